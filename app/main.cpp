@@ -1,0 +1,3 @@
+#include "shell/QuillonMain.h"
+
+int main(int argc, char** argv) { return quillon::quillonMain(argc, argv); }

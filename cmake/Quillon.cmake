@@ -1,0 +1,124 @@
+# One source, two programs: every library and test exists once per variant.
+#   uni  - 16-bit texts (QUILLON_WIDE=1), PCRE2 16-bit
+#   ansi - 8-bit texts, PCRE2 8-bit
+set(QUILLON_VARIANTS uni ansi)
+
+set(QUILLON_WARNINGS -Wall -Wextra)
+
+# Applies the per-variant settings to a target.
+function(quillon_variant_setup target variant)
+  target_compile_options(${target} PRIVATE ${QUILLON_WARNINGS})
+  if(variant STREQUAL "uni")
+    target_compile_definitions(${target} PUBLIC QUILLON_WIDE=1)
+  endif()
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# quillon_add_library(<base> SOURCES ... [LAYERS <base>...] [LIBS <target>...])
+# Makes quillon_<base>_uni and quillon_<base>_ansi. LAYERS are other quillon
+# libraries (by base name), linked in the same variant.
+function(quillon_add_library base)
+  cmake_parse_arguments(A "" "" "SOURCES;LAYERS;LIBS" ${ARGN})
+  foreach(v IN LISTS QUILLON_VARIANTS)
+    set(t quillon_${base}_${v})
+    add_library(${t} STATIC ${A_SOURCES})
+    quillon_variant_setup(${t} ${v})
+    foreach(l IN LISTS A_LAYERS)
+      target_link_libraries(${t} PUBLIC quillon_${l}_${v})
+    endforeach()
+    target_link_libraries(${t} PUBLIC ${A_LIBS})
+  endforeach()
+endfunction()
+
+# quillon_add_gtest(<name> SOURCES ... LAYERS ...): a GoogleTest binary per variant.
+function(quillon_add_gtest name)
+  cmake_parse_arguments(A "" "" "SOURCES;LAYERS;LIBS" ${ARGN})
+  foreach(v IN LISTS QUILLON_VARIANTS)
+    set(t ${name}_${v})
+    add_executable(${t} ${A_SOURCES})
+    quillon_variant_setup(${t} ${v})
+    foreach(l IN LISTS A_LAYERS)
+      target_link_libraries(${t} PRIVATE quillon_${l}_${v})
+    endforeach()
+    target_link_libraries(${t} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+    set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    add_test(NAME ${name}.${v} COMMAND ${t} --gtest_brief=1)
+    set_tests_properties(${name}.${v} PROPERTIES LABELS "${v}" TIMEOUT 600
+      ENVIRONMENT "QUILLON_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QUILLON_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  endforeach()
+endfunction()
+
+# quillon_add_qtest(<name> SOURCES ... LAYERS ...): a Qt Test binary per variant,
+# run on the offscreen platform.
+function(quillon_add_qtest name)
+  cmake_parse_arguments(A "" "" "SOURCES;LAYERS;LIBS" ${ARGN})
+  foreach(v IN LISTS QUILLON_VARIANTS)
+    set(t ${name}_${v})
+    add_executable(${t} ${A_SOURCES})
+    quillon_variant_setup(${t} ${v})
+    foreach(l IN LISTS A_LAYERS)
+      target_link_libraries(${t} PRIVATE quillon_${l}_${v})
+    endforeach()
+    target_link_libraries(${t} PRIVATE ${A_LIBS} Qt6::Test Qt6::Widgets)
+    set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    add_test(NAME ${name}.${v} COMMAND ${t} -silent)
+    set_tests_properties(${name}.${v} PROPERTIES LABELS "${v};gui" TIMEOUT 600
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLON_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QUILLON_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  endforeach()
+endfunction()
+
+# Registers every tests/<layer>/test_*.cpp as one test binary per variant.
+# GoogleTest for files named test_*.cpp, Qt Test for files named qtest_*.cpp.
+function(quillon_register_tests_in_dir)
+  cmake_parse_arguments(A "" "" "LAYERS;LIBS" ${ARGN})
+  file(GLOB gtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
+  file(GLOB qtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/qtest_*.cpp)
+  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
+  get_filename_component(layer ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  foreach(f IN LISTS gtests)
+    get_filename_component(n ${f} NAME_WE)
+    quillon_add_gtest(${layer}_${n} SOURCES ${f} ${support} LAYERS ${A_LAYERS} LIBS ${A_LIBS})
+  endforeach()
+  foreach(f IN LISTS qtests)
+    get_filename_component(n ${f} NAME_WE)
+    quillon_add_qtest(${layer}_${n} SOURCES ${f} ${support} LAYERS ${A_LAYERS} LIBS ${A_LIBS})
+  endforeach()
+endfunction()
+
+# Collects the sources of a layer directory (and its sub-directories).
+macro(quillon_layer_sources var)
+  file(GLOB_RECURSE ${var} CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+endmacro()
+
+# quillon_add_layer(<base> [LAYERS ...] [LIBS ...]): the library of the layer in the
+# current directory, from every source below it (sub-folders that are layers of their
+# own are listed in EXCLUDE_DIRS). A layer without sources yet is an interface library.
+function(quillon_add_layer base)
+  cmake_parse_arguments(A "" "" "LAYERS;LIBS;EXCLUDE_DIRS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(d IN LISTS A_EXCLUDE_DIRS)
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${d}/")
+    list(FILTER hdrs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${d}/")
+  endforeach()
+  foreach(v IN LISTS QUILLON_VARIANTS)
+    set(t quillon_${base}_${v})
+    if(srcs)
+      add_library(${t} STATIC ${srcs} ${hdrs})
+      quillon_variant_setup(${t} ${v})
+      set(scope PUBLIC)
+    else()
+      add_library(${t} INTERFACE)
+      target_include_directories(${t} INTERFACE ${PROJECT_SOURCE_DIR})
+      if(v STREQUAL "uni")
+        target_compile_definitions(${t} INTERFACE QUILLON_WIDE=1)
+      endif()
+      set(scope INTERFACE)
+    endif()
+    foreach(l IN LISTS A_LAYERS)
+      target_link_libraries(${t} ${scope} quillon_${l}_${v})
+    endforeach()
+    target_link_libraries(${t} ${scope} ${A_LIBS})
+  endforeach()
+endfunction()

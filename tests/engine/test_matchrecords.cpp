@@ -180,6 +180,11 @@ TEST(LineRecordsTest, MatchOfTheLineBreakItself) {
   EXPECT_EQ(got, lines({"1;0,16777215;ab;16711680,16777215;#13#10;0,16777215;cd;"}));
 }
 
+TEST(LineRecordsTest, MatchStartingAtTheLineFeedCountsTheCarriageReturnBeforeIt) {
+  auto got = records("ab\r\ncd", {entry(0, 4, 1)});
+  EXPECT_EQ(got, lines({"2;0,16777215;ab#13;16711680,16777215;#10;0,16777215;cd;"}));
+}
+
 TEST(LineRecordsTest, LastLineWithoutLineEnd) {
   auto got = records("ab\r\ncd", {entry(0, 6, 1)});
   EXPECT_EQ(got, lines({"2;0,16777215;c;16711680,16777215;d;"}));

@@ -13,11 +13,20 @@
 
 namespace quillon {
 
+// Rounded values ("NN...", "I", "GG", "YYYY", ...) round half to even; a negative one
+// gets a "-" before its padded digits. Fractions of "N", "R" and "C" are rounded to
+// their digits. Non-finite values give "NAN", "INF" or "-INF"; an unknown code gives "".
 std::string formatByCode(double value, std::string_view code);
-// Reads text by the same code; nullopt when it does not fit.
+// Reads text by the same code; nullopt when it does not fit. Surrounding blanks are
+// ignored. Dates accept ".", "/" or "-" between their numbers, one or two digits per
+// field, two-digit years within fifty years of now; "GGAA" takes the current year,
+// "AAYY" the first of the month. The date-time code also reads a date alone or a time
+// without seconds. The zero-date forms ("__.__.____", "__.__._______:__:__", ...) read
+// as 0.
 std::optional<double> parseByCode(std::string_view text, std::string_view code);
 
-// Date-time helpers (local time).
+// Date-time helpers (local time). As with the classic date type, the whole part counts
+// days (negative before 30.12.1899) and the fraction's magnitude is the time of day.
 double dateTimeFromUnix(std::time_t t, int milliseconds = 0);
 std::time_t unixFromDateTime(double dt);
 double nowDateTime();
@@ -27,15 +36,18 @@ struct DateTimeParts {
   int year = 1899, month = 12, day = 30, hour = 0, minute = 0, second = 0, ms = 0;
 };
 DateTimeParts decodeDateTime(double dt);
-// The system's short date and long time formats.
+// The system's short date and long time formats: the locale's D_FMT and T_FMT
+// (LC_TIME) through strftime; the POSIX locale's "%m/%d/%y" is shown as "%Y-%m-%d".
 std::string shortDateText(double dt);
 std::string longTimeText(double dt);
 
 TString textToHex(TStringView text);
 TString hexToText(TStringView hex);
 
-// Reads an integer leniently: surrounding blanks, a sign, a decimal fraction rounded
-// half to even; anything unreadable gives fallback.
+// Reads an integer leniently: digits are kept and every other character skipped; the
+// first "," starts the fraction; a "-" anywhere makes the value negative; the value is
+// rounded half to even. A text without digits gives fallback. Values beyond 64 bits
+// saturate at the largest or smallest 64-bit value.
 int64_t LenientStrToInt(std::string_view text, int64_t fallback = 0);
 
 }  // namespace quillon

@@ -1,0 +1,29 @@
+#pragma once
+// One found-file record: a row of a project's results, appended in the order the files
+// finish scanning. Paths are native file names (UTF-8 bytes), kept whole: cutting a path
+// or a name to a display width would make the record point at another file.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+struct TFoundFileRec {
+  std::string fullPath;  // the found file
+  std::string textFile;  // the file that was read: the path itself or a converted copy
+  std::string destDir;   // destination directory of the queue entry (trailing "/")
+  std::string typeName;  // the file type's description, filled when the row is shown
+  std::string fileName;  // the file name alone
+  int64_t size = 0;      // bytes
+  int iconIndex = -1;
+  int64_t matchCount = 0;
+  int fileNumber = 0;       // index in the results, and the number in temporary names
+  double modifyDate = 0;    // last-write time, days since 1899-12-30
+  bool Removed = false;     // hidden from the list, kept in the results
+  bool byFileName = false;  // the queue entry's file-name flag
+};
+
+using TFoundFileList = std::vector<TFoundFileRec>;
+
+}  // namespace quillon

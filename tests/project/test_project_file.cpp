@@ -99,6 +99,13 @@ TSrcFileSelRec fullSource(const char* p) {
   return s;
 }
 
+TFoundFileRec result(const char* path, bool removed) {
+  TFoundFileRec r;
+  r.fullPath = path;
+  r.Removed = removed;
+  return r;
+}
+
 TEST_F(ProjectFileTest, EmptyMultiSearchProjectIsFiveLines) {
   auto d = newDoc(kModeMultiSearch);
   d->ProjectFileName = QString::fromStdString(path("empty.uqvf"));
@@ -300,9 +307,9 @@ TEST_P(RoundTrip, EveryFieldOfEveryMode) {
   d->Sources.insert(d->Sources.begin(), fullSource("/src/a;b.c ü/"));
   if (isSingleMode(mode)) d->Sources.resize(1);
   d->DefaultDestDir = d->SinglePage.destDir = tx("/dest ü/");
-  d->Results.push_back({.fullPath = "/src/a/removed 1.txt", .Removed = true});
-  d->Results.push_back({.fullPath = "/src/a/kept.txt"});
-  d->Results.push_back({.fullPath = "/src/a/x;y.txt", .Removed = true});
+  d->Results.push_back(result("/src/a/removed 1.txt", true));
+  d->Results.push_back(result("/src/a/kept.txt", false));
+  d->Results.push_back(result("/src/a/x;y.txt", true));
   d->ProjectFileName = QString::fromStdString(path("rt.uqvf"));
   ASSERT_TRUE(d->WriteProjectFile());
 
@@ -312,7 +319,9 @@ TEST_P(RoundTrip, EveryFieldOfEveryMode) {
   EXPECT_EQ(r->mode(), mode);
   EXPECT_EQ(r->Words, d->Words);
   EXPECT_EQ(r->Sources, d->Sources);
-  if (isReplaceMode(mode)) EXPECT_EQ(r->DefaultDestDir, tx("/dest ü/"));
+  if (isReplaceMode(mode)) {
+    EXPECT_EQ(r->DefaultDestDir, tx("/dest ü/"));
+  }
   EXPECT_EQ(r->RemovedNames, (std::vector<std::string>{"/src/a/removed 1.txt", "/src/a/x;y.txt"}));
   EXPECT_FALSE(r->ModifiedMark);
   EXPECT_EQ(r->Title, r->ProjectFileName);
@@ -357,12 +366,13 @@ TEST_F(ProjectFileTest, WordLineFieldCountFollowsTheFilesMode) {
   ASSERT_EQ(replace->Words.size(), 1u);
   EXPECT_EQ(replace->Words[0].ReplaceText, tx("rep"));
   EXPECT_TRUE(replace->Words[0].CaseSens);
-  // Read as a search file, "sub" is the case field and "Y" the regular-expression one.
+  // Read as a search file, "sub" is the case field and "Y" the whole-words one.
   auto search = readText(crlfJoin({magic(), "FileVer 1.0", "Type=Multi Search", "[File List]", "[Word List]", line}));
   ASSERT_EQ(search->Words.size(), 1u);
   EXPECT_TRUE(search->Words[0].ReplaceText.empty());
   EXPECT_FALSE(search->Words[0].CaseSens);
-  EXPECT_TRUE(search->Words[0].RegExUse);
+  EXPECT_FALSE(search->Words[0].RegExUse);
+  EXPECT_TRUE(search->Words[0].WholeWords);
 }
 
 TEST_F(ProjectFileTest, ShortAndOddWordLines) {
@@ -495,7 +505,9 @@ TEST(ProjectLines, OddLengthUtf16DropsTheLastByte) {
   std::string bytes = "\xFF\xFE" + test::utf16Bytes("ab", false) + "c";
   auto lines = decodeProjectLines(bytes);
   ASSERT_EQ(lines.size(), 1u);
-  if constexpr (kWideBuild) EXPECT_EQ(lines[0], tx("ab"));
+  if constexpr (kWideBuild) {
+    EXPECT_EQ(lines[0], tx("ab"));
+  }
 }
 
 TEST(ProjectLines, InvalidUtf8KeepsItsBytes) {

@@ -17,8 +17,7 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTimeEdit>
-#include <QToolBar>
-#include <QToolButton>
+#include <QFrame>
 #include <QVBoxLayout>
 
 #include "controls/RepaintAfterAltKey.h"
@@ -90,16 +89,25 @@ TPrmF::TPrmF(TAppDefRec& settings, QWidget* parent)
   setObjectName(QStringLiteral("PrmF"));
   setWindowTitle(QStringLiteral("Options"));
 
-  ToolBar = new QToolBar(this);
-  ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  QAction* save = ToolBar->addAction(QStringLiteral("&Save && Close"));
-  QAction* close = ToolBar->addAction(QStringLiteral("   &Close   "));
-  SaveBtn = qobject_cast<QToolButton*>(ToolBar->widgetForAction(save));
-  CloseBtn = qobject_cast<QToolButton*>(ToolBar->widgetForAction(close));
+  // A tool bar of flat buttons: unlike tool buttons they keep their mnemonics, so
+  // Alt+S and Alt+C work from any page.
+  ToolBar = new QFrame(this);
+  ToolBar->setObjectName(QStringLiteral("ToolBar"));
+  ToolBar->setFrameShape(QFrame::StyledPanel);
+  SaveBtn = new QPushButton(QStringLiteral("&Save && Close"), ToolBar);
   SaveBtn->setObjectName(QStringLiteral("SaveBtn"));
+  CloseBtn = new QPushButton(QStringLiteral("   &Close   "), ToolBar);
   CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
-  connect(save, &QAction::triggered, this, &TPrmF::SaveBtnClick);
-  connect(close, &QAction::triggered, this, &QDialog::reject);
+  auto* bar = new QHBoxLayout(ToolBar);
+  bar->setContentsMargins(2, 2, 2, 2);
+  for (QPushButton* b : {SaveBtn, CloseBtn}) {
+    b->setFlat(true);
+    b->setAutoDefault(false);
+    bar->addWidget(b);
+  }
+  bar->addStretch();
+  connect(SaveBtn, &QPushButton::clicked, this, &TPrmF::SaveBtnClick);
+  connect(CloseBtn, &QPushButton::clicked, this, &QDialog::reject);
 
   PageControl = new QTabWidget(this);
   PageControl->setObjectName(QStringLiteral("PageControl"));

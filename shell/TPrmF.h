@@ -11,6 +11,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QDateEdit;
+class QFrame;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -18,8 +19,6 @@ class QRadioButton;
 class QSettings;
 class QTabWidget;
 class QTimeEdit;
-class QToolBar;
-class QToolButton;
 
 namespace quillon {
 
@@ -49,9 +48,9 @@ class TPrmF : public QDialog {
   // The record as the controls show it now (before the save's checks).
   TAppDefRec editedRecord() const;
 
-  QToolBar* ToolBar = nullptr;
-  QToolButton* SaveBtn = nullptr;
-  QToolButton* CloseBtn = nullptr;
+  QFrame* ToolBar = nullptr;
+  QPushButton* SaveBtn = nullptr;
+  QPushButton* CloseBtn = nullptr;
   QTabWidget* PageControl = nullptr;
 
   // "General Options"

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -14,6 +15,8 @@
 
 #include "project/window/ProjectWindowHost.h"
 #include "shell/DropAreaPanel.h"
+#include "project/settings/AppSettings.h"
+#include "project/settings/RecentFiles.h"
 #include "shell/TRepMainF.h"
 
 using namespace quillon;
@@ -70,20 +73,44 @@ class MainWindowTest : public QObject {
   void startupTicks_data();
   void startupTicks();
   void openUsesDialogAndOpensProject();
+  void recentMenuEmptyHasDisabledClear();
+  void recentMenuOrderAndLimit();
+  void recentItemOpensAndRefreshes();
+  void recentEqualTimesInIndexOrder();
+  void clearRecentFiles();
 
  private:
   FakeProjectWindow* lastWindow() const {
     return static_cast<FakeProjectWindow*>(main_->projectWindows().value(
         main_->projectWindows().size() - 1));
   }
+  // The "Recent Files" menu as (object name, caption, enabled) lines.
+  QStringList recentMenu() const {
+    QStringList lines;
+    for (QAction* a : main_->RecentFilesMI->actions())
+      lines << QStringLiteral("%1|%2|%3").arg(a->objectName(), a->text(),
+                                               a->isEnabled() ? "on" : "off");
+    return lines;
+  }
+  QString projectPath(const QString& name) const {
+    return QDir(dir_.path()).filePath(name + TRepMainF::projectFileExtension());
+  }
+  void openThroughDialog(const QString& file) {
+    main_->setOpenDialogHook([file](const QString&) { return file; });
+    main_->OpenBtnClick();
+  }
   TRepMainF* main_ = nullptr;
+  double clock_ = 45000;
   QStringList log_;
   QTemporaryDir dir_;
 };
 
 void MainWindowTest::init() {
   log_.clear();
+  openSettingsStore()->clear();
   main_ = new TRepMainF;
+  clock_ = 45000;
+  main_->Recent.now = [this] { return clock_ += 0.01; };
   main_->StartupTimer->stop();
   main_->setProjectWindowFactory([this](int mode, TRepMainF*) -> ProjectWindowHost* {
     return new FakeProjectWindow(mode, &log_);
@@ -324,6 +351,81 @@ void MainWindowTest::openUsesDialogAndOpensProject() {
   QCOMPARE(main_->projectWindows().size(), 1);
   QCOMPARE(main_->projectWindows().first()->projectFileName(), file);
   QCOMPARE(main_->projectWindows().first()->hostWidget()->windowTitle(), QStringLiteral("New Project2"));
+}
+
+void MainWindowTest::recentMenuEmptyHasDisabledClear() {
+  main_->BuildRecentMenu();
+  QCOMPARE(recentMenu(), QStringList{"RecFileClearMI|Clear Recent Files List|off"});
+}
+
+void MainWindowTest::recentMenuOrderAndLimit() {
+  main_->AppDefRec.MaxRecentFileCount = 3;
+  for (const char* n : {"a", "b", "c"}) openThroughDialog(projectPath(n));
+  QCOMPARE(recentMenu(), (QStringList{
+                             "RecFileMI2|" + shortenPath(projectPath("c")) + "|on",
+                             "RecFileMI1|" + shortenPath(projectPath("b")) + "|on",
+                             "RecFileMI0|" + shortenPath(projectPath("a")) + "|on",
+                             "RecFileClearMI|Clear Recent Files List|on",
+                         }));
+  // A fourth file takes the slot used longest ago.
+  openThroughDialog(projectPath("d"));
+  QCOMPARE(recentMenu().size(), 4);
+  QCOMPARE(recentMenu().first(), "RecFileMI0|" + shortenPath(projectPath("d")) + "|on");
+  QVERIFY(!recentMenu().join(QLatin1Char('\n')).contains(shortenPath(projectPath("a"))));
+  // Opening a listed file again only moves it to the top.
+  openThroughDialog(projectPath("b"));
+  QCOMPARE(recentMenu().size(), 4);
+  QCOMPARE(recentMenu().first(), "RecFileMI1|" + shortenPath(projectPath("b")) + "|on");
+  QCOMPARE(main_->projectWindows().size(), 5);
+
+  // What was written is what a new main window reads back.
+  TRepMainF again;
+  again.StartupTimer->stop();
+  again.StartupTimerTimer();
+  QCOMPARE(again.RecentFilesMI->actions().size(), 4);
+  QCOMPARE(again.RecentFilesMI->actions().first()->text(), shortenPath(projectPath("b")));
+}
+
+void MainWindowTest::recentItemOpensAndRefreshes() {
+  openThroughDialog(projectPath("one"));
+  openThroughDialog(projectPath("two"));
+  main_->AutoCloseFlag = true;
+  const int before = main_->ProjectCounter;
+  QAction* older = main_->RecentFilesMI->actions().at(1);
+  QCOMPARE(older->objectName(), QStringLiteral("RecFileMI0"));
+  older->trigger();
+  QVERIFY(!main_->AutoCloseFlag);
+  QCOMPARE(main_->ProjectCounter, before + 1);
+  QCOMPARE(lastWindow()->projectFileName(), projectPath("one"));
+  QCOMPARE(lastWindow()->windowTitle(), QStringLiteral("New Project%1").arg(before + 1));
+  QCOMPARE(main_->RecentFilesMI->actions().first()->objectName(), QStringLiteral("RecFileMI0"));
+}
+
+void MainWindowTest::recentEqualTimesInIndexOrder() {
+  auto store = openSettingsStore();
+  const QString prefix = kWideBuild ? QStringLiteral("Uni") : QString();
+  store->setValue(prefix + "RecentFileCount", 3);
+  for (int i = 0; i < 3; ++i) {
+    store->setValue(prefix + "RecentFileName" + QString::number(i), QStringLiteral("/p/f%1").arg(i));
+    store->setValue(prefix + "RecentFileDate" + QString::number(i), 40000.5);
+  }
+  store->sync();
+  main_->StartupTimerTimer();  // first tick: settings and recent files
+  QCOMPARE(recentMenu(), (QStringList{"RecFileMI0|/p/f0|on", "RecFileMI1|/p/f1|on",
+                                      "RecFileMI2|/p/f2|on",
+                                      "RecFileClearMI|Clear Recent Files List|on"}));
+}
+
+void MainWindowTest::clearRecentFiles() {
+  openThroughDialog(projectPath("x"));
+  openThroughDialog(projectPath("y"));
+  QCOMPARE(recentMenu().size(), 3);
+  QAction* clear = main_->RecentFilesMI->findChild<QAction*>(QStringLiteral("RecFileClearMI"));
+  if (!clear) clear = main_->RecentFilesMI->actions().last();
+  clear->trigger();
+  QCOMPARE(recentMenu(), QStringList{"RecFileClearMI|Clear Recent Files List|off"});
+  auto store = openSettingsStore();
+  for (const QString& key : store->allKeys()) QVERIFY2(!key.contains("RecentFile"), qPrintable(key));
 }
 
 int main(int argc, char** argv) {

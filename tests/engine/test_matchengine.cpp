@@ -492,6 +492,18 @@ void wideTexts(Engine& e) {
     e.words[0].RegExUse = true;
     r = e.runT(S(u"\U0001F600x"));
     EXPECT_EQ(e.positionsOf(r, 0), (Positions{{3, 1}}));
+    // Case folding beyond ASCII, plain and regular expression alike.
+    e.words = {rule(""), rule("")};
+    e.words[0].SearchText = S(u"\u00E4rger");
+    e.words[0].CaseSens = false;
+    e.words[1].SearchText = S(u"\u00E4r.er");
+    e.words[1].CaseSens = false;
+    e.words[1].RegExUse = true;
+    e.extractedWords.clear();
+    r = e.runT(S(u"x \u00C4RGER y"));
+    EXPECT_EQ(e.positionsOf(r, 0), (Positions{{3, 5}}));
+    EXPECT_EQ(e.positionsOf(r, 1), (Positions{{3, 5}}));
+    EXPECT_EQ(e.extractedWords, S(u"\u00C4RGER\r\n\u00C4RGER\r\n"));
   }
 }
 

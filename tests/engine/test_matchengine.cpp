@@ -61,7 +61,7 @@ public:
     ctx.settings = &settings;
     ctx.stamps.windowNumber = 7;
     ctx.fileNumber = 3;
-    ctx.filePath = temp.dir() + "file.txt";
+    ctx.filePath = temp.dir() + fileName;
     ctx.active = &active;
     ctx.regex = &regex;
     return runFilePass(ctx, text, extractedWords, extractedLines);
@@ -79,6 +79,7 @@ public:
   }
 
   TempDir temp;
+  std::string fileName = "file.txt";
   RunSettings settings;
   RegexObj regex;
   std::atomic<bool> active{true};
@@ -296,6 +297,33 @@ TEST_F(Engine, EmptySearchTextTakesNoPart) {
   EXPECT_EQ(r.ruleMatchCounts[0], -1);
   EXPECT_FALSE(fs::exists(positionFile(0)));
   EXPECT_EQ(r.matchTotal, 1);
+}
+
+TEST_F(Engine, SystemVariablesAreExpandedPerFile) {
+  words = {rule("@svFILENAMENOEXT"), rule("@svFileNameNoExt")};
+  FilePassResult r = run("a file.txt and @svFileNameNoExt");
+  EXPECT_EQ(positionsOf(r, 0), (Positions{{3, 4}}));
+  // Another case is no variable: searched as it stands.
+  EXPECT_EQ(positionsOf(r, 1), (Positions{{16, 16}}));
+}
+
+TEST_F(Engine, RuleExpandedToNothingTakesNoPart) {
+  fileName = "noext";
+  words = {rule("@svFILEEX"), rule("x")};
+  words[0].MatchRequired = true;
+  FilePassResult r = run("x");
+  EXPECT_EQ(r.ruleMatchCounts, (std::vector<int64_t>{-1, 1}));
+  EXPECT_FALSE(fs::exists(positionFile(0)));
+}
+
+TEST_F(Engine, EffectiveReplacementPerRule) {
+  words = {rule("foo123"), rule("bar")};
+  words[0].SubMatchText = T("123");
+  words[0].ReplaceText = T("456");
+  words[1].ReplaceText = T("baz");
+  FilePassResult r = run("foo123 bar");
+  EXPECT_EQ(r.effectiveReplacements, (std::vector<TString>{T("foo456"), T("baz")}));
+  EXPECT_EQ(r.matchTotal, 2);
 }
 
 // --- groups, requirements, starters and stoppers ------------------------------------------

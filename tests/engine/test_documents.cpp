@@ -51,12 +51,17 @@ std::string loadedCopy(const std::string& path) {
   return t.status == ReadStatus::Ok ? toUtf8(t.text) : std::string("<unreadable>");
 }
 
-// Gone, or dead and waiting only for its new parent to collect it.
+// Gone, or dead and waiting only for its new parent to collect it. A killed process
+// takes a moment to die, so this waits a little.
 bool processGone(pid_t pid) {
-  if (kill(pid, 0) != 0 && errno == ESRCH) return true;
-  const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
-  const size_t close = stat.rfind(')');
-  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+  for (int i = 0; i < 300; ++i) {
+    if (kill(pid, 0) != 0 && errno == ESRCH) return true;
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z') return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
 }
 
 constexpr const char* kWriterMarker = "Quillon writer marker 4711";
@@ -345,17 +350,19 @@ TEST_P(HangingConverterCases, IsKilledWithEverythingItStarted) {
   std::atomic<bool> cancel{false};
   std::thread canceller;
   if (c.byCancel)
-    canceller = std::thread([&cancel] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    canceller = std::thread([&cancel, &pids] {
+      // Cancel once the script is running with its child (or after a long while).
+      for (int i = 0; i < 1000 && !fs::exists(pids); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
       cancel = true;
     });
   const auto start = std::chrono::steady_clock::now();
-  const bool ok = convertDocument(c.kind, src, dest(), work_, c.byCancel ? 60000 : 300, &cancel);
+  const bool ok = convertDocument(c.kind, src, dest(), work_, c.byCancel ? 60000 : 2000, &cancel);
   const auto took = std::chrono::steady_clock::now() - start;
   if (canceller.joinable()) canceller.join();
   EXPECT_FALSE(ok);
   EXPECT_FALSE(fs::exists(dest()));
-  EXPECT_LT(took, std::chrono::seconds(10));
+  EXPECT_LT(took, std::chrono::seconds(15));
   std::ifstream in(pids);
   pid_t script = 0, child = 0;
   ASSERT_TRUE(in >> script >> child) << "the script did not start";

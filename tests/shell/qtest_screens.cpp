@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "shell/TAboutF.h"
 #include "shell/TMsgShowF.h"
@@ -140,9 +141,11 @@ void ScreensTest::optionsPages() {
 }
 
 void ScreensTest::placeholder() {
-  TProjectPlaceholderF w(kModeMultiReplace);
+  TAppDefRec rec;
+  ScriptedDialogs dialogs;
+  TProjectPlaceholderF w(kModeMultiReplace, rec, dialogs);
   w.setCaption(QStringLiteral("New Project1"));
-  w.openProject(QStringLiteral("/home/user/jobs/letters.uqvf"));
+  w.applySourceRows(QStringList{});
   check(&w, QStringLiteral("placeholder"));
 }
 

@@ -8,6 +8,7 @@
 #include <langinfo.h>
 #include <time.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace quillon {
 namespace {
 
 constexpr double kMsPerDay = 86400000.0;
+constexpr int kSignificantDigits = 15;
 // 1 January 0001 and 31 December 9999, as day numbers.
 constexpr double kMinSerial = -693593;
 constexpr double kMaxSerial = 2958465;
@@ -143,8 +145,12 @@ std::string groupThousands(const std::string& digits, const std::string& sep) {
 // "N", "R", "S": "." groups, "," fraction of up to maxFraction digits, zeros dropped.
 std::string groupedNumber(double v, int maxFraction) {
   if (!std::isfinite(v)) return nonFiniteText(v);
+  // A double holds about 15 significant digits; fraction digits beyond them are noise.
+  double mag = std::fabs(v);
+  int intDigits = mag >= 1 ? static_cast<int>(std::floor(std::log10(mag))) + 1 : 0;
+  int fraction = std::clamp(kSignificantDigits - intDigits, 0, maxFraction);
   std::vector<char> buf(420);
-  std::snprintf(buf.data(), buf.size(), "%.*f", maxFraction, std::fabs(v));
+  std::snprintf(buf.data(), buf.size(), "%.*f", fraction, mag);
   std::string s = buf.data();
   std::string intPart = s, frac;
   if (size_t dot = s.find('.'); dot != std::string::npos) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include <string>
 #include <vector>
@@ -224,6 +225,43 @@ TEST(LineRecordsTest, ManyLinesGiveDecimalLineNumbers) {
   text += "hit\r\n";
   auto got = records(text, {entry(0, positionOf(text, "hit"), 3)});
   EXPECT_EQ(got, lines({"1501;16711680,16777215;hit;"}));
+}
+
+// Random texts with every kind of line break and random, overlapping entries: the
+// records keep strictly rising line numbers and their runs give back text of the file.
+TEST(LineRecordsTest, RandomEntriesKeepTheInvariants) {
+  std::mt19937 rng(12345);
+  const char alphabet[] = {'a', 'b', ';', '#', '.', '\r', '\n', ' '};
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    int len = static_cast<int>(rng() % 60);
+    for (int i = 0; i < len; ++i) text += alphabet[rng() % sizeof alphabet];
+    std::vector<MatchEntry> m;
+    int count = static_cast<int>(rng() % 8);
+    for (int i = 0; i < count; ++i)
+      m.push_back(entry(static_cast<int>(rng() % 20), static_cast<int>(rng() % (len + 3)) - 1,
+                        static_cast<int>(rng() % 10)));
+    std::vector<TString> got = records(text, m);
+    long lastLine = 0;
+    for (const TString& rec : got) {
+      size_t semi = rec.find(TChar(';'));
+      ASSERT_NE(semi, TString::npos);
+      long line = std::stol(std::string(rec.begin(), rec.begin() + semi));
+      EXPECT_GT(line, lastLine) << text;
+      lastLine = line;
+      // Fields after the line number come in pairs: attribute, run text.
+      TString lineText;
+      size_t pos = semi + 1;
+      int field = 0;
+      while (pos < rec.size()) {
+        size_t next = rec.find(TChar(';'), pos);
+        ASSERT_NE(next, TString::npos);
+        if (field++ % 2 == 1) lineText += unescapeRunText(TStringView(rec).substr(pos, next - pos));
+        pos = next + 1;
+      }
+      EXPECT_NE(T(text).find(lineText), TString::npos) << text;
+    }
+  }
 }
 
 // ---- matches file ------------------------------------------------------------------

@@ -24,7 +24,7 @@
 #include "shell/ShellDialogs.h"
 #include "shell/TAboutF.h"
 #include "shell/TMsgShowF.h"
-#include "shell/TProjectPlaceholderF.h"
+#include "project/window/TRepFrmF.h"
 
 namespace quillon {
 
@@ -63,7 +63,7 @@ TRepMainF::TRepMainF(QWidget* parent)
   createMenus();
   BuildRecentMenu();
   factory_ = [](int mode, TRepMainF* owner) -> ProjectWindowHost* {
-    return new TProjectPlaceholderF(mode, owner->AppDefRec, *owner);
+    return new TRepFrmF(mode, owner->AppDefRec, *owner);
   };
 
   StartupTimer = new QTimer(this);

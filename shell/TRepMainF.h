@@ -124,6 +124,7 @@ class TRepMainF : public QMainWindow, public MainWindowServices {
   int AskDialog(int kind, const QString& text) override;
   void ShowMessageText(const QString& text) override;
   QString runProjectSaveDialog(const QString& currentName) override;
+  void openProjectDialog() override { OpenBtnClick(); }
   void projectWindowClosed(ProjectWindowHost* window) override;
 
  signals:

@@ -179,6 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                       (void)symlink(p.c_str(), p.c_str());
                       return p;
                     }},
+        BadPathCase{"EndlessDevice", [](const TempDir&) { return std::string("/dev/zero"); }},
         BadPathCase{"Fifo",  // would block on open if it were opened for reading plainly
                     [](const TempDir& d) {
                       const std::string p = d.path() + "/fifo";

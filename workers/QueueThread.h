@@ -75,6 +75,8 @@ public:
               RegexObj* regex);
   void setWindowNumber(int n) { windowNumber_ = n; }
   void setRunStartTime(double t) { runStartTime_ = t; }
+  // The longest wait for a conversion's done flag (kConversionWaitMs unless changed).
+  void setConversionWaitMs(int ms) { conversionWaitMs_ = ms; }
   // The number of result rows the window holds: the next file's number. The window sets
   // it when a run starts; the queue raises it by one after each code 3 (one result row
   // per matched file), so the window must not raise it again.
@@ -134,6 +136,7 @@ private:
   RegexObj* regex_ = nullptr;
   int windowNumber_ = 0;
   double runStartTime_ = 0;
+  std::atomic<int> conversionWaitMs_{kConversionWaitMs};
 
   std::atomic<bool> active_{false};
   std::atomic<int> lastCode_{-1};

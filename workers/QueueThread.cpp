@@ -319,7 +319,6 @@ bool TQueueThread::processFile(const QueueFileInfo& fileIn, uint64_t generation)
   Acknowledged = false;
   sendCode(kQMatched);
   for (int i = 0; i < kAckYields && !Acknowledged.load(); ++i) std::this_thread::yield();
-  ++ResultsCount;
   return true;
 }
 

@@ -69,6 +69,7 @@ protected:
     if (t == queueCodeText(kQMatched)) {
       std::lock_guard<std::mutex> lock(mutex);
       results.push_back(q.fileInfo());
+      q.ResultsCount = int(results.size());
       q.Acknowledged = true;
     } else if (t == queueCodeText(kQConvertPdf) || t == queueCodeText(kQConvertWord) ||
                t == queueCodeText(kQConvertSheet)) {

@@ -17,6 +17,10 @@ namespace quillon {
 // gets a "-" before its padded digits. Fractions of "N", "R" and "C" are rounded to
 // their digits. Non-finite values give "NAN", "INF" or "-INF"; an unknown code gives "".
 std::string formatByCode(double value, std::string_view code);
+// Digits grouped as a locale's grouping string says (each byte a group size from the
+// right, the last repeating, CHAR_MAX or a size <= 0 ending the grouping); used by "C".
+std::string groupDigits(const std::string& digits, const std::string& sep, const char* grouping);
+
 // Reads text by the same code; nullopt when it does not fit. Surrounding blanks are
 // ignored. Dates accept ".", "/" or "-" between their numbers, one or two digits per
 // field, two-digit years within fifty years of now; "GGAA" takes the current year,
@@ -41,6 +45,13 @@ DateTimeParts decodeDateTime(double dt);
 std::string shortDateText(double dt);
 std::string longTimeText(double dt);
 
+// Hex data: every byte becomes two upper-case digits; back, only "0123456789ABCDEF"
+// (upper case) count, taken in pairs, an odd last digit giving the byte of its value.
+std::string bytesToHex(std::string_view bytes);
+std::string hexToBytes(std::string_view hex);
+// The same on the build's text. The wide build goes through the system code page, so
+// that a character becomes the two digits of each of its bytes there ("AB" is "4142",
+// U+00E9 in UTF-8 is "C3A9") and hex digits come back as the text of those bytes.
 TString textToHex(TStringView text);
 TString hexToText(TStringView hex);
 

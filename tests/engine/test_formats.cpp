@@ -1,7 +1,10 @@
 #include "engine/Formats.h"
 
+#include "engine/CodePage.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -55,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
         FormatRow{"GroupedFractionRounded", 1.23456, "N", "1,235"},
         FormatRow{"GroupedTinyIsZero", -0.0004, "N", "0"},
         FormatRow{"RealFourteenDigits", 0.1234567, "R", "0,1234567"},
+        FormatRow{"RealNoNoiseDigits", 1234567.1, "R", "1.234.567,1"},
+        FormatRow{"RealSumOfTenths", 0.1 + 0.2, "R", "0,3"},
+        FormatRow{"GroupedHugeNoFraction", 1e17 + 0.5, "N", "100.000.000.000.000.000"},
         FormatRow{"WholeRounded", 1234567.6, "S", "1.234.568"},
         FormatRow{"EmptyCodeIsWhole", 1234.4, "", "1.234"},
         FormatRow{"CurrencyTwoDecimals", 1234.5, "C", "1234.50"},
@@ -82,6 +88,34 @@ INSTANTIATE_TEST_SUITE_P(
         FormatRow{"UnknownCode", 1, "XYZ", ""},
         FormatRow{"NotANumber", std::nan(""), "N", "NAN"},
         FormatRow{"Infinite", -std::numeric_limits<double>::infinity(), "NNNNNN", "-INF"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct GroupRow {
+  const char* name;
+  const char* digits;
+  const char* sep;
+  std::string grouping;
+  const char* expected;
+};
+
+class GroupDigitsTest : public ::testing::TestWithParam<GroupRow> {};
+
+TEST_P(GroupDigitsTest, FollowsGroupingString) {
+  const GroupRow& r = GetParam();
+  EXPECT_EQ(groupDigits(r.digits, r.sep, r.grouping.c_str()), r.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, GroupDigitsTest,
+    ::testing::Values(GroupRow{"Threes", "1234567", ".", "\3", "1.234.567"},
+                      GroupRow{"ExactGroup", "123456", ".", "\3\3", "123.456"},
+                      GroupRow{"Short", "12", ".", "\3", "12"},
+                      GroupRow{"ThreeThenTwos", "1234567", ",", "\3\2", "12,34,567"},
+                      GroupRow{"StopAfterFirst", "1234567", ",", std::string("\3\x7F"), "1234,567"},
+                      GroupRow{"NoGrouping", "1234567", ".", "", "1234567"},
+                      GroupRow{"NoSeparator", "1234567", "", "\3", "1234567"},
+                      GroupRow{"MultiByteSeparator", "1234567", "\xE2\x80\xAF", "\3",
+                               "1\xE2\x80\xAF" "234\xE2\x80\xAF" "567"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ParseRow {
@@ -298,6 +332,74 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LenientStrToIntTest, DefaultFallbackIsZero) {
   EXPECT_EQ(LenientStrToInt("x"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TString bytesText(std::string_view bytes) { return TString(bytes.begin(), bytes.end()); }
+
+TEST(HexTest, TextToHexTwoUpperDigitsPerByte) {
+  EXPECT_EQ(textToHex(T("AB")), T("4142"));
+  EXPECT_EQ(textToHex(T("\r\n")), T("0D0A"));
+  EXPECT_EQ(textToHex(T("z~")), T("7A7E"));
+  EXPECT_EQ(textToHex(TString()), TString());
+}
+
+struct HexRow {
+  const char* name;
+  const char* hex;
+  std::string bytes;
+};
+
+class HexToTextTest : public ::testing::TestWithParam<HexRow> {};
+
+TEST_P(HexToTextTest, KeepsUpperCaseDigitsInPairs) {
+  const std::string& bytes = GetParam().bytes;
+  EXPECT_EQ(hexToBytes(GetParam().hex), bytes);
+  // ASCII bytes are the same characters in both builds.
+  bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0; });
+  if (ascii || !kWideBuild) {
+    EXPECT_EQ(hexToText(T(GetParam().hex)), bytesText(bytes));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HexToTextTest,
+    ::testing::Values(HexRow{"Pairs", "4142", "AB"},
+                      HexRow{"BlanksAndOddDigit", "41 42 4", std::string("AB\x04")},
+                      HexRow{"LowerCaseDropped", "ff", ""},
+                      HexRow{"MixedCaseKeepsUpper", "4a4B", std::string("D\x0B")},
+                      HexRow{"LineBreaksDropped", "41\r\n42", "AB"},
+                      HexRow{"OtherLettersDropped", "G1", std::string("\x01")},
+                      HexRow{"ZeroByte", "00", std::string(1, '\0')},
+                      HexRow{"HighByte", "FF", "\xFF"}, HexRow{"Empty", "", ""},
+                      HexRow{"NoDigits", "xyz", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HexTest, EveryByteRoundTrips) {
+  std::string all;
+  for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
+  std::string hex = bytesToHex(all);
+  EXPECT_EQ(hex.size(), 512u);
+  EXPECT_EQ(hex.substr(0, 8), "00010203");
+  EXPECT_EQ(hex.substr(504), "FCFDFEFF");
+  EXPECT_EQ(hexToBytes(hex), all);
+}
+
+TEST(HexTest, TextRoundTripsThroughHex) {
+  // In the wide build a character outside ASCII is written as its code page bytes
+  // (UTF-8 here); a byte that is not valid there comes back as itself.
+  ASSERT_TRUE(setSystemCodePage("UTF-8"));
+  std::string utf8 = "caf\xC3\xA9 \xFF;";
+  TString text = kWideBuild ? hexToText(T(bytesToHex(utf8))) : bytesText(utf8);
+  EXPECT_EQ(textToHex(text), T("636166C3A920FF3B"));
+  EXPECT_EQ(hexToText(textToHex(text)), text);
+  if constexpr (kWideBuild) {
+    EXPECT_EQ(text.size(), 7u);  // e-acute is one unit, FF one unit
+  }
+  setSystemCodePage("");
 }
 
 }  // namespace

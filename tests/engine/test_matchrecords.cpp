@@ -1,9 +1,17 @@
 #include "engine/MatchRecords.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 
 #include <string>
 #include <vector>
+
+#include "engine/TextFile.h"
 
 using namespace quillon;
 
@@ -173,6 +181,11 @@ TEST(LineRecordsTest, MatchOfTheLineBreakItself) {
   EXPECT_EQ(got, lines({"1;0,16777215;ab;16711680,16777215;#13#10;0,16777215;cd;"}));
 }
 
+TEST(LineRecordsTest, MatchStartingAtTheLineFeedCountsTheCarriageReturnBeforeIt) {
+  auto got = records("ab\r\ncd", {entry(0, 4, 1)});
+  EXPECT_EQ(got, lines({"2;0,16777215;ab#13;16711680,16777215;#10;0,16777215;cd;"}));
+}
+
 TEST(LineRecordsTest, LastLineWithoutLineEnd) {
   auto got = records("ab\r\ncd", {entry(0, 6, 1)});
   EXPECT_EQ(got, lines({"2;0,16777215;c;16711680,16777215;d;"}));
@@ -212,6 +225,106 @@ TEST(LineRecordsTest, ManyLinesGiveDecimalLineNumbers) {
   text += "hit\r\n";
   auto got = records(text, {entry(0, positionOf(text, "hit"), 3)});
   EXPECT_EQ(got, lines({"1501;16711680,16777215;hit;"}));
+}
+
+// Random texts with every kind of line break and random, overlapping entries: the
+// records keep strictly rising line numbers and their runs give back text of the file.
+TEST(LineRecordsTest, RandomEntriesKeepTheInvariants) {
+  std::mt19937 rng(12345);
+  const char alphabet[] = {'a', 'b', ';', '#', '.', '\r', '\n', ' '};
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    int len = static_cast<int>(rng() % 60);
+    for (int i = 0; i < len; ++i) text += alphabet[rng() % sizeof alphabet];
+    std::vector<MatchEntry> m;
+    int count = static_cast<int>(rng() % 8);
+    for (int i = 0; i < count; ++i)
+      m.push_back(entry(static_cast<int>(rng() % 20), static_cast<int>(rng() % (len + 3)) - 1,
+                        static_cast<int>(rng() % 10)));
+    std::vector<TString> got = records(text, m);
+    long lastLine = 0;
+    for (const TString& rec : got) {
+      size_t semi = rec.find(TChar(';'));
+      ASSERT_NE(semi, TString::npos);
+      long line = std::stol(std::string(rec.begin(), rec.begin() + semi));
+      EXPECT_GT(line, lastLine) << text;
+      lastLine = line;
+      // Fields after the line number come in pairs: attribute, run text.
+      TString lineText;
+      size_t pos = semi + 1;
+      int field = 0;
+      while (pos < rec.size()) {
+        size_t next = rec.find(TChar(';'), pos);
+        ASSERT_NE(next, TString::npos);
+        if (field++ % 2 == 1) lineText += unescapeRunText(TStringView(rec).substr(pos, next - pos));
+        pos = next + 1;
+      }
+      EXPECT_NE(T(text).find(lineText), TString::npos) << text;
+    }
+  }
+}
+
+// ---- matches file ------------------------------------------------------------------
+
+class MatchesFileTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qmatchesXXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl + "/";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string dir_;
+};
+
+TEST_F(MatchesFileTest, NameHasWindowAndSixDigitFileNumber) {
+  EXPECT_EQ(matchesFileName("/t/", 3, 42), "/t/matches3_000042.tmp");
+  EXPECT_EQ(matchesFileName("/t/", 12, 0), "/t/matches12_000000.tmp");
+  EXPECT_EQ(matchesFileName("/t/", 1, 1234567), "/t/matches1_234567.tmp");
+}
+
+TEST_F(MatchesFileTest, WritesRecordsInTheBuildsEncoding) {
+  const std::string text = "a;b\r\nxy\r\n";
+  int n = writeMatchesFile(dir_, 2, 7, T(text), {entry(0, 3, 1), entry(1, 6, 2)});
+  EXPECT_EQ(n, 2);
+  const std::string lines = "1;0,16777215;a#59;16711680,16777215;b;\r\n2;8388736,16777215;xy;\r\n";
+  std::string expected;
+  if constexpr (kWideBuild) {
+    expected = "\xFF\xFE";
+    for (char c : lines) {
+      expected += c;
+      expected += '\0';
+    }
+  } else {
+    expected = lines;
+  }
+  std::string path = matchesFileName(dir_, 2, 7);
+  EXPECT_EQ(bytesOf(path), expected);
+  std::vector<TString> back;
+  ASSERT_TRUE(loadTextList(path, back));
+  EXPECT_EQ(back, buildLineRecords(T(text), {entry(0, 3, 1), entry(1, 6, 2)}));
+}
+
+TEST_F(MatchesFileTest, NoRecordsDeletesAnEarlierFile) {
+  std::string path = matchesFileName(dir_, 1, 5);
+  std::ofstream(path) << "old";
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(writeMatchesFile(dir_, 1, 5, T("abc"), {}), 0);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  // And nothing is created when there was none.
+  EXPECT_EQ(writeMatchesFile(dir_, 1, 6, T("abc"), {entry(0, 9, 1)}), 0);
+  EXPECT_FALSE(std::filesystem::exists(matchesFileName(dir_, 1, 6)));
+}
+
+TEST_F(MatchesFileTest, UnwritableFolderStillCountsRecords) {
+  EXPECT_EQ(writeMatchesFile(dir_ + "missing/", 1, 1, T("abc"), {entry(0, 1, 1)}), 1);
 }
 
 }  // namespace

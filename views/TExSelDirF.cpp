@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -159,6 +160,11 @@ void TExSelDirF::setSizeChoice(int index) {
 void TExSelDirF::updateCustomGroups() {
   CustomFileModifyG->setVisible(dateChoice() == kCustomChoice);
   CustomFileSizeG->setVisible(sizeChoice() == kCustomChoice);
+  // A group that appears needs room: grow the dialog to what its layout asks.
+  if (QLayout* l = layout()) {
+    l->activate();
+    resize(size().expandedTo(minimumSizeHint()));
+  }
 }
 
 void TExSelDirF::SaveBtnClick() {

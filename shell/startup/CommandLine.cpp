@@ -1,0 +1,345 @@
+#include "shell/startup/CommandLine.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "engine/Formats.h"
+#include "project/ByteTableEscape.h"
+#include "project/QtTextConvert.h"
+
+namespace quillon {
+
+namespace {
+
+enum class Sw {
+  Subs, NoSubs, WordsFile, LinesFile, ReportFile, IncPtr, ExcPtr, SearchText, Case, NoCase,
+  KeepCase, NoKeepCase, Regex, NoRegex, WordsOnly, StopFirstFound, StopMatchAll, SubMatch,
+  ReplaceText, DestDir, DmAny, DmHour, DmToday, DmYesterday, DmWeek, DmMonth, DmYear,
+  CdmAfter, CdmBefore, MinSize, MaxSize, IgnErr, StartSearch, StartReplace, AutoClose, Hide,
+};
+
+struct SwitchDef {
+  const char* longName;
+  const char* shortName;
+  Sw id;
+  const char* emptyError;  // null: an empty value is fine (or the switch takes none)
+  const char* help;
+};
+
+const SwitchDef kSwitches[] = {
+    {"SUBS", "S", Sw::Subs, nullptr, "walk sub-directories"},
+    {"NOSUBS", "NS", Sw::NoSubs, nullptr, "do not walk sub-directories"},
+    {"MATCHEDWORDSFILE", "EXWF", Sw::WordsFile, "-Error:Extracted Words File is empty.\r\n", "=file  write the extracted words there"},
+    {"MATCHEDLINESFILE", "EXLF", Sw::LinesFile, "-Error:Extracted Lines File is empty.\r\n", "=file  write the extracted lines there"},
+    {"REPORTFILE", "RF", Sw::ReportFile, "-Error:Report File is empty.\r\n", "=file  write the run's report there"},
+    {"INCPTR", "IP", Sw::IncPtr, "-Error:Include File Patern is empty.\r\n", "=patterns  include file patterns (\";\"-separated)"},
+    {"EXCPTR", "EP", Sw::ExcPtr, "-Error:Exclude File Patern is empty.\r\n", "=patterns  exclude file patterns"},
+    {"SEARCHTEXT", "STX", Sw::SearchText, nullptr, "=text  the search text"},
+    {"CASE", "C", Sw::Case, nullptr, "case-sensitive"},
+    {"NOCASE", "NC", Sw::NoCase, nullptr, "not case-sensitive"},
+    {"KEEPCASE", "KC", Sw::KeepCase, nullptr, "keep the case when replacing"},
+    {"NOKEEPCASE", "NKC", Sw::NoKeepCase, nullptr, "do not keep the case"},
+    {"REGEX", "RX", Sw::Regex, nullptr, "regular expression (8-bit build; the wide build always uses one)"},
+    {"NOREGEX", "NRX", Sw::NoRegex, nullptr, "plain text (8-bit build)"},
+    {"WORDSONLY", "WO", Sw::WordsOnly, nullptr, "whole words only"},
+    {"STOPAFTERFIRSTFOUND", "SAMTHIS", Sw::StopFirstFound, nullptr, "the rule stops at its first match in a file"},
+    {"STOPAFTERMATCHALL", "SAMALL", Sw::StopMatchAll, nullptr, "the run stops after the first file with a match"},
+    {"SUBMATCHTEXT", "SMT", Sw::SubMatch, "-Error:Sub match text is empty.\r\n", "=text  the sub-match text"},
+    {"REPLACETEXT", "RTX", Sw::ReplaceText, "-Error:New text is empty.\r\n", "=text  the replacement text (makes a replace job)"},
+    {"DESTDIR", "DD", Sw::DestDir, "-Error:Destiation Directory is empty.\r\n", "=directory  destination directory"},
+    {"DMANYTIME", "DMANY", Sw::DmAny, nullptr, "files modified any time"},
+    {"DMWITHINANHOUR", "DMH", Sw::DmHour, nullptr, "modified within an hour"},
+    {"DMTODAY", "DMD", Sw::DmToday, nullptr, "modified today"},
+    {"DMYESTERDAY", "DMY", Sw::DmYesterday, nullptr, "modified yesterday"},
+    {"DMTHISWEEK", "DMW", Sw::DmWeek, nullptr, "modified this week"},
+    {"DMTHISMONTH", "DMM", Sw::DmMonth, nullptr, "modified this month"},
+    {"DMTHISYEAR", "DMTY", Sw::DmYear, nullptr, "modified this year"},
+    {"CDMAFTER", "CDMA", Sw::CdmAfter, "-Error:Custom File Modify Date (After) is empty.\r\n", "=DDMMYYYY  modified on or after the date"},
+    {"CDMBEFORE", "CDMB", Sw::CdmBefore, "-Error:Custom File Modify Date (Before) is empty.\r\n", "=DDMMYYYY  modified on or before the date"},
+    {"MINFILESIZE", "MIN", Sw::MinSize, "-Error:Custom file size (Minimum) is empty.\r\n", "=bytes  minimum file size"},
+    {"MAXFILESIZE", "MAX", Sw::MaxSize, "-Error:Custom file size (Maximum) is empty.\r\n", "=bytes  maximum file size"},
+    {"IGNERR", "IE", Sw::IgnErr, nullptr, "start even when switches had errors"},
+    {"STARTSEARCH", "STS", Sw::StartSearch, nullptr, "start the search"},
+    {"STARTREPLACE", "STR", Sw::StartReplace, nullptr, "start the search, then the replacement"},
+    {"AUTOCLOSE", "AC", Sw::AutoClose, nullptr, "close when done (with -HIDE: run hidden and exit)"},
+    {"HIDE", "H", Sw::Hide, nullptr, "show no window (with -AUTOCLOSE and a start switch)"},
+};
+
+const SwitchDef* findSwitch(const QString& upperName) {
+  for (const SwitchDef& d : kSwitches) {
+    if (upperName == QLatin1String(d.longName) || upperName == QLatin1String(d.shortName)) {
+      return &d;
+    }
+  }
+  return nullptr;
+}
+
+QString projectExtension() { return kWideBuild ? QStringLiteral(".uqvf") : QStringLiteral(".qvf"); }
+
+// The text from the last dot of the file name part (empty when the name has no dot).
+QString fileExtension(const QString& arg) {
+  const qsizetype dot = arg.lastIndexOf(QLatin1Char('.'));
+  const qsizetype slash = arg.lastIndexOf(QLatin1Char('/'));
+  if (dot < 0 || dot < slash) return {};
+  return arg.mid(dot);
+}
+
+void applySwitch(const SwitchDef& d, const QString& value, CommandLineState& s) {
+  if (d.emptyError && value.isEmpty()) {
+    s.ErrorLines.append(QString::fromLatin1(d.emptyError));
+    return;
+  }
+  CommandLineFlags& f = s.flags;
+  switch (d.id) {
+    case Sw::Subs: s.subDirs = true; break;
+    case Sw::NoSubs: s.subDirs = false; break;
+    case Sw::WordsFile: f.MatchedWordsFile = value; break;
+    case Sw::LinesFile: f.MatchedLinesFile = value; break;
+    case Sw::ReportFile: f.ReportFile = value; break;
+    case Sw::IncPtr: s.includeMasks = value; break;
+    case Sw::ExcPtr: s.excludeMasks = value; break;
+    case Sw::SearchText: s.searchText = value; break;
+    case Sw::Case: s.caseSens = true; break;
+    case Sw::NoCase: s.caseSens = false; break;
+    case Sw::KeepCase: s.keepCase = true; break;
+    case Sw::NoKeepCase: s.keepCase = false; break;
+    case Sw::Regex: s.regEx = true; break;
+    case Sw::NoRegex: s.regEx = false; break;
+    case Sw::WordsOnly: s.wholeWords = true; break;
+    case Sw::StopFirstFound: s.onceInFile = true; break;
+    case Sw::StopMatchAll: s.stopAfterFirstFile = true; break;
+    case Sw::SubMatch: s.subMatchText = value; break;
+    case Sw::ReplaceText: s.replaceText = value; break;
+    case Sw::DestDir: s.destDir = value; break;
+    case Sw::DmAny: s.dateOption = 0; break;
+    case Sw::DmHour: s.dateOption = 1; break;
+    case Sw::DmToday: s.dateOption = 2; break;
+    case Sw::DmYesterday: s.dateOption = 3; break;
+    case Sw::DmWeek: s.dateOption = 4; break;
+    case Sw::DmMonth: s.dateOption = 5; break;
+    case Sw::DmYear: s.dateOption = 6; break;
+    case Sw::CdmAfter:
+      s.dateOption = 7;
+      s.fromDate = readCommandLineDate(value);
+      break;
+    case Sw::CdmBefore:
+      s.dateOption = 7;
+      s.toDate = readCommandLineDate(value);
+      break;
+    case Sw::MinSize: s.minSize = LenientStrToInt(value.toStdString(), 0); break;
+    case Sw::MaxSize: s.maxSize = LenientStrToInt(value.toStdString(), 0); break;
+    case Sw::IgnErr: f.IgnoreErrorsFlag = true; break;
+    case Sw::StartSearch: f.StartSearchFlag = true; break;
+    case Sw::StartReplace: f.StartReplaceFlag = true; break;
+    case Sw::AutoClose: f.AutoCloseFlag = true; break;
+    case Sw::Hide: f.HideFlag = true; break;
+  }
+}
+
+QString withTrailingSlash(QString path) {
+  if (!path.isEmpty() && !path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
+  return path;
+}
+
+}  // namespace
+
+QString commandLineSwitchList() {
+  QString out;
+  for (const SwitchDef& d : kSwitches) {
+    QString names = QStringLiteral("  -%1, -%2").arg(QLatin1String(d.longName), QLatin1String(d.shortName));
+    QString help = QString::fromLatin1(d.help);
+    if (help.startsWith(QLatin1Char('='))) {
+      const qsizetype gap = help.indexOf(QStringLiteral("  "));
+      names += help.left(gap);
+      help = help.mid(gap + 2);
+    }
+    out += names.leftJustified(34) + QLatin1Char(' ') + help + QLatin1Char('\n');
+  }
+  return out;
+}
+
+QStringList CommandLineState::projectFiles() const {
+  QStringList names = ProjectArgs.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  return names;
+}
+
+double readCommandLineDate(const QString& text) {
+  const QString t = text.trimmed();
+  int day = 0, month = 0, year = 0;
+  static const QRegularExpression kPacked(QStringLiteral("^(\\d{2})(\\d{2})(\\d{4})$"));
+  static const QRegularExpression kSeparated(
+      QStringLiteral("^(\\d{1,2})\\D+(\\d{1,2})\\D+(\\d{4})$"));
+  QRegularExpressionMatch m = kPacked.match(t);
+  if (!m.hasMatch()) m = kSeparated.match(t);
+  if (!m.hasMatch()) return 0;
+  day = m.captured(1).toInt();
+  month = m.captured(2).toInt();
+  year = m.captured(3).toInt();
+  if (month < 1 || month > 12 || day < 1 || year < 1) return 0;
+  static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  const int maxDay = (month == 2 && !leap) ? 28 : kDays[month - 1];
+  if (day > maxDay) return 0;
+  return encodeDateTime(year, month, day);
+}
+
+CommandLineState parseCommandLine(const QStringList& args, const CommandLineDefaults& defaults) {
+  CommandLineState s;
+  s.includeMasks = defaults.incFilePtr;
+  s.excludeMasks = defaults.excFilePtr;
+  s.destDir = defaults.destDir;
+  s.minSize = defaults.minFileSize;
+  s.maxSize = defaults.maxFileSize;
+  s.dateOption = defaults.dateOption;
+  s.fromDate = defaults.minDate;
+  s.toDate = defaults.maxDate;
+
+  for (const QString& raw : args) {
+    const QString arg = raw.trimmed();
+    QString name;
+    QString value;
+    if (arg.startsWith(QLatin1Char('-'))) {
+      const QString body = arg.mid(1);
+      const qsizetype eq = body.indexOf(QLatin1Char('='));
+      if (eq > 0) {
+        name = body.left(eq);
+        value = body.mid(eq + 1);
+      } else if (eq < 0) {
+        name = body;
+      }  // "-=..." has no name: a positional argument
+    }
+    if (!name.isEmpty()) {
+      if (s.argState == kArgStateNone) s.argState = kArgStateFile;
+      if (const SwitchDef* d = findSwitch(name.toUpper())) applySwitch(*d, value, s);
+      continue;
+    }
+    if (fileExtension(arg) == projectExtension()) {
+      s.ProjectArgs += arg + QLatin1Char(';');
+      ++s.projectCount;
+      s.argState = kArgStateProject;
+    } else if (!arg.isEmpty()) {
+      s.FileArgs.append(arg);
+      s.argState = kArgStateFile;
+    }
+  }
+  return s;
+}
+
+bool HideSwitchPrescan(const QStringList& args) {
+  for (const QString& a : args) {
+    if (a.trimmed().toUpper() == QLatin1String("-HIDE")) return true;
+  }
+  return false;
+}
+
+std::string sourceRowForArgument(const QString& arg, const CommandLineState& state,
+                                const QString& destDir) {
+  // Relative arguments are taken from the current directory: a source keeps full paths.
+  const QFileInfo info(arg);
+  TSrcFileSelRec src;
+  if (info.isFile()) {
+    src.SourcePath = toTString(withTrailingSlash(info.absolutePath()));
+    src.IncludeMasks = toTString(info.fileName());
+    src.ExcludeMasks.clear();
+    src.SourceKind = 'F';
+    src.SubDirs = 'N';
+  } else {
+    src.SourcePath = toTString(withTrailingSlash(info.absoluteFilePath()));
+    src.IncludeMasks = toTString(state.includeMasks);
+    src.ExcludeMasks = toTString(state.excludeMasks);
+    src.SourceKind = 'D';
+    src.SubDirs = state.subDirs ? 'Y' : 'N';
+  }
+  src.DestDir = toTString(destDir);
+  src.MinSize = state.minSize;
+  src.MaxSize = state.maxSize;
+  src.SourceOption = state.dateOption;
+  src.ModifiedFrom = state.fromDate;
+  src.ModifiedTo = state.toDate;
+  return makeSourceRow(src, /*withByFileName=*/false);
+}
+
+TWordObj ruleFromCommandLine(const CommandLineState& s) {
+  auto text = [](const QString& q) { return toTString(q); };
+  TWordObj w;
+  w.SearchText = text(s.searchText);
+  w.SubMatchText = text(s.subMatchText);
+  w.ReplaceText = text(s.replaceText);
+  w.CaseSens = s.caseSens;
+  w.KeepCaseSens = s.keepCase;
+  w.RegExUse = kWideBuild ? true : s.regEx;
+  w.WholeWords = s.wholeWords;
+  w.OnceInFile = s.onceInFile;
+  w.StopAfterFirstFile = s.stopAfterFirstFile;
+  w.FileFormatKind = 0;
+  w.CsvSeparator = T(";");
+  w.GroupNo = 0;
+  return w;
+}
+
+int modeFromCommandLine(const CommandLineState& s) {
+  int mode = s.replaceText.isEmpty() ? kModeSingleSearch : kModeSingleReplace;
+  if (s.FileArgs.size() >= 2) mode += 2;
+  return mode;
+}
+
+CommandLineState RunCommandLine(const QStringList& args, const CommandLineDefaults& defaults,
+                                CommandLineHost& host) {
+  host.flags() = CommandLineFlags{};
+  host.clearSourceRows();
+  CommandLineState s = parseCommandLine(args, defaults);
+  CommandLineFlags& flags = host.flags();
+  flags = s.flags;
+  const bool hidden = flags.hiddenAndAutoClose();
+
+  for (const QString& name : s.projectFiles()) {
+    const QString caption = QStringLiteral("New Project") + QString::number(host.projectCounter());
+    CommandLineProject* win = host.openProjectWindow(name, caption);
+    if (!win) continue;
+    win->setStartReplaceFlag(flags.StartReplaceFlag);
+    if (flags.startFlag()) win->pressSearch();
+    win->setShown(!hidden);
+  }
+
+  if (!s.FileArgs.isEmpty()) {
+    const int mode = modeFromCommandLine(s);
+    const int n = host.nextProjectCounter();
+    CommandLineProject* win =
+        host.newProjectWindow(mode, QStringLiteral("New Project") + QString::number(n));
+    if (win) {
+      win->setStartReplaceFlag(flags.StartReplaceFlag);
+      win->setShown(true);
+      if (!flags.startFlag()) {
+        ImportDialogRequest req{s.FileArgs, mode, s, defaults.destDir};
+        std::vector<std::string> rows;
+        if (host.showImportFilesDlg(req, rows)) win->applySourceRows(rows);
+      } else {
+        const QString dest =
+            withTrailingSlash(s.destDir.isEmpty() ? defaults.destDir : s.destDir);
+        std::vector<std::string> rows;
+        for (const QString& arg : s.FileArgs) rows.push_back(sourceRowForArgument(arg, s, dest));
+        win->applySourceRows(rows);
+      }
+      win->addWordRule(ruleFromCommandLine(s));
+      if (flags.startFlag()) {
+        const bool canStart = !s.searchText.isEmpty() &&
+                              (!isReplaceMode(mode) || !s.replaceText.isEmpty()) &&
+                              (flags.IgnoreErrorsFlag || s.ErrorLines.isEmpty());
+        if (canStart) win->pressSearch();
+        if (hidden) win->setShown(false);
+      }
+    }
+  }
+
+  if (s.FileArgs.isEmpty() && s.argState == kArgStateFile) {
+    s.ErrorLines.append(QString::fromLatin1(kFileParamRequired));
+  }
+  if (!s.ErrorLines.isEmpty() && !flags.IgnoreErrorsFlag) {
+    host.showErrorLines(s.ErrorLines.join(QString()));
+  } else if (hidden) {
+    host.hideMainWindow();
+  }
+  return s;
+}
+
+}  // namespace quillon

@@ -31,7 +31,7 @@ QButtonGroup* makeRadioGroup(QGroupBox* box, const char* const* texts, int count
   for (int i = 0; i < count; ++i) {
     auto* b = new QRadioButton(QString::fromLatin1(texts[i]), box);
     group->addButton(b, i);
-    grid->addWidget(b, i % rows, i / rows);
+    grid->addWidget(b, i % rows, i / rows, Qt::AlignLeft);
   }
   return group;
 }

@@ -62,8 +62,8 @@ TRepMainF::TRepMainF(QWidget* parent)
   createControls();
   createMenus();
   BuildRecentMenu();
-  factory_ = [](int mode, TRepMainF*) -> ProjectWindowHost* {
-    return new TProjectPlaceholderF(mode);
+  factory_ = [](int mode, TRepMainF* owner) -> ProjectWindowHost* {
+    return new TProjectPlaceholderF(mode, owner->AppDefRec, *owner);
   };
 
   StartupTimer = new QTimer(this);
@@ -205,7 +205,7 @@ void TRepMainF::projectWindowClosed(ProjectWindowHost* window) {
     if (windows_[i].host == window) windows_.removeAt(i--);
   // A run started with AutoCloseFlag ends the program with its window; while the
   // main window is closing its own windows this must not start a second close.
-  if (AutoCloseFlag && !closingWindows_ && !closed_) QTimer::singleShot(0, this, &QWidget::close);
+  if (Flags.AutoCloseFlag && !closingWindows_ && !closed_) QTimer::singleShot(0, this, &QWidget::close);
 }
 
 QList<ProjectWindowHost*> TRepMainF::projectWindows() const {
@@ -236,8 +236,8 @@ ProjectWindowHost* TRepMainF::newProject(int mode) {
 }
 
 ProjectWindowHost* TRepMainF::openProjectFile(const QString& fileName) {
-  ProjectWindowHost* host =
-      createProjectWindow(kModeSingleSearch, QStringLiteral("New Project%1").arg(ProjectCounter));
+  // The project file brings its own mode.
+  ProjectWindowHost* host = createProjectWindow(0, QStringLiteral("New Project%1").arg(ProjectCounter));
   if (!host) return nullptr;
   host->openProject(fileName);
   host->hostWidget()->show();
@@ -245,7 +245,7 @@ ProjectWindowHost* TRepMainF::openProjectFile(const QString& fileName) {
 }
 
 void TRepMainF::OpenBtnClick() {
-  AutoCloseFlag = false;
+  Flags.AutoCloseFlag = false;
   ++ProjectCounter;
   QString name;
   if (openDialogHook_) {
@@ -279,7 +279,7 @@ void TRepMainF::DropFiles(const QStringList& paths) {
     // Only a file can be a project; a folder whose name ends in the extension
     // is a folder to search.
     if (fi.isFile() && path.toLower().endsWith(ext)) {
-      AutoCloseFlag = false;
+      Flags.AutoCloseFlag = false;
       ++ProjectCounter;
       openProjectFile(path);
     } else {
@@ -299,7 +299,7 @@ void TRepMainF::StartupTimerTimer() {
   } else if (StartupTicks >= kLastStartupTick) {
     StartupTimer->stop();
     runCommandLine();
-    if (AutoCloseFlag && HideFlag) {
+    if (Flags.hiddenAndAutoClose()) {
       hide();
     } else {
       show();

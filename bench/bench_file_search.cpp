@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/CodePage.h"
@@ -27,7 +27,7 @@ constexpr int kFilesPerFolder = 100;
 
 // Counts texts without keeping them.
 class CountingSink : public NotificationSink {
-public:
+ public:
   void send(const std::string& text) override {
     ++count;
     if (text == kReadyText) ready = true;
@@ -105,8 +105,7 @@ BENCHMARK(BM_BareListing)->Unit(benchmark::kMillisecond);
 void BM_MaskList(benchmark::State& state) {
   MaskList list("*.txt;*.log;report-[0-9][0-9]?.c*");
   const std::vector<std::string> names = {"notes.txt", "server.log", "report-123.csv",
-                                          "a-rather-long-file-name-without-match.bin",
-                                          "ÄRGER.TXT"};
+                                          "a-rather-long-file-name-without-match.bin", "ÄRGER.TXT"};
   for (auto _ : state)
     for (const auto& n : names) benchmark::DoNotOptimize(list.matches(n));
   state.SetItemsProcessed(state.iterations() * int64_t(names.size()));

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "engine/CodePage.h"
+#include "project/QtTextConvert.h"
 
 namespace quillon {
 
@@ -20,12 +20,6 @@ int hexValue(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
-
-// The field's text as 8-bit text in the system code page, and back; one overload per build.
-[[maybe_unused]] std::string codePageBytesOf(std::u16string_view wide) { return encodeCodePage(wide); }
-[[maybe_unused]] std::string codePageBytesOf(std::string_view bytes) { return std::string(bytes); }
-[[maybe_unused]] void textOfCodePageBytes(const std::string& bytes, std::u16string& out) { out = decodeCodePage(bytes); }
-[[maybe_unused]] void textOfCodePageBytes(const std::string& bytes, std::string& out) { out = bytes; }
 
 }  // namespace
 
@@ -99,13 +93,13 @@ THexDataF::THexDataF(const QString& hexText, QWidget* parent) : QDialog(parent) 
 QString THexDataF::hexText() const { return HexMemo1->toPlainText(); }
 
 bool ShowHexDataDlg(TString& text, QWidget* parent) {
-  const std::string hex = hexOfBytes(codePageBytesOf(TStringView(text)));
+  const std::string hex = hexOfBytes(toCodePageBytes(text));
   THexDataF dlg(QString::fromLatin1(hex.data(), qsizetype(hex.size())), parent);
   dlg.exec();
   if (!dlg.okFlag()) return false;
   // Only ASCII digits survive, so the Latin-1 form of the memo loses nothing that counts.
   const QByteArray typed = dlg.hexText().toLatin1();
-  textOfCodePageBytes(bytesOfHex(std::string_view(typed.constData(), size_t(typed.size()))), text);
+  text = fromCodePageBytes(bytesOfHex(std::string_view(typed.constData(), size_t(typed.size()))));
   return true;
 }
 

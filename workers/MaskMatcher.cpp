@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-
 namespace quillon {
 
 namespace {
@@ -16,7 +15,9 @@ char32_t fold(char32_t c) {
 
 void decodeInto(std::string_view s, std::u32string& out);
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 
 }  // namespace
 

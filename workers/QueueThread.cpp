@@ -69,8 +69,8 @@ void TQueueThread::setTarget(NotificationSink* target) {
     setWaitPump({});
 }
 
-void TQueueThread::setJob(const std::vector<TWordObj>* words, int mode,
-                          const RunSettings* settings, RegexObj* regex) {
+void TQueueThread::setJob(const std::vector<TWordObj>* words, int mode, const RunSettings* settings,
+                          RegexObj* regex) {
   words_ = words;
   mode_ = mode;
   settings_ = settings;
@@ -243,7 +243,7 @@ bool TQueueThread::processEntry(const TString& entry) {
     }
     std::atomic<bool>& done = kind == DocumentKind::Pdf ? PdfConversionDone : ConversionDone;
     done = false;
-    sendCode(kind == DocumentKind::Pdf            ? kQConvertPdf
+    sendCode(kind == DocumentKind::Pdf           ? kQConvertPdf
              : kind == DocumentKind::Spreadsheet ? kQConvertSheet
                                                  : kQConvertWord);
     waitConversion(done);
@@ -254,7 +254,8 @@ bool TQueueThread::processEntry(const TString& entry) {
 }
 
 bool TQueueThread::waitConversion(std::atomic<bool>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(conversionWaitMs_.load());
+  const auto end =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(conversionWaitMs_.load());
   while (!done.load()) {
     if (terminated()) return false;
     if (std::chrono::steady_clock::now() >= end) return false;

@@ -61,11 +61,11 @@ struct QueueFileInfo {
   bool byFileName = false;
   int64_t matchTotal = 0;
   int lineRecordCount = 0;
-  int fileNumber = 0;       // the results count when the file was taken
+  int fileNumber = 0;  // the results count when the file was taken
 };
 
 class TQueueThread : public ThreadComponent {
-public:
+ public:
   TQueueThread();
   ~TQueueThread() override;
 
@@ -117,10 +117,10 @@ public:
 
   QueueFileInfo fileInfo() const;
 
-protected:
+ protected:
   void execute() override;
 
-private:
+ private:
   void step();
   // Both return false when the file was interrupted (it stays first in the queue).
   bool processEntry(const TString& entry);

@@ -15,6 +15,7 @@
 
 #include "engine/JobModel.h"
 #include "support/ViewTestSupport.h"
+#include "project/QtTextConvert.h"
 #include "views/LenientSpinEdit.h"
 #include "views/TFileFormatSelF.h"
 #include "views/THexDataF.h"
@@ -559,7 +560,7 @@ class WordDialogsTest : public QObject {
 
   void hexDialogNonAsciiGoesThroughCodePage() {
     // "é" in a UTF-8 code page is the two bytes C3 A9 in both builds.
-    TString text = views::fromQString(QString::fromUtf8("\xc3\xa9"));
+    TString text = toTString(QString::fromUtf8("\xc3\xa9"));
     QString shown;
     onNextModal([&shown](QDialog* d) {
       auto* hex = qobject_cast<THexDataF*>(d);
@@ -568,7 +569,7 @@ class WordDialogsTest : public QObject {
     });
     QVERIFY(ShowHexDataDlg(text));
     QCOMPARE(shown, QStringLiteral("C3A9"));
-    QCOMPARE(views::toQString(text), QString::fromUtf8("\xc3\xa9"));
+    QCOMPARE(toQString(text), QString::fromUtf8("\xc3\xa9"));
   }
 
   // ---- file format dialog -----------------------------------------------------------

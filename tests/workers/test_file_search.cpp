@@ -88,7 +88,7 @@ std::vector<std::string> runWalk(const std::vector<TSrcFileSelRec>& sources,
 }
 
 class FileSearchTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { ASSERT_TRUE(tree.ok()); }
   TempTree tree;
 };
@@ -351,10 +351,10 @@ TEST_F(FileSearchTest, FromBoundIsInclusive) {
 TEST_F(FileSearchTest, LinkLoopsAreWalkedOnce) {
   tree.file("src/a/a1.txt");
   tree.file("src/b/b1.txt");
-  ASSERT_TRUE(tree.link(tree.path("src"), "src/a/up"));   // to an ancestor
-  ASSERT_TRUE(tree.link(".", "src/b/self"));              // to itself
-  ASSERT_TRUE(tree.link("../a", "src/b/toA"));            // to a sibling
-  ASSERT_TRUE(tree.link("loop2", "src/loop1"));           // a link cycle
+  ASSERT_TRUE(tree.link(tree.path("src"), "src/a/up"));  // to an ancestor
+  ASSERT_TRUE(tree.link(".", "src/b/self"));             // to itself
+  ASSERT_TRUE(tree.link("../a", "src/b/toA"));           // to a sibling
+  ASSERT_TRUE(tree.link("loop2", "src/loop1"));          // a link cycle
   ASSERT_TRUE(tree.link("loop1", "src/loop2"));
   auto texts = runWalk({dirSource(tree.path("src"))});
   auto paths = foundPaths(texts);
@@ -653,7 +653,7 @@ namespace {
 // A sink whose texts are handled on the receiving thread only, as a window's are: send()
 // waits until that thread has run pump().
 class HandOffSink : public NotificationSink {
-public:
+ public:
   void send(const std::string& text) override {
     std::unique_lock<std::mutex> lock(mutex_);
     const uint64_t ticket = ++posted_;
@@ -672,7 +672,7 @@ public:
     return texts_.size();
   }
 
-private:
+ private:
   std::mutex mutex_;
   std::condition_variable cv_;
   std::vector<std::string> waiting_, texts_;

@@ -44,7 +44,7 @@ std::vector<int> codesOf(const std::vector<std::string>& texts, bool withIdle = 
 bool fileExists(const std::string& p) { return std::filesystem::exists(p); }
 
 class QueueTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_TRUE(tree.ok());
     settings.tempDir = tree.dir("tmp") + "/";
@@ -214,9 +214,7 @@ TEST_F(QueueTest, UnreadableFileIsListedWithCodeFour) {
 TEST_F(QueueTest, ActiveEmptyQueueKeepsSendingFiveWithoutSpinning) {
   q.setActive(true);
   ASSERT_TRUE(sink.waitUntil(
-      [](const auto& ts) {
-        return std::count(ts.begin(), ts.end(), queueCodeText(kQEmpty)) >= 5;
-      },
+      [](const auto& ts) { return std::count(ts.begin(), ts.end(), queueCodeText(kQEmpty)) >= 5; },
       kLimit));
   std::this_thread::sleep_for(200ms);
   q.setActive(false);
@@ -370,6 +368,37 @@ TEST_F(QueueTest, StopDuringTheLoadOfALargeFile) {
   EXPECT_EQ(q.pendingCount(), 1u);  // done again on the next activation
 }
 
+TEST_F(QueueTest, StopInTheMiddleOfALargeFileLeavesItForLater) {
+  // About 30 MB of short matching lines: loading and matching take far longer than the
+  // moment the stop comes.
+  std::string line = "hello world, hello again\r\n";
+  std::string big;
+  big.reserve(30u << 20);
+  while (big.size() < (30u << 20)) big += line;
+  add("big.txt", big);
+  std::thread stopper;
+  std::chrono::steady_clock::time_point stopAt;
+  sink.setHandler([&](const std::string& t) {
+    onText(t);
+    if (t == queueCodeText(kQFileTaken) && !stopper.joinable())
+      stopper = std::thread([&] {
+        std::this_thread::sleep_for(30ms);
+        stopAt = std::chrono::steady_clock::now();
+        q.setActive(false);
+      });
+  });
+  q.setActive(true);
+  ASSERT_TRUE(sink.waitFor(queueCodeText(kQFileTaken), kLimit));
+  stopper.join();
+  q.join();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - stopAt);
+  RecordProperty("stop_ms", std::to_string(ms.count()));
+  EXPECT_TRUE(resultsCopy().empty());
+  EXPECT_TRUE(q.errors().empty());
+  EXPECT_EQ(q.pendingCount(), 1u);
+}
+
 TEST_F(QueueTest, StopDuringARunEndsTheThread) {
   for (int i = 0; i < 40; ++i) add("f" + std::to_string(i) + ".txt", "hello\r\n");
   sink.setHandler([this](const std::string& t) {
@@ -435,12 +464,9 @@ TEST_P(ConversionTest, WindowConvertsAndSetsTheDoneFlag) {
 }
 
 const ConversionCase kConversionCases[] = {
-    {"Pdf", "doc1.pdf", kQConvertPdf},
-    {"PdfUpperCase", "DOC2.PDF", kQConvertPdf},
-    {"Docx", "letter.docx", kQConvertWord},
-    {"Rtf", "note.rtf", kQConvertWord},
-    {"Xlsx", "sheet.xlsx", kQConvertSheet},
-    {"Xls", "old.xls", kQConvertSheet},
+    {"Pdf", "doc1.pdf", kQConvertPdf},      {"PdfUpperCase", "DOC2.PDF", kQConvertPdf},
+    {"Docx", "letter.docx", kQConvertWord}, {"Rtf", "note.rtf", kQConvertWord},
+    {"Xlsx", "sheet.xlsx", kQConvertSheet}, {"Xls", "old.xls", kQConvertSheet},
 };
 
 INSTANTIATE_TEST_SUITE_P(Documents, ConversionTest, ::testing::ValuesIn(kConversionCases),

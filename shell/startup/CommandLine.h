@@ -1,0 +1,155 @@
+#pragma once
+// The command line: its parser (switches long and short, file and project arguments,
+// the error lines) and RunCommandLine, which opens project files and builds and starts
+// one job from the file arguments. QtCore only: the windows it opens sit behind
+// CommandLineHost, which the main window and the hidden run implement.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+#include "engine/JobModel.h"
+
+namespace quillon {
+
+// The settings the parser starts from ("IncFilePtr", "ExcFilePtr", "DestDir",
+// "MinFileSize", "MaxFileSize", "DateOption", "MinDate", "MaxDate").
+struct CommandLineDefaults {
+  QString incFilePtr = QStringLiteral("*.*");
+  QString excFilePtr;
+  QString destDir;
+  int64_t minFileSize = 0;
+  int64_t maxFileSize = 0;
+  int dateOption = 0;
+  double minDate = 0;
+  double maxDate = 0;
+};
+
+// The main window's command-line flags and output file names.
+struct CommandLineFlags {
+  bool StartSearchFlag = false;
+  bool StartReplaceFlag = false;
+  bool AutoCloseFlag = false;
+  bool IgnoreErrorsFlag = false;
+  bool HideFlag = false;
+  QString MatchedWordsFile;
+  QString MatchedLinesFile;
+  QString ReportFile;
+
+  bool startFlag() const { return StartSearchFlag || StartReplaceFlag; }
+  bool hiddenAndAutoClose() const { return AutoCloseFlag && HideFlag; }
+};
+
+// Argument state: none yet, a switch or file seen, a project file seen.
+inline constexpr int kArgStateNone = 0;
+inline constexpr int kArgStateFile = 1;
+inline constexpr int kArgStateProject = -1;
+
+// Everything the parser collects.
+struct CommandLineState {
+  QString includeMasks;
+  QString excludeMasks;
+  QString destDir;
+  int64_t minSize = 0;
+  int64_t maxSize = 0;
+  int dateOption = 0;
+  double fromDate = 0;
+  double toDate = 0;
+  bool subDirs = false;
+  QString searchText;
+  QString subMatchText;
+  QString replaceText;
+  bool caseSens = false;
+  bool keepCase = false;
+  bool regEx = false;  // read only by the 8-bit build
+  bool wholeWords = false;
+  bool onceInFile = false;          // STOPAFTERFIRSTFOUND
+  bool stopAfterFirstFile = false;  // STOPAFTERMATCHALL
+  QStringList ErrorLines;
+  QStringList FileArgs;
+  QString ProjectArgs;  // each project file followed by ";"
+  int projectCount = 0;
+  int argState = kArgStateNone;
+  CommandLineFlags flags;
+
+  // ProjectArgs split back into its names.
+  QStringList projectFiles() const;
+};
+
+inline const char* const kFileParamRequired = "-Error:File or Directory parameter required.";
+
+// Reads the arguments (without the program name). Defaults fill the state first.
+CommandLineState parseCommandLine(const QStringList& args, const CommandLineDefaults& defaults);
+
+// True when an argument, trimmed and upper-cased, is exactly "-HIDE".
+bool HideSwitchPrescan(const QStringList& args);
+
+// Reads a CDMAFTER / CDMBEFORE value: day, month, four-digit year, as "GGAAYYYY"
+// (digits only) or with any separators between the three numbers. 0 when unreadable.
+double readCommandLineDate(const QString& text);
+
+// The byte-table escape of a source row's text fields (applied to the UTF-8 bytes).
+QString byteTableEscape(const QString& text);
+
+// The source row of one file argument, with the destination already chosen.
+QString sourceRowForArgument(const QString& arg, const CommandLineState& state,
+                             const QString& destDir);
+
+// The one rule the file arguments' job gets.
+TWordObj ruleFromCommandLine(const CommandLineState& state);
+
+// The job mode of the file arguments' job.
+int modeFromCommandLine(const CommandLineState& state);
+
+// A project window as the command line drives it.
+class CommandLineProject {
+public:
+  virtual ~CommandLineProject() = default;
+  virtual int mode() const = 0;
+  virtual void setStartReplaceFlag(bool on) = 0;
+  // Imports source rows (the SourceRow form) into the job.
+  virtual void applySourceRows(const QStringList& rows) = 0;
+  virtual bool addWordRule(const TWordObj& rule) = 0;
+  // Presses Single Search (modes 1 and 2) or Multi Search (modes 3 and 4).
+  virtual void pressSearch() = 0;
+  virtual void setShown(bool shown) = 0;
+};
+
+// Filled by the import dialog for the file arguments when no start switch was given.
+struct ImportDialogRequest {
+  QStringList paths;
+  int mode = 0;
+  CommandLineState state;
+  QString settingsDestDir;
+};
+
+// The main window's side of the command line.
+class CommandLineHost {
+public:
+  virtual ~CommandLineHost() = default;
+  virtual CommandLineFlags& flags() = 0;
+  // Empties the main window's SourceRows.
+  virtual void clearSourceRows() {}
+  // The current ProjectCounter; nextProjectCounter() increments it first.
+  virtual int projectCounter() const = 0;
+  virtual int nextProjectCounter() = 0;
+  // A project window for a project file: caption "New Project<n>", ProjectFileName set and
+  // the file read. Null when no window could be made.
+  virtual CommandLineProject* openProjectWindow(const QString& fileName,
+                                                const QString& caption) = 0;
+  // A new project window of the mode, shown, with the caption.
+  virtual CommandLineProject* newProjectWindow(int mode, const QString& caption) = 0;
+  // The import dialog; fills rows and returns true when it ended with OK. Hosts without
+  // windows return false.
+  virtual bool showImportFilesDlg(const ImportDialogRequest& request, QStringList& rows) = 0;
+  // All error lines joined, in one error box (or on standard error).
+  virtual void showErrorLines(const QString& text) = 0;
+  virtual void hideMainWindow() = 0;
+};
+
+// The whole flow: parse, open and start the project files, build and start the job of the
+// file arguments, report the errors. Returns the parser state.
+CommandLineState RunCommandLine(const QStringList& args, const CommandLineDefaults& defaults,
+                                CommandLineHost& host);
+
+}  // namespace quillon

@@ -2,10 +2,18 @@
 // The job's regular-expression object: PCRE2 16-bit in the wide build, 8-bit in the
 // other, JIT when available, a match and depth limit so that a runaway pattern ends as
 // "no match". One per project window; used by one thread at a time.
+//
+// Wide build: patterns and subjects are UTF-16 (PCRE2_UTF with PCRE2_MATCH_INVALID_UTF),
+// so a lone surrogate in the subject (an undecodable byte kept as U+DC80 + byte) never
+// makes a match fail; it just matches nothing but itself through \x{DCxx} in a pattern
+// that is compiled without UTF (see compile()). 8-bit build: bytes, no UTF; the code
+// page's characters are matched byte by byte like the plain search does.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "engine/QText.h"
 
@@ -18,6 +26,13 @@ struct RegexMatch {
 
 class RegexObj {
 public:
+  // Limits that turn a runaway pattern into "no match". The match limit counts the
+  // engine's backtracking steps per start position, so long texts are not affected.
+  static constexpr uint32_t kMatchLimit = 2'000'000;
+  static constexpr uint32_t kDepthLimit = 100'000;
+  static constexpr size_t kJitStackMax = 4u << 20;
+  static constexpr size_t kCacheSize = 64;  // compiled patterns kept for reuse
+
   RegexObj();
   ~RegexObj();
   RegexObj(const RegexObj&) = delete;
@@ -26,14 +41,22 @@ public:
   // Modifiers g (greedy; off = ungreedy), m, s, x; i is set per rule.
   void setModifiers(bool greedy, bool multiLine, bool singleLine, bool extended);
   void setCaseless(bool caseless);
+  bool caseless() const;
 
-  // Compiles a pattern; false (with errorText()) when it does not compile.
+  // Compiles a pattern with the current modifiers (from the cache when the same pattern
+  // and modifiers were compiled before); false (with errorText()) when it does not
+  // compile. After a failure exec() finds nothing.
   bool compile(TStringView pattern);
+  bool isCompiled() const;
   const std::string& errorText() const;
+  // True when the compiled pattern runs through the JIT.
+  bool usesJit() const;
 
-  // The first match at or after start; nullopt for no match or any engine failure
-  // (including the match limit).
+  // The first match at or after start (0-based) in subject; the text before start is
+  // seen by look-behinds, \b and ^. nullopt for no match or any engine failure
+  // (including the match and depth limits); lastExecFailed() tells the two apart.
   std::optional<RegexMatch> exec(TStringView subject, size_t start = 0);
+  bool lastExecFailed() const;
 
 private:
   struct Impl;

@@ -1,0 +1,155 @@
+#pragma once
+// The main window: four mode buttons that each start a project window, the
+// project-file open dialog, the recent files, the drop area, the options dialog
+// and the about box. It owns the state every project window reads and offers
+// them its services (MainWindowServices).
+
+#include <QMainWindow>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "project/window/MainWindowServices.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+namespace quillon {
+
+class DropAreaPanel;
+class ProjectWindowHost;
+class TextStyleTable;
+
+class TRepMainF : public QMainWindow, public MainWindowServices {
+  Q_OBJECT
+
+ public:
+  static constexpr int kStartupIntervalMs = 100;
+  static constexpr int kRecentCaptionLength = 40;
+
+  // Makes the project window of a new job; tests and the full project window
+  // plug in here.
+  using ProjectWindowFactory = std::function<ProjectWindowHost*(int mode, TRepMainF* owner)>;
+  // The project-file open and save dialogs; return the chosen name or empty.
+  using FileDialogHook = std::function<QString(const QString& currentName)>;
+
+  explicit TRepMainF(QWidget* parent = nullptr);
+  ~TRepMainF() override;
+
+  // State shared with the project windows.
+  int ProjectCounter = 0;
+  int StartupTicks = 0;
+  QString PdfConverterName;
+  QStringList SourceRows;
+  QStringList DroppedFiles;
+  QString MatchedWordsFile;
+  QString MatchedLinesFile;
+  QString ReportFile;
+  bool StartSearchFlag = false;
+  bool StartReplaceFlag = false;
+  bool AutoCloseFlag = false;
+  bool IgnoreErrorsFlag = false;
+  bool HideFlag = false;
+
+  // Controls.
+  QPushButton* StartBtn1 = nullptr;
+  QPushButton* StartBtn2 = nullptr;
+  QPushButton* StartBtn3 = nullptr;
+  QPushButton* StartBtn4 = nullptr;
+  QPushButton* BitBtn1 = nullptr;
+  QPushButton* ExitBtn = nullptr;
+  QMenu* RecentFilesMI = nullptr;
+  QAction* OptionsM = nullptr;
+  QAction* AboutM = nullptr;
+  QAction* OpenM = nullptr;
+  QAction* ExitM = nullptr;
+  QAction* NewMI[4] = {};
+  DropAreaPanel* DropDownAreaPnl = nullptr;
+  QLabel* DropDownAreaLbl = nullptr;
+  QTimer* StartupTimer = nullptr;
+
+  // The arguments RunCommandLine reads on the third start-up tick.
+  void setCommandLineArguments(const QStringList& args) { commandLineArgs_ = args; }
+
+  void setProjectWindowFactory(ProjectWindowFactory factory) { factory_ = std::move(factory); }
+  void setOpenDialogHook(FileDialogHook hook) { openDialogHook_ = std::move(hook); }
+  void setSaveDialogHook(FileDialogHook hook) { saveDialogHook_ = std::move(hook); }
+
+  // Commands.
+  void StartBtnClick(QObject* sender);
+  ProjectWindowHost* newProject(int mode);
+  void OpenBtnClick();
+  void DropFiles(const QStringList& paths);
+  void AddRecentFile(const QString& fileName);
+  void BuildRecentMenu();
+  void RecentFileClick(int tag);
+  void ClearRecentFilesClick();
+  void OptionsMClick();
+  void AboutMClick();
+  void StartupTimerTimer();
+
+  // Open project windows, oldest first.
+  QList<ProjectWindowHost*> projectWindows() const;
+
+  // The filter of the project-file open and save dialogs.
+  static QString projectFileFilter();
+  // The extension of this build's project files (".uqvf" or ".qvf").
+  static QString projectFileExtension();
+  static QString windowCaption();
+
+  // MainWindowServices
+  QStringList& sourceRows() override { return SourceRows; }
+  const TextStyleTable& textStyleTable() const override;
+  QString pdfConverterName() const override { return PdfConverterName; }
+  bool autoCloseFlag() const override { return AutoCloseFlag; }
+  void clearAutoCloseFlag() override { AutoCloseFlag = false; }
+  bool ignoreErrorsFlag() const override { return IgnoreErrorsFlag; }
+  bool hideFlag() const override { return HideFlag; }
+  QString matchedWordsFile() const override { return MatchedWordsFile; }
+  QString matchedLinesFile() const override { return MatchedLinesFile; }
+  QString reportFile() const override { return ReportFile; }
+  int AskDialog(int kind, const QString& text) override;
+  void ShowMessageText(const QString& text) override;
+  QString runProjectSaveDialog(const QString& currentName) override;
+  void projectWindowClosed(ProjectWindowHost* window) override;
+
+ signals:
+  // The window has closed for good; the program ends.
+  void mainWindowClosed();
+  void startupFinished();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void createControls();
+  void createMenus();
+  ProjectWindowHost* createProjectWindow(int mode, const QString& caption);
+  ProjectWindowHost* openProjectFile(const QString& fileName);
+  void forgetWindow(QObject* widget);
+  void loadSettings();
+  void runCommandLine();
+  void showErrorBox(const QString& text);
+
+  struct OpenWindow {
+    QPointer<QWidget> widget;
+    QObject* key;  // identity of the widget, still comparable once it is gone
+    ProjectWindowHost* host;
+  };
+  QList<OpenWindow> windows_;
+  std::unique_ptr<TextStyleTable> styles_;
+  ProjectWindowFactory factory_;
+  FileDialogHook openDialogHook_;
+  FileDialogHook saveDialogHook_;
+  QStringList commandLineArgs_;
+  bool closingWindows_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace quillon

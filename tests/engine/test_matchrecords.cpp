@@ -1,0 +1,217 @@
+#include "engine/MatchRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace quillon;
+
+namespace {
+
+// ---- escape scheme -------------------------------------------------------------
+
+struct EscapeRow {
+  const char* name;
+  std::string plain;
+  std::string escaped;
+};
+
+class EscapeTest : public ::testing::TestWithParam<EscapeRow> {};
+
+TEST_P(EscapeTest, EscapesAndComesBack) {
+  const EscapeRow& r = GetParam();
+  EXPECT_EQ(escapeRunText(T(r.plain)), T(r.escaped));
+  EXPECT_EQ(unescapeRunText(T(r.escaped)), T(r.plain));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EscapeTest,
+    ::testing::Values(EscapeRow{"Hash", "a#b", "a$+35b"}, EscapeRow{"Point", "1.5", "1#465"},
+                      EscapeRow{"Comma", "a,b", "a#44b"},
+                      EscapeRow{"LineBreak", "\r\n", "#13#10"},
+                      EscapeRow{"Semicolon", "x;y", "x#59y"},
+                      EscapeRow{"DoubleQuote", "\"q\"", "#34q#34"},
+                      EscapeRow{"Apostrophe", "it's", "it#39s"},
+                      EscapeRow{"Equals", "a=b", "a#61b"},
+                      EscapeRow{"EscapeLookalike", "#46", "$+3546"},
+                      EscapeRow{"HashBeforeDigits", "#59;", "$+3559#59"},
+                      EscapeRow{"All", "#.,\r\n;\"'=", "$+35#46#44#13#10#59#34#39#61"},
+                      EscapeRow{"Plain", "abc XYZ 123", "abc XYZ 123"},
+                      EscapeRow{"Empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EscapeTest, DollarEscapeInOriginalComesBackAsHash) {
+  EXPECT_EQ(escapeRunText(T("a$+35b")), T("a$+35b"));
+  EXPECT_EQ(unescapeRunText(escapeRunText(T("a$+35b"))), T("a#b"));
+}
+
+TEST(EscapeTest, UnescapeLeavesIncompleteEscapes) {
+  EXPECT_EQ(unescapeRunText(T("#4")), T("#4"));
+  EXPECT_EQ(unescapeRunText(T("#46#")), T(".#"));
+  EXPECT_EQ(unescapeRunText(T("#99")), T("#99"));
+}
+
+TEST(EscapeTest, NonAsciiCharactersPassThrough) {
+  TString s;
+  s += TChar(0xE9);
+  s += TChar(';');
+  s += TChar(0xFC);
+  TString e = escapeRunText(s);
+  EXPECT_EQ(e.size(), 5u);
+  EXPECT_EQ(unescapeRunText(e), s);
+}
+
+// ---- line records ----------------------------------------------------------------
+
+int64_t positionOf(const std::string& text, const std::string& needle, size_t from = 0) {
+  size_t i = text.find(needle, from);
+  EXPECT_NE(i, std::string::npos) << needle;
+  return static_cast<int64_t>(i) + 1;
+}
+
+MatchEntry entry(int rule, int64_t pos, int64_t len) { return MatchEntry{rule, pos, len}; }
+
+std::vector<TString> records(const std::string& text, const std::vector<MatchEntry>& m) {
+  return buildLineRecords(T(text), m);
+}
+
+std::vector<TString> lines(std::initializer_list<const char*> l) {
+  std::vector<TString> out;
+  for (const char* s : l) out.push_back(T(s));
+  return out;
+}
+
+const std::string kSeven = "l1\r\nl2\r\nab cd\r\nl4\r\nl5\r\nl6\r\nxyz\r\n";
+
+TEST(LineRecordsTest, MatchesOnLinesThreeAndSeven) {
+  auto got = records(kSeven, {entry(0, positionOf(kSeven, "cd"), 2),
+                              entry(1, positionOf(kSeven, "y"), 1)});
+  EXPECT_EQ(got, lines({"3;0,16777215;ab ;16711680,16777215;cd;",
+                        "7;0,16777215;x;8388736,16777215;y;0,16777215;z;"}));
+}
+
+TEST(LineRecordsTest, WholeLineIsOneRun) {
+  auto got = records(kSeven, {entry(2, positionOf(kSeven, "ab cd"), 5)});
+  EXPECT_EQ(got, lines({"3;255,16777215;ab cd;"}));
+}
+
+TEST(LineRecordsTest, SeveralMatchesOfOneLineShareTheRecord) {
+  auto got = records(kSeven, {entry(0, positionOf(kSeven, "a"), 1),
+                              entry(3, positionOf(kSeven, "d"), 1)});
+  EXPECT_EQ(got, lines({"3;16711680,16777215;a;0,16777215;b c;8421376,16777215;d;"}));
+}
+
+TEST(LineRecordsTest, EntriesAreTakenByPositionNotByOrderAdded) {
+  auto got = records(kSeven, {entry(1, positionOf(kSeven, "y"), 1),
+                              entry(0, positionOf(kSeven, "cd"), 2)});
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].substr(0, 2), T("3;"));
+  EXPECT_EQ(got[1].substr(0, 2), T("7;"));
+}
+
+TEST(LineRecordsTest, EqualPositionsFirstAddedWins) {
+  int64_t p = positionOf(kSeven, "ab");
+  auto got = records(kSeven, {entry(2, p, 2), entry(0, p, 5), entry(1, p, 1)});
+  EXPECT_EQ(got, lines({"3;255,16777215;ab;0,16777215; cd;"}));
+}
+
+TEST(LineRecordsTest, LaterMatchInsideLongerOneColoursOverIt) {
+  auto got = records("abcde", {entry(0, 1, 5), entry(1, 2, 1)});
+  EXPECT_EQ(got, lines({"1;16711680,16777215;a;8388736,16777215;b;16711680,16777215;cde;"}));
+}
+
+TEST(LineRecordsTest, SemicolonInRunIsEscaped) {
+  auto got = records("a;b", {entry(0, 3, 1)});
+  ASSERT_EQ(got, lines({"1;0,16777215;a#59;16711680,16777215;b;"}));
+  EXPECT_EQ(unescapeRunText(T("a#59")), T("a;"));
+}
+
+TEST(LineRecordsTest, RulesZeroAndEightShareTheColour) {
+  auto a = records("xx", {entry(0, 1, 1)});
+  auto b = records("xx", {entry(8, 1, 1)});
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(records("xx", {entry(15, 1, 1)}), lines({"1;32768,16777215;x;0,16777215;x;"}));
+}
+
+struct ColourRow {
+  int rule;
+  int colour;
+};
+
+class MarkColourTest : public ::testing::TestWithParam<ColourRow> {};
+
+TEST_P(MarkColourTest, RuleIndexModEightPicksColour) {
+  auto got = records("z", {entry(GetParam().rule, 1, 1)});
+  EXPECT_EQ(got, std::vector<TString>{T("1;" + std::to_string(GetParam().colour) + ",16777215;z;")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MarkColourTest,
+                         ::testing::Values(ColourRow{0, 16711680}, ColourRow{1, 8388736},
+                                           ColourRow{2, 255}, ColourRow{3, 8421376},
+                                           ColourRow{4, 8388608}, ColourRow{5, 11425318},
+                                           ColourRow{6, 16711935}, ColourRow{7, 32768},
+                                           ColourRow{8, 16711680}, ColourRow{17, 8388736}));
+
+TEST(LineRecordsTest, MatchAcrossLineEndExtendsTheRecord) {
+  const std::string text = "ab\r\ncd\r\nef\r\n";
+  auto got = records(text, {entry(0, 2, 5), entry(1, positionOf(text, "d"), 1),
+                            entry(2, positionOf(text, "e"), 1)});
+  EXPECT_EQ(got, lines({"1;0,16777215;a;16711680,16777215;b#13#10cd;",
+                        "2;0,16777215;c;8388736,16777215;d;",
+                        "3;255,16777215;e;0,16777215;f;"}));
+}
+
+TEST(LineRecordsTest, ExtensionStopsOnceTheMatchFits) {
+  const std::string text = "ab\r\ncd\r\nef";
+  auto got = records(text, {entry(0, 2, 4)});
+  EXPECT_EQ(got, lines({"1;0,16777215;a;16711680,16777215;b#13#10c;0,16777215;d;"}));
+}
+
+TEST(LineRecordsTest, MatchOfTheLineBreakItself) {
+  auto got = records("ab\r\ncd", {entry(0, 3, 2)});
+  EXPECT_EQ(got, lines({"1;0,16777215;ab;16711680,16777215;#13#10;0,16777215;cd;"}));
+}
+
+TEST(LineRecordsTest, LastLineWithoutLineEnd) {
+  auto got = records("ab\r\ncd", {entry(0, 6, 1)});
+  EXPECT_EQ(got, lines({"2;0,16777215;c;16711680,16777215;d;"}));
+}
+
+TEST(LineRecordsTest, EmptyLineHasNoRuns) {
+  auto got = records("a\r\n\r\nb", {entry(0, 4, 0)});
+  EXPECT_EQ(got, lines({"2;"}));
+}
+
+TEST(LineRecordsTest, LineFeedOnlyTextKeepsItsLines) {
+  const std::string text = "ab\ncd\nef";
+  auto got = records(text, {entry(0, positionOf(text, "c"), 1), entry(1, positionOf(text, "e"), 1)});
+  EXPECT_EQ(got, lines({"2;16711680,16777215;c;0,16777215;d;",
+                        "3;8388736,16777215;e;0,16777215;f;"}));
+}
+
+TEST(LineRecordsTest, LoneCarriageReturnEndsALine) {
+  auto got = records("ab\rcd", {entry(0, 4, 1)});
+  EXPECT_EQ(got, lines({"2;16711680,16777215;c;0,16777215;d;"}));
+}
+
+TEST(LineRecordsTest, NoMatchesOrOnlyOutsideTextGiveNoRecords) {
+  EXPECT_TRUE(records(kSeven, {}).empty());
+  EXPECT_TRUE(records("abc", {entry(0, 4, 1), entry(0, 0, 1), entry(0, -3, 2)}).empty());
+  EXPECT_TRUE(records("", {entry(0, 1, 1)}).empty());
+}
+
+TEST(LineRecordsTest, MatchLongerThanTextIsCutAtItsEnd) {
+  auto got = records("ab\r\ncd", {entry(0, 5, 100)});
+  EXPECT_EQ(got, lines({"2;16711680,16777215;cd;"}));
+}
+
+TEST(LineRecordsTest, ManyLinesGiveDecimalLineNumbers) {
+  std::string text;
+  for (int i = 0; i < 1500; ++i) text += "line\r\n";
+  text += "hit\r\n";
+  auto got = records(text, {entry(0, positionOf(text, "hit"), 3)});
+  EXPECT_EQ(got, lines({"1501;16711680,16777215;hit;"}));
+}
+
+}  // namespace

@@ -6,8 +6,10 @@ namespace quillon {
 
 namespace {
 
-QString keyOf(TStringView line) {
-  if constexpr (kWideBuild) {
+// Wide build: the code units as they are; 8-bit build: the code page's text.
+template <class C>
+QString keyOf(std::basic_string_view<C> line) {
+  if constexpr (sizeof(C) == 2) {
     return QString::fromUtf16(line.data(), qsizetype(line.size())).toUpper();
   } else {
     return QString::fromStdString(toUtf8(line)).toUpper();

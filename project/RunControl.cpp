@@ -42,7 +42,8 @@ DocumentKind kindForCode(int code) {
 
 }  // namespace
 
-RunControl::RunControl(SearchJob& job, TFoundFileList& results, QStringList& removedNames,
+RunControl::RunControl(SearchJob& job, TFoundFileList& results,
+                       std::vector<std::string>& removedNames,
                        int windowNumber, QObject* parent)
     : QObject(parent),
       job_(job),
@@ -151,7 +152,7 @@ bool RunControl::startRun(bool single) {
   if (!results_.empty()) {
     removedNames_.clear();
     for (const TFoundFileRec& r : results_) {
-      if (r.Removed) removedNames_.append(qs(r.fullPath));
+      if (r.Removed) removedNames_.push_back(r.fullPath);
     }
   }
   deletePreviousTempFiles();
@@ -382,7 +383,7 @@ void RunControl::finishRun() {
   report_.append(totalsLines(counters_, startTime_, nowDateTime()));
   emit statusMessage(QStringLiteral("Preparing the list of founded files"));
   QSet<QString> removed;
-  for (const QString& n : removedNames_) removed.insert(n.toUpper());
+  for (const std::string& n : removedNames_) removed.insert(qs(n).toUpper());
   for (TFoundFileRec& r : results_) {
     if (removed.contains(qs(r.fullPath).toUpper())) {
       r.Removed = true;

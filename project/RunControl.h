@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/Documents.h"
 #include "engine/JobModel.h"
@@ -44,7 +45,7 @@ public:
 
   // The job, results and removed names belong to the project document; the run reads the
   // job and fills the other two. windowNumber 0 takes the next number of the process.
-  RunControl(SearchJob& job, TFoundFileList& results, QStringList& removedNames,
+  RunControl(SearchJob& job, TFoundFileList& results, std::vector<std::string>& removedNames,
              int windowNumber = 0, QObject* parent = nullptr);
   ~RunControl() override;
 
@@ -119,7 +120,7 @@ private:
 
   SearchJob& job_;
   TFoundFileList& results_;
-  QStringList& removedNames_;
+  std::vector<std::string>& removedNames_;  // native full paths
   int windowNumber_;
   RunSettings settings_;
   RunOutputFiles outputs_;

@@ -3,8 +3,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "engine/CodePage.h"
 #include "engine/Formats.h"
+#include "project/ByteTableEscape.h"
+#include "project/QtTextConvert.h"
 
 namespace quillon {
 
@@ -22,45 +23,46 @@ struct SwitchDef {
   const char* shortName;
   Sw id;
   const char* emptyError;  // null: an empty value is fine (or the switch takes none)
+  const char* help;
 };
 
 const SwitchDef kSwitches[] = {
-    {"SUBS", "S", Sw::Subs, nullptr},
-    {"NOSUBS", "NS", Sw::NoSubs, nullptr},
-    {"MATCHEDWORDSFILE", "EXWF", Sw::WordsFile, "-Error:Extracted Words File is empty.\r\n"},
-    {"MATCHEDLINESFILE", "EXLF", Sw::LinesFile, "-Error:Extracted Lines File is empty.\r\n"},
-    {"REPORTFILE", "RF", Sw::ReportFile, "-Error:Report File is empty.\r\n"},
-    {"INCPTR", "IP", Sw::IncPtr, "-Error:Include File Patern is empty.\r\n"},
-    {"EXCPTR", "EP", Sw::ExcPtr, "-Error:Exclude File Patern is empty.\r\n"},
-    {"SEARCHTEXT", "STX", Sw::SearchText, nullptr},
-    {"CASE", "C", Sw::Case, nullptr},
-    {"NOCASE", "NC", Sw::NoCase, nullptr},
-    {"KEEPCASE", "KC", Sw::KeepCase, nullptr},
-    {"NOKEEPCASE", "NKC", Sw::NoKeepCase, nullptr},
-    {"REGEX", "RX", Sw::Regex, nullptr},
-    {"NOREGEX", "NRX", Sw::NoRegex, nullptr},
-    {"WORDSONLY", "WO", Sw::WordsOnly, nullptr},
-    {"STOPAFTERFIRSTFOUND", "SAMTHIS", Sw::StopFirstFound, nullptr},
-    {"STOPAFTERMATCHALL", "SAMALL", Sw::StopMatchAll, nullptr},
-    {"SUBMATCHTEXT", "SMT", Sw::SubMatch, "-Error:Sub match text is empty.\r\n"},
-    {"REPLACETEXT", "RTX", Sw::ReplaceText, "-Error:New text is empty.\r\n"},
-    {"DESTDIR", "DD", Sw::DestDir, "-Error:Destiation Directory is empty.\r\n"},
-    {"DMANYTIME", "DMANY", Sw::DmAny, nullptr},
-    {"DMWITHINANHOUR", "DMH", Sw::DmHour, nullptr},
-    {"DMTODAY", "DMD", Sw::DmToday, nullptr},
-    {"DMYESTERDAY", "DMY", Sw::DmYesterday, nullptr},
-    {"DMTHISWEEK", "DMW", Sw::DmWeek, nullptr},
-    {"DMTHISMONTH", "DMM", Sw::DmMonth, nullptr},
-    {"DMTHISYEAR", "DMTY", Sw::DmYear, nullptr},
-    {"CDMAFTER", "CDMA", Sw::CdmAfter, "-Error:Custom File Modify Date (After) is empty.\r\n"},
-    {"CDMBEFORE", "CDMB", Sw::CdmBefore, "-Error:Custom File Modify Date (Before) is empty.\r\n"},
-    {"MINFILESIZE", "MIN", Sw::MinSize, "-Error:Custom file size (Minimum) is empty.\r\n"},
-    {"MAXFILESIZE", "MAX", Sw::MaxSize, "-Error:Custom file size (Maximum) is empty.\r\n"},
-    {"IGNERR", "IE", Sw::IgnErr, nullptr},
-    {"STARTSEARCH", "STS", Sw::StartSearch, nullptr},
-    {"STARTREPLACE", "STR", Sw::StartReplace, nullptr},
-    {"AUTOCLOSE", "AC", Sw::AutoClose, nullptr},
-    {"HIDE", "H", Sw::Hide, nullptr},
+    {"SUBS", "S", Sw::Subs, nullptr, "walk sub-directories"},
+    {"NOSUBS", "NS", Sw::NoSubs, nullptr, "do not walk sub-directories"},
+    {"MATCHEDWORDSFILE", "EXWF", Sw::WordsFile, "-Error:Extracted Words File is empty.\r\n", "=file  write the extracted words there"},
+    {"MATCHEDLINESFILE", "EXLF", Sw::LinesFile, "-Error:Extracted Lines File is empty.\r\n", "=file  write the extracted lines there"},
+    {"REPORTFILE", "RF", Sw::ReportFile, "-Error:Report File is empty.\r\n", "=file  write the run's report there"},
+    {"INCPTR", "IP", Sw::IncPtr, "-Error:Include File Patern is empty.\r\n", "=patterns  include file patterns (\";\"-separated)"},
+    {"EXCPTR", "EP", Sw::ExcPtr, "-Error:Exclude File Patern is empty.\r\n", "=patterns  exclude file patterns"},
+    {"SEARCHTEXT", "STX", Sw::SearchText, nullptr, "=text  the search text"},
+    {"CASE", "C", Sw::Case, nullptr, "case-sensitive"},
+    {"NOCASE", "NC", Sw::NoCase, nullptr, "not case-sensitive"},
+    {"KEEPCASE", "KC", Sw::KeepCase, nullptr, "keep the case when replacing"},
+    {"NOKEEPCASE", "NKC", Sw::NoKeepCase, nullptr, "do not keep the case"},
+    {"REGEX", "RX", Sw::Regex, nullptr, "regular expression (8-bit build; the wide build always uses one)"},
+    {"NOREGEX", "NRX", Sw::NoRegex, nullptr, "plain text (8-bit build)"},
+    {"WORDSONLY", "WO", Sw::WordsOnly, nullptr, "whole words only"},
+    {"STOPAFTERFIRSTFOUND", "SAMTHIS", Sw::StopFirstFound, nullptr, "the rule stops at its first match in a file"},
+    {"STOPAFTERMATCHALL", "SAMALL", Sw::StopMatchAll, nullptr, "the run stops after the first file with a match"},
+    {"SUBMATCHTEXT", "SMT", Sw::SubMatch, "-Error:Sub match text is empty.\r\n", "=text  the sub-match text"},
+    {"REPLACETEXT", "RTX", Sw::ReplaceText, "-Error:New text is empty.\r\n", "=text  the replacement text (makes a replace job)"},
+    {"DESTDIR", "DD", Sw::DestDir, "-Error:Destiation Directory is empty.\r\n", "=directory  destination directory"},
+    {"DMANYTIME", "DMANY", Sw::DmAny, nullptr, "files modified any time"},
+    {"DMWITHINANHOUR", "DMH", Sw::DmHour, nullptr, "modified within an hour"},
+    {"DMTODAY", "DMD", Sw::DmToday, nullptr, "modified today"},
+    {"DMYESTERDAY", "DMY", Sw::DmYesterday, nullptr, "modified yesterday"},
+    {"DMTHISWEEK", "DMW", Sw::DmWeek, nullptr, "modified this week"},
+    {"DMTHISMONTH", "DMM", Sw::DmMonth, nullptr, "modified this month"},
+    {"DMTHISYEAR", "DMTY", Sw::DmYear, nullptr, "modified this year"},
+    {"CDMAFTER", "CDMA", Sw::CdmAfter, "-Error:Custom File Modify Date (After) is empty.\r\n", "=DDMMYYYY  modified on or after the date"},
+    {"CDMBEFORE", "CDMB", Sw::CdmBefore, "-Error:Custom File Modify Date (Before) is empty.\r\n", "=DDMMYYYY  modified on or before the date"},
+    {"MINFILESIZE", "MIN", Sw::MinSize, "-Error:Custom file size (Minimum) is empty.\r\n", "=bytes  minimum file size"},
+    {"MAXFILESIZE", "MAX", Sw::MaxSize, "-Error:Custom file size (Maximum) is empty.\r\n", "=bytes  maximum file size"},
+    {"IGNERR", "IE", Sw::IgnErr, nullptr, "start even when switches had errors"},
+    {"STARTSEARCH", "STS", Sw::StartSearch, nullptr, "start the search"},
+    {"STARTREPLACE", "STR", Sw::StartReplace, nullptr, "start the search, then the replacement"},
+    {"AUTOCLOSE", "AC", Sw::AutoClose, nullptr, "close when done (with -HIDE: run hidden and exit)"},
+    {"HIDE", "H", Sw::Hide, nullptr, "show no window (with -AUTOCLOSE and a start switch)"},
 };
 
 const SwitchDef* findSwitch(const QString& upperName) {
@@ -141,6 +143,21 @@ QString withTrailingSlash(QString path) {
 
 }  // namespace
 
+QString commandLineSwitchList() {
+  QString out;
+  for (const SwitchDef& d : kSwitches) {
+    QString names = QStringLiteral("  -%1, -%2").arg(QLatin1String(d.longName), QLatin1String(d.shortName));
+    QString help = QString::fromLatin1(d.help);
+    if (help.startsWith(QLatin1Char('='))) {
+      const qsizetype gap = help.indexOf(QStringLiteral("  "));
+      names += help.left(gap);
+      help = help.mid(gap + 2);
+    }
+    out += names.leftJustified(34) + QLatin1Char(' ') + help + QLatin1Char('\n');
+  }
+  return out;
+}
+
 QStringList CommandLineState::projectFiles() const {
   QStringList names = ProjectArgs.split(QLatin1Char(';'), Qt::SkipEmptyParts);
   return names;
@@ -215,62 +232,35 @@ bool HideSwitchPrescan(const QStringList& args) {
   return false;
 }
 
-QString byteTableEscape(const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  QByteArray out;
-  out.reserve(bytes.size() * 3);
-  for (char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    const bool byNumber = b <= 31 || (b >= 33 && b <= 47) || (b >= 58 && b <= 64) ||
-                          (b >= 91 && b <= 96);
-    if (byNumber) {
-      out += '#';
-      out += char('0' + b / 10);
-      out += char('0' + b % 10);
-    } else if (b >= 123 && b <= 127) {
-      out += '#';
-      out += '6';
-      out += char('5' + (b - 123));
-    } else if (b == 255) {
-      out += "#99";
-    } else {
-      out += ch;
-    }
-  }
-  return QString::fromUtf8(out);
-}
-
-QString sourceRowForArgument(const QString& arg, const CommandLineState& state,
-                             const QString& destDir) {
-  // Relative arguments are taken from the current directory: a source row keeps full paths.
+std::string sourceRowForArgument(const QString& arg, const CommandLineState& state,
+                                const QString& destDir) {
+  // Relative arguments are taken from the current directory: a source keeps full paths.
   const QFileInfo info(arg);
-  QString path, include, exclude, kind, subDirs;
+  TSrcFileSelRec src;
   if (info.isFile()) {
-    path = withTrailingSlash(info.absolutePath());
-    include = info.fileName();
-    kind = QStringLiteral("F");
-    subDirs = QStringLiteral("N");
+    src.SourcePath = toTString(withTrailingSlash(info.absolutePath()));
+    src.IncludeMasks = toTString(info.fileName());
+    src.ExcludeMasks.clear();
+    src.SourceKind = 'F';
+    src.SubDirs = 'N';
   } else {
-    path = withTrailingSlash(info.absoluteFilePath());
-    include = state.includeMasks;
-    exclude = state.excludeMasks;
-    kind = QStringLiteral("D");
-    subDirs = state.subDirs ? QStringLiteral("Y") : QStringLiteral("N");
+    src.SourcePath = toTString(withTrailingSlash(info.absoluteFilePath()));
+    src.IncludeMasks = toTString(state.includeMasks);
+    src.ExcludeMasks = toTString(state.excludeMasks);
+    src.SourceKind = 'D';
+    src.SubDirs = state.subDirs ? 'Y' : 'N';
   }
-  QString row;
-  for (const QString& field : {path, destDir, include, exclude, kind, subDirs}) {
-    row += byteTableEscape(field) + QLatin1Char(';');
-  }
-  row += QString::number(state.minSize) + QLatin1Char(';');
-  row += QString::number(state.maxSize) + QLatin1Char(';');
-  row += QString::number(state.dateOption) + QLatin1Char(';');
-  row += QString::fromStdString(formatByCode(state.fromDate, "GGAAYYYYSADASN")) + QLatin1Char(';');
-  row += QString::fromStdString(formatByCode(state.toDate, "GGAAYYYYSADASN")) + QLatin1Char(';');
-  return row;
+  src.DestDir = toTString(destDir);
+  src.MinSize = state.minSize;
+  src.MaxSize = state.maxSize;
+  src.SourceOption = state.dateOption;
+  src.ModifiedFrom = state.fromDate;
+  src.ModifiedTo = state.toDate;
+  return makeSourceRow(src, /*withByFileName=*/false);
 }
 
 TWordObj ruleFromCommandLine(const CommandLineState& s) {
-  auto text = [](const QString& q) { return fromUtf8(q.toStdString()); };
+  auto text = [](const QString& q) { return toTString(q); };
   TWordObj w;
   w.SearchText = text(s.searchText);
   w.SubMatchText = text(s.subMatchText);
@@ -321,13 +311,13 @@ CommandLineState RunCommandLine(const QStringList& args, const CommandLineDefaul
       win->setShown(true);
       if (!flags.startFlag()) {
         ImportDialogRequest req{s.FileArgs, mode, s, defaults.destDir};
-        QStringList rows;
+        std::vector<std::string> rows;
         if (host.showImportFilesDlg(req, rows)) win->applySourceRows(rows);
       } else {
         const QString dest =
             withTrailingSlash(s.destDir.isEmpty() ? defaults.destDir : s.destDir);
-        QStringList rows;
-        for (const QString& arg : s.FileArgs) rows.append(sourceRowForArgument(arg, s, dest));
+        std::vector<std::string> rows;
+        for (const QString& arg : s.FileArgs) rows.push_back(sourceRowForArgument(arg, s, dest));
         win->applySourceRows(rows);
       }
       win->addWordRule(ruleFromCommandLine(s));

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/JobModel.h"
 
@@ -81,6 +83,9 @@ inline const char* const kFileParamRequired = "-Error:File or Directory paramete
 // Reads the arguments (without the program name). Defaults fill the state first.
 CommandLineState parseCommandLine(const QStringList& args, const CommandLineDefaults& defaults);
 
+// One line per switch: long and short name, value, what it does.
+QString commandLineSwitchList();
+
 // True when an argument, trimmed and upper-cased, is exactly "-HIDE".
 bool HideSwitchPrescan(const QStringList& args);
 
@@ -88,11 +93,9 @@ bool HideSwitchPrescan(const QStringList& args);
 // (digits only) or with any separators between the three numbers. 0 when unreadable.
 double readCommandLineDate(const QString& text);
 
-// The byte-table escape of a source row's text fields (applied to the UTF-8 bytes).
-QString byteTableEscape(const QString& text);
-
-// The source row of one file argument, with the destination already chosen.
-QString sourceRowForArgument(const QString& arg, const CommandLineState& state,
+// The source row (SourceRow form, eleven fields) of one file argument, with the
+// destination already chosen.
+std::string sourceRowForArgument(const QString& arg, const CommandLineState& state,
                              const QString& destDir);
 
 // The one rule the file arguments' job gets.
@@ -108,7 +111,7 @@ public:
   virtual int mode() const = 0;
   virtual void setStartReplaceFlag(bool on) = 0;
   // Imports source rows (the SourceRow form) into the job.
-  virtual void applySourceRows(const QStringList& rows) = 0;
+  virtual void applySourceRows(const std::vector<std::string>& rows) = 0;
   virtual bool addWordRule(const TWordObj& rule) = 0;
   // Presses Single Search (modes 1 and 2) or Multi Search (modes 3 and 4).
   virtual void pressSearch() = 0;
@@ -141,7 +144,8 @@ public:
   virtual CommandLineProject* newProjectWindow(int mode, const QString& caption) = 0;
   // The import dialog; fills rows and returns true when it ended with OK. Hosts without
   // windows return false.
-  virtual bool showImportFilesDlg(const ImportDialogRequest& request, QStringList& rows) = 0;
+  virtual bool showImportFilesDlg(const ImportDialogRequest& request,
+                                  std::vector<std::string>& rows) = 0;
   // All error lines joined, in one error box (or on standard error).
   virtual void showErrorLines(const QString& text) = 0;
   virtual void hideMainWindow() = 0;

@@ -8,8 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/CodePage.h"
+#include <algorithm>
+
 #include "engine/Formats.h"
+#include "project/ByteTableEscape.h"
+#include "project/QtTextConvert.h"
 
 using namespace quillon;
 
@@ -404,16 +407,6 @@ TEST(Rule, FromTheSwitches) {
   EXPECT_EQ(ruleFromCommandLine(parse({"-NRX"})).RegExUse, kWideBuild);
 }
 
-TEST(ByteTable, EscapesByTheTable) {
-  EXPECT_EQ(byteTableEscape("a:b\\#"), "a#58b#92#35");
-  EXPECT_EQ(byteTableEscape("/x y/"), "#47x y#47");
-  EXPECT_EQ(byteTableEscape("{|}~"), "#65#66#67#68");
-  EXPECT_EQ(byteTableEscape(QString(QChar(0x7F))), "#69");
-  EXPECT_EQ(byteTableEscape("*.*;"), "#42#46#42#59");
-  EXPECT_EQ(byteTableEscape("\t"), "#09");
-  EXPECT_EQ(byteTableEscape(QString::fromUtf8("ü")), QString::fromUtf8("ü"));
-}
-
 TEST(SourceRow, ExistingFileAndDirectory) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -421,37 +414,38 @@ TEST(SourceRow, ExistingFileAndDirectory) {
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
-  CommandLineState s = parse({"-IP=*.c", "-EP=*.o", "-S", "-MIN=3", "-MAX=9"});
-  const QString zeroDate = QString::fromStdString(formatByCode(0, "GGAAYYYYSADASN"));
+  CommandLineState s = parse({"-IP=*.c", "-EP=*.o", "-S", "-MIN=3", "-MAX=9", "-CDMA=02032021"});
+  const QString root = dir.path() + "/";
 
-  const QString fileRow = sourceRowForArgument(file, s, "/dest/");
-  const QStringList ff = fileRow.split(';');
-  ASSERT_EQ(ff.size(), 12);
-  EXPECT_EQ(ff[0], byteTableEscape(dir.path() + "/"));
-  EXPECT_EQ(ff[1], "#47dest#47");
-  EXPECT_EQ(ff[2], "a#46txt");
-  EXPECT_EQ(ff[3], "");
-  EXPECT_EQ(ff[4], "F");
-  EXPECT_EQ(ff[5], "N");
-  EXPECT_EQ(ff[6], "3");
-  EXPECT_EQ(ff[7], "9");
-  EXPECT_EQ(ff[8], "0");
-  EXPECT_EQ(ff[9], zeroDate);
-  EXPECT_EQ(ff[10], zeroDate);
-  EXPECT_EQ(ff[11], "");
+  const std::string fileRow = sourceRowForArgument(file, s, "/dest/");
+  EXPECT_EQ(std::count(fileRow.begin(), fileRow.end(), ';'), 11);
+  EXPECT_EQ(fileRow.find(':'), std::string::npos);  // text fields are escaped
+  const TSrcFileSelRec fr = readSourceRow(fileRow);
+  EXPECT_EQ(fr.SourcePath, toTString(root));
+  EXPECT_EQ(fr.DestDir, T("/dest/"));
+  EXPECT_EQ(fr.IncludeMasks, T("a.txt"));
+  EXPECT_EQ(fr.ExcludeMasks, T(""));
+  EXPECT_EQ(fr.SourceKind, 'F');
+  EXPECT_EQ(fr.SubDirs, 'N');
+  EXPECT_EQ(fr.MinSize, 3);
+  EXPECT_EQ(fr.MaxSize, 9);
+  EXPECT_EQ(fr.SourceOption, 7);
+  EXPECT_EQ(fr.ModifiedFrom, encodeDateTime(2021, 3, 2));
+  EXPECT_EQ(fr.ModifiedTo, 0);
+  EXPECT_FALSE(fr.ByFileName);
 
-  const QStringList df = sourceRowForArgument(dir.path(), s, "/dest/").split(';');
-  ASSERT_EQ(df.size(), 12);
-  EXPECT_EQ(df[0], byteTableEscape(dir.path() + "/"));
-  EXPECT_EQ(df[2], "#42#46c");
-  EXPECT_EQ(df[3], "#42#46o");
-  EXPECT_EQ(df[4], "D");
-  EXPECT_EQ(df[5], "Y");
+  const TSrcFileSelRec dr = readSourceRow(sourceRowForArgument(dir.path(), s, "/dest/"));
+  EXPECT_EQ(dr.SourcePath, toTString(root));
+  EXPECT_EQ(dr.IncludeMasks, T("*.c"));
+  EXPECT_EQ(dr.ExcludeMasks, T("*.o"));
+  EXPECT_EQ(dr.SourceKind, 'D');
+  EXPECT_EQ(dr.SubDirs, 'Y');
 
-  // A path that does not exist is a directory source (that will find nothing).
-  const QStringList mf = sourceRowForArgument(dir.filePath("missing"), s, "").split(';');
-  EXPECT_EQ(mf[0], byteTableEscape(dir.filePath("missing") + "/"));
-  EXPECT_EQ(mf[4], "D");
+  // A path that does not exist is a directory source (that will find nothing); a
+  // relative one is taken from the current directory.
+  const TSrcFileSelRec mr = readSourceRow(sourceRowForArgument("no/such", s, ""));
+  EXPECT_EQ(mr.SourcePath, toTString(QDir::current().absoluteFilePath("no/such") + "/"));
+  EXPECT_EQ(mr.SourceKind, 'D');
 }
 
 // ---- the whole flow against a recording host -------------------------------------------
@@ -460,13 +454,15 @@ struct FakeProject : CommandLineProject {
   int m = 0;
   QString fileName, caption;
   bool startReplace = false;
-  QStringList rows;
+  std::vector<std::string> rows;
   std::vector<TWordObj> rules;
   int searches = 0;
   std::vector<bool> shown;
   int mode() const override { return m; }
   void setStartReplaceFlag(bool on) override { startReplace = on; }
-  void applySourceRows(const QStringList& r) override { rows += r; }
+  void applySourceRows(const std::vector<std::string>& r) override {
+    rows.insert(rows.end(), r.begin(), r.end());
+  }
   bool addWordRule(const TWordObj& rule) override {
     if (rule.SearchText.empty()) return false;
     rules.push_back(rule);
@@ -502,9 +498,9 @@ struct FakeHost : CommandLineHost {
     projects.push_back(std::move(p));
     return projects.back().get();
   }
-  bool showImportFilesDlg(const ImportDialogRequest& req, QStringList& rows) override {
+  bool showImportFilesDlg(const ImportDialogRequest& req, std::vector<std::string>& rows) override {
     ++imports;
-    if (importOk) rows.append(QString("row-of-%1").arg(req.paths.join(',')));
+    if (importOk) rows.push_back("row-of-" + req.paths.join(',').toStdString());
     return importOk;
   }
   void showErrorLines(const QString& text) override { errors.append(text); }
@@ -528,8 +524,9 @@ TEST(RunCommandLineFlow, StartedJobFromFiles) {
   FakeProject& p = *host.projects[0];
   EXPECT_EQ(p.caption, "New Project5");
   EXPECT_EQ(p.m, kModeMultiSearch);
-  ASSERT_EQ(p.rows.size(), 2);
-  EXPECT_EQ(p.rows[0].split(';')[1], "#47d#47");
+  ASSERT_EQ(p.rows.size(), 2u);
+  EXPECT_EQ(readSourceRow(p.rows[0]).DestDir, T("/d/"));
+  EXPECT_EQ(readSourceRow(p.rows[1]).SourcePath, T("/tmp/y/"));
   ASSERT_EQ(p.rules.size(), 1u);
   EXPECT_EQ(p.rules[0].SearchText, T("abc"));
   EXPECT_EQ(p.searches, 1);
@@ -546,7 +543,7 @@ TEST(RunCommandLineFlow, SettingsDestinationWhenNoneGiven) {
   d.destDir = "/set";
   RunCommandLine({"/tmp/x", "-STX=abc", "-STS"}, d, host);
   ASSERT_EQ(host.projects.size(), 1u);
-  EXPECT_EQ(host.projects[0]->rows[0].split(';')[1], "#47set#47");
+  EXPECT_EQ(readSourceRow(host.projects[0]->rows[0]).DestDir, T("/set/"));
 }
 
 TEST(RunCommandLineFlow, ErrorsSkipTheStartUnlessIgnored) {
@@ -575,13 +572,13 @@ TEST(RunCommandLineFlow, WithoutStartSwitchTheImportDialogDecides) {
   FakeHost host;
   RunCommandLine({"/tmp/x", "-STX=abc"}, {}, host);
   EXPECT_EQ(host.imports, 1);
-  EXPECT_TRUE(host.projects[0]->rows.isEmpty());
+  EXPECT_TRUE(host.projects[0]->rows.empty());
   EXPECT_EQ(host.projects[0]->searches, 0);
 
   FakeHost ok;
   ok.importOk = true;
   RunCommandLine({"/tmp/x", "-STX=abc"}, {}, ok);
-  EXPECT_EQ(ok.projects[0]->rows, QStringList({"row-of-/tmp/x"}));
+  EXPECT_EQ(ok.projects[0]->rows, std::vector<std::string>({"row-of-/tmp/x"}));
 }
 
 TEST(RunCommandLineFlow, ProjectFilesAreOpenedAndStarted) {

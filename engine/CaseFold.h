@@ -1,0 +1,23 @@
+#pragma once
+// The simple upper-case mapping used by case-insensitive comparison. It never changes the
+// length of a text, so positions found in the upper-cased copy are positions in the text.
+//
+// Wide build: every UTF-16 unit through ICU's simple mapping (u_toupper); a surrogate pair
+// is mapped as one code point (the mapping never leaves or enters the BMP, so the pair
+// stays a pair); lone surrogates, and so undecodable bytes, stay as they are.
+// 8-bit build: in a UTF-8 code page only the ASCII letters (a multi-byte character's
+// upper case may have another length); in a single-byte code page every byte whose
+// upper case is again one byte of that code page; in other multi-byte code pages the
+// ASCII letters, skipping the second byte of a double-byte character.
+
+#include <cstddef>
+
+#include "engine/QText.h"
+
+namespace quillon {
+
+void upperCaseRange(TChar* text, size_t length);
+void upperCaseInPlace(TString& text);
+TString upperCase(TStringView text);
+
+}  // namespace quillon

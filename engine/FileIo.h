@@ -1,0 +1,40 @@
+#pragma once
+// Whole-file reading and writing for the loaders and the converters: POSIX calls, errors
+// as values. Only regular files are read (a FIFO would block, a device never ends).
+
+#include <string>
+#include <string_view>
+
+namespace quillon::fileio {
+
+enum class OpenResult { Ok, Failed, NotRegular };
+
+// An open regular file, closed on destruction.
+class InputFile {
+public:
+  explicit InputFile(const std::string& path);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  OpenResult result() const { return result_; }
+  long long size() const { return size_; }
+  // Reads up to n bytes, retrying after signals; -1 on error, 0 at the end.
+  long long read(char* buffer, size_t n);
+  // Reads until n bytes or the end; -1 on error.
+  long long readFull(char* buffer, size_t n);
+
+private:
+  int fd_ = -1;
+  OpenResult result_ = OpenResult::Failed;
+  long long size_ = 0;
+};
+
+// The whole file into out (sized once from the file's size). False when it cannot be
+// opened or read, or is not a regular file.
+bool readWholeFile(const std::string& path, std::string& out);
+
+// Creates or truncates path and writes data; false on any error.
+bool writeWholeFile(const std::string& path, std::string_view data);
+
+}  // namespace quillon::fileio

@@ -1,0 +1,85 @@
+#include "engine/TextCodec.h"
+
+namespace quillon::codec {
+
+size_t countLineBreaks(const unsigned char* in, size_t n) {
+  size_t count = 0;
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; n - i >= 16; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf));
+    count += static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(hit))));
+  }
+#endif
+  for (; i < n; ++i) count += (in[i] == '\r') + (in[i] == '\n');
+  return count;
+}
+
+size_t countLineBreaks(const char16_t* in, size_t n) {
+  size_t count = 0;
+  for (size_t i = 0; i < n; ++i) count += (in[i] == u'\r') + (in[i] == u'\n');
+  return count;
+}
+
+char* encodeUtf8(const char16_t* in, size_t n, char* out) {
+  size_t i = 0;
+  while (i < n) {
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    while (n - i >= 8) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+      const __m128i nonAscii = _mm_cmpeq_epi16(_mm_and_si128(v, high), zero);
+      if (_mm_movemask_epi8(nonAscii) != 0xFFFF) break;
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, v));
+      i += 8;
+      out += 8;
+    }
+    if (i >= n) break;
+#endif
+    const uint32_t u = in[i];
+    if (u < 0x80) {
+      *out++ = static_cast<char>(u);
+      ++i;
+    } else if (u < 0x800) {
+      *out++ = static_cast<char>(0xC0 | (u >> 6));
+      *out++ = static_cast<char>(0x80 | (u & 0x3F));
+      ++i;
+    } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && in[i + 1] >= 0xDC00 &&
+               in[i + 1] <= 0xDFFF) {
+      const uint32_t cp = 0x10000 + ((u - 0xD800) << 10) + (in[i + 1] - 0xDC00);
+      *out++ = static_cast<char>(0xF0 | (cp >> 18));
+      *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+      i += 2;
+    } else if (u >= 0xDC80 && u <= 0xDCFF) {
+      *out++ = static_cast<char>(u - 0xDC00);  // an undecodable byte, back as it was
+      ++i;
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      *out++ = static_cast<char>(0xEF);  // U+FFFD: UTF-8 has no form for a lone surrogate
+      *out++ = static_cast<char>(0xBF);
+      *out++ = static_cast<char>(0xBD);
+      ++i;
+    } else {
+      *out++ = static_cast<char>(0xE0 | (u >> 12));
+      *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      *out++ = static_cast<char>(0x80 | (u & 0x3F));
+      ++i;
+    }
+  }
+  return out;
+}
+
+void appendJoinedLines(const char16_t* in, size_t n, std::u16string& out, LineState& st) {
+  const size_t old = out.size();
+  out.resize(old + n + countLineBreaks(in, n) + 2);
+  char16_t* p = out.data() + old;
+  for (size_t i = 0; i < n; ++i) p = putBreakOrUnit<true>(in[i], p, st);
+  out.resize(static_cast<size_t>(p - out.data()));
+}
+
+}  // namespace quillon::codec

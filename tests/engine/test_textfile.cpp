@@ -1,0 +1,326 @@
+// Loading a found file's text and writing text lists, in both builds.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/CodePage.h"
+#include "engine/TextFile.h"
+
+using namespace quillon;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+public:
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "quillon-textfile-XXXXXX").string();
+    path_ = mkdtemp(tmpl.data()) ? tmpl : std::string();
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  std::string file(const std::string& name, std::string_view bytes) const {
+    const std::string p = path_ + "/" + name;
+    std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return p;
+  }
+  std::string readBack(const std::string& name) const {
+    std::ifstream in(path_ + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::string& path() const { return path_; }
+
+private:
+  std::string path_;
+};
+
+// The build's text from the wide build's expectation or from plain bytes.
+template <typename Char>
+std::basic_string<Char> asText(std::u16string_view wide, std::string_view bytes) {
+  if constexpr (sizeof(Char) == 2)
+    return std::u16string(wide);
+  else
+    return std::string(bytes);
+}
+
+class TextFileTest : public ::testing::Test {
+protected:
+  void TearDown() override { setSystemCodePage("UTF-8"); }
+  TempDir dir;
+};
+
+}  // namespace
+
+// --- loading: the wide build's reading of every form; the 8-bit build's bytes ----------
+
+struct LoadCase {
+  const char* name;
+  std::string bytes;
+  std::u16string wideText;  // the 8-bit build's text is always the bytes
+};
+
+class LoadTextCases : public TextFileTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadTextCases, LoadsAsTheBuildReadsIt) {
+  const LoadCase& c = GetParam();
+  const LoadedText loaded = loadText(dir.file("f.txt", c.bytes), false, 64);
+  EXPECT_EQ(loaded.status, ReadStatus::Ok);
+  EXPECT_EQ(loaded.text, asText<TChar>(c.wideText, c.bytes));
+}
+
+#define BYTES(lit) std::string(lit, sizeof(lit) - 1)
+#define UTEXT(lit) std::u16string(lit, sizeof(lit) / 2 - 1)
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadTextCases,
+    ::testing::Values(
+        LoadCase{"Utf16LittleEndianMark", BYTES("\xFF\xFE" "a\0\n\0b\0"), u"a\r\nb\r\n"},
+        LoadCase{"Utf16BigEndianMark", BYTES("\xFE\xFF" "\0a\0\n\0b"), u"a\r\nb\r\n"},
+        LoadCase{"Utf16NonAscii", BYTES("\xFF\xFE\xE9\x00\x3D\xD8\x00\xDE\r\0\n\0"), u"\u00E9\U0001F600\r\n"},
+        LoadCase{"Utf16BigEndianNonAscii", BYTES("\xFE\xFF\x00\xE9\xD8\x3D\xDE\x00\0\r\0\n"), u"\u00E9\U0001F600\r\n"},
+        LoadCase{"Utf16OddLengthKeepsLastByte", BYTES("\xFF\xFE" "a\0b"), u"a\xDC62\r\n"},
+        LoadCase{"Utf16OddLengthHighByte", BYTES("\xFE\xFF\0a\xE9"), u"a\xDCE9\r\n"},
+        LoadCase{"Utf16MarkOnly", BYTES("\xFF\xFE"), u""},
+        LoadCase{"Utf16Nul", BYTES("\xFF\xFE" "a\0\0\0b\0"), UTEXT(u"a\0b\r\n")},
+        LoadCase{"Utf8Mark", BYTES("\xEF\xBB\xBF" "caf\xC3\xA9\n"), u"caf\u00E9\r\n"},
+        LoadCase{"Utf8MarkInvalidByte", BYTES("\xEF\xBB\xBF" "a\xFF"), u"a\xDCFF\r\n"},
+        LoadCase{"NoMarkIsCodePageText", BYTES("caf\xC3\xA9"), u"caf\u00E9\r\n"},
+        LoadCase{"NoMarkInvalidBytesKept", BYTES("\x80\xFE\xFF!"), u"\xDC80\xDCFE\xDCFF!\r\n"},
+        LoadCase{"HalfUtf8MarkIsCodePageText", BYTES("\xEF\xBB"), u"\xDCEF\xDCBB\r\n"},
+        LoadCase{"OneByte", BYTES("\xFF"), u"\xDCFF\r\n"},
+        LoadCase{"Empty", BYTES(""), u""},
+        LoadCase{"Lf", BYTES("one\ntwo\n"), u"one\r\ntwo\r\n"},
+        LoadCase{"Cr", BYTES("one\rtwo\r"), u"one\r\ntwo\r\n"},
+        LoadCase{"CrLf", BYTES("one\r\ntwo\r\n"), u"one\r\ntwo\r\n"},
+        LoadCase{"Mixed", BYTES("a\nb\r\nc\rd\n\re"), u"a\r\nb\r\nc\r\nd\r\n\r\ne\r\n"},
+        LoadCase{"NoFinalLineBreak", BYTES("last line"), u"last line\r\n"},
+        LoadCase{"EmptyLines", BYTES("\n\n"), u"\r\n\r\n"},
+        LoadCase{"NulBytes", BYTES("a\0b\0\nc"), UTEXT(u"a\0b\0\r\nc\r\n")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextFileTest, BigEndianLoadsLikeItsLittleEndianTwin) {
+  std::string le = "\xFF\xFE", be = "\xFE\xFF";
+  const std::u16string text = u"Gr\u00FC\u00DFe\nline \u20AC\r\n\U0001F600 end";
+  for (char16_t u : text) {
+    le += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+    be += {static_cast<char>(u >> 8), static_cast<char>(u & 0xFF)};
+  }
+  const LoadedText a = loadText(dir.file("le.txt", le), false, 64);
+  const LoadedText b = loadText(dir.file("be.txt", be), false, 64);
+  if constexpr (kWideBuild) {
+    EXPECT_EQ(a.text, b.text);
+  }
+  EXPECT_EQ(a.status, ReadStatus::Ok);
+  EXPECT_EQ(b.status, ReadStatus::Ok);
+}
+
+TEST_F(TextFileTest, WideBuildReadsUnmarkedFilesInTheCodePage) {
+  ASSERT_TRUE(setSystemCodePage("windows-1252"));
+  const LoadedText t = loadText(dir.file("f.txt", "caf\xC3\xA9 \x80"), false, 64);
+  EXPECT_EQ(t.text, asText<TChar>(u"caf\u00C3\u00A9 \u20AC\r\n", "caf\xC3\xA9 \x80"));
+}
+
+TEST_F(TextFileTest, LargeFileSpansManyBlocks) {
+  std::string bytes;
+  std::u16string wide;
+  for (int i = 0; bytes.size() < 200000; ++i) {
+    const std::string line = "line " + std::to_string(i) + (i % 3 == 0 ? "\r\n" : "\n");
+    bytes += line;
+    wide += std::u16string(line.begin(), line.end() - (i % 3 == 0 ? 2 : 1)) + u"\r\n";
+  }
+  const LoadedText t = loadText(dir.file("big.txt", bytes), false, 64);
+  EXPECT_EQ(t.status, ReadStatus::Ok);
+  EXPECT_EQ(t.text, asText<TChar>(wide, bytes));
+}
+
+// --- what cannot be read --------------------------------------------------------------
+
+struct BadPathCase {
+  const char* name;
+  std::string (*make)(const TempDir&);
+};
+
+class UnreadableCases : public TextFileTest, public ::testing::WithParamInterface<BadPathCase> {};
+
+TEST_P(UnreadableCases, FailWithEmptyText) {
+  const std::string path = GetParam().make(dir);
+  const LoadedText t = loadText(path, false, 64);
+  EXPECT_EQ(t.status, ReadStatus::Failed);
+  EXPECT_TRUE(t.text.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadableCases,
+    ::testing::Values(
+        BadPathCase{"Missing", [](const TempDir& d) { return d.path() + "/none.txt"; }},
+        BadPathCase{"Directory", [](const TempDir& d) { return d.path(); }},
+        BadPathCase{"UnderAFile",
+                    [](const TempDir& d) { return d.file("plain", "x") + "/inner.txt"; }},
+        BadPathCase{"DanglingLink",
+                    [](const TempDir& d) {
+                      const std::string p = d.path() + "/dangling";
+                      (void)symlink((d.path() + "/gone").c_str(), p.c_str());
+                      return p;
+                    }},
+        BadPathCase{"LinkLoop",
+                    [](const TempDir& d) {
+                      const std::string p = d.path() + "/loop";
+                      (void)symlink(p.c_str(), p.c_str());
+                      return p;
+                    }},
+        BadPathCase{"Fifo",  // would block on open if it were opened for reading plainly
+                    [](const TempDir& d) {
+                      const std::string p = d.path() + "/fifo";
+                      (void)mkfifo(p.c_str(), 0600);
+                      return p;
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextFileTest, FileWithoutReadPermission) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  const std::string p = dir.file("secret.txt", "text");
+  chmod(p.c_str(), 0);
+  EXPECT_EQ(loadText(p, false, 64).status, ReadStatus::Failed);
+}
+
+// --- the 8-bit build's file name mode, size limit and blocks -------------------------
+
+TEST_F(TextFileTest, FileNameModeGivesTheNameWithoutOpening) {
+  const std::string missing = dir.path() + "/not there.log";
+  const LoadedText t = loadText(missing, true, 64);
+  if constexpr (kWideBuild) {
+    EXPECT_EQ(t.status, ReadStatus::Failed);  // the wide build reads contents only
+  } else {
+    EXPECT_EQ(t.status, ReadStatus::Ok);
+    EXPECT_EQ(t.text, "not there.log");
+  }
+  const LoadedText c = loadText(dir.file("n.txt", "body"), true, 64);
+  EXPECT_EQ(c.text, asText<TChar>(u"body\r\n", "n.txt"));
+}
+
+struct LimitCase {
+  const char* name;
+  size_t size;
+  int limitMiB;
+  ReadStatus eightBit;
+};
+
+class SizeLimitCases : public TextFileTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(SizeLimitCases, EightBitBuildSkipsLargerFiles) {
+  const LimitCase& c = GetParam();
+  const LoadedText t = loadText(dir.file("s.bin", std::string(c.size, 'x')), false, c.limitMiB);
+  const ReadStatus expected = kWideBuild ? ReadStatus::Ok : c.eightBit;
+  EXPECT_EQ(t.status, expected);
+  if (expected == ReadStatus::TooLarge) {
+    EXPECT_TRUE(t.text.empty());
+  }
+  if (expected == ReadStatus::Ok) {
+    EXPECT_EQ(t.text.size(), c.size + (kWideBuild ? 2 : 0));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SizeLimitCases,
+    ::testing::Values(LimitCase{"ExactlyTheLimit", 1u << 20, 1, ReadStatus::Ok},
+                      LimitCase{"OneByteOver", (1u << 20) + 1, 1, ReadStatus::TooLarge},
+                      LimitCase{"TwoMiBOverOne", 2u << 20, 1, ReadStatus::TooLarge},
+                      LimitCase{"ZeroMeansNoLimit", (1u << 20) + 1, 0, ReadStatus::Ok},
+                      LimitCase{"NegativeMeansNoLimit", (1u << 20) + 1, -5, ReadStatus::Ok},
+                      LimitCase{"LargeLimitDoesNotOverflow", (1u << 20) + 1, 1 << 14, ReadStatus::Ok}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextFileTest, EightBitBuildReportsEveryBlock) {
+  const std::string p = dir.file("blocks.bin", std::string(3 * kReadBlockSize + 100, 'b'));
+  int calls = 0;
+  const LoadedText t = loadText(p, false, 64, [&calls] { return ++calls > 0; });
+  EXPECT_EQ(t.status, ReadStatus::Ok);
+  EXPECT_EQ(calls, kWideBuild ? 0 : 4);
+  int none = 0;
+  loadText(dir.file("empty.bin", ""), false, 64, [&none] { return ++none > 0; });
+  EXPECT_EQ(none, 0);
+}
+
+TEST_F(TextFileTest, EightBitBuildStopsWhenTheBlockCallbackSaysSo) {
+  const std::string p = dir.file("stop.bin", std::string(5 * kReadBlockSize, 's'));
+  int calls = 0;
+  const LoadedText t = loadText(p, false, 64, [&calls] { return ++calls < 2; });
+  if constexpr (kWideBuild) {
+    EXPECT_EQ(t.status, ReadStatus::Ok);
+  } else {
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(t.status, ReadStatus::Failed);
+    EXPECT_EQ(t.text.size(), 2 * kReadBlockSize);  // the text read so far
+  }
+}
+
+// --- text lists -------------------------------------------------------------------------
+
+TEST_F(TextFileTest, SavedListHasTheBuildsForm) {
+  const std::vector<TString> lines = {T("one"), T(""), T("three")};
+  ASSERT_TRUE(saveTextList(dir.path() + "/list.txt", lines));
+  const std::string bytes = dir.readBack("list.txt");
+  if constexpr (kWideBuild)
+    EXPECT_EQ(bytes, BYTES("\xFF\xFEo\0n\0e\0\r\0\n\0\r\0\n\0t\0h\0r\0e\0e\0\r\0\n\0"));
+  else
+    EXPECT_EQ(bytes, "one\r\n\r\nthree\r\n");
+}
+
+struct ListCase {
+  const char* name;
+  std::vector<std::u16string> wide;
+  std::vector<std::string> bytes;
+};
+
+class ListRoundTrip : public TextFileTest, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(ListRoundTrip, LoadsBackWhatWasSaved) {
+  std::vector<TString> lines;
+  const ListCase& c = GetParam();
+  for (size_t i = 0; i < c.wide.size(); ++i) lines.push_back(asText<TChar>(c.wide[i], c.bytes[i]));
+  const std::string p = dir.path() + "/rt.txt";
+  ASSERT_TRUE(saveTextList(p, lines));
+  std::vector<TString> back = {T("stale")};
+  ASSERT_TRUE(loadTextList(p, back));
+  EXPECT_EQ(back, lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListRoundTrip,
+    ::testing::Values(ListCase{"Empty", {}, {}}, ListCase{"OneEmptyLine", {u""}, {""}},
+                      ListCase{"TrailingEmptyLine", {u"a", u""}, {"a", ""}},
+                      ListCase{"Plain", {u"first", u"second"}, {"first", "second"}},
+                      ListCase{"NonAscii", {u"caf\u00E9", u"\U0001F600"}, {"caf\xC3\xA9", "\xF0\x9F\x98\x80"}},
+                      ListCase{"UndecodableBytes", {u"\xDCFF\xDC80"}, {"\xFF\x80"}},
+                      ListCase{"Nul", {UTEXT(u"a\0b")}, {BYTES("a\0b")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextFileTest, ListReadsEitherBuildsForm) {
+  std::vector<TString> lines;
+  // Written by the wide build (mark, UTF-16LE): both builds read the same lines.
+  ASSERT_TRUE(loadTextList(dir.file("w.txt", BYTES("\xFF\xFEo\0k\0\r\0\n\0\xE9\0\r\0\n\0")), lines));
+  EXPECT_EQ(lines, (std::vector<TString>{asText<TChar>(u"ok", "ok"), asText<TChar>(u"\u00E9", "\xC3\xA9")}));
+  // Written by the 8-bit build, and files with other line ends or no last break.
+  ASSERT_TRUE(loadTextList(dir.file("a.txt", "x\r\ny\nz"), lines));
+  EXPECT_EQ(lines, (std::vector<TString>{T("x"), T("y"), T("z")}));
+  ASSERT_TRUE(loadTextList(dir.file("u.txt", "\xEF\xBB\xBFmarked\r\n"), lines));
+  EXPECT_EQ(lines, (std::vector<TString>{T("marked")}));
+}
+
+TEST_F(TextFileTest, ListErrors) {
+  EXPECT_FALSE(saveTextList(dir.path() + "/no/such/dir/list.txt", {T("x")}));
+  std::vector<TString> lines = {T("stale")};
+  EXPECT_FALSE(loadTextList(dir.path() + "/missing.txt", lines));
+  EXPECT_TRUE(lines.empty());
+  EXPECT_FALSE(loadTextList(dir.path(), lines));
+}

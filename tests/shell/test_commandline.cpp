@@ -419,7 +419,8 @@ TEST(SourceRow, ExistingFileAndDirectory) {
 
   const std::string fileRow = sourceRowForArgument(file, s, "/dest/");
   EXPECT_EQ(std::count(fileRow.begin(), fileRow.end(), ';'), 11);
-  EXPECT_EQ(fileRow.find(':'), std::string::npos);  // text fields are escaped
+  // The text fields are byte-table escaped: no "/" before the kind field.
+  EXPECT_EQ(fileRow.substr(0, fileRow.find(";F;")).find('/'), std::string::npos);
   const TSrcFileSelRec fr = readSourceRow(fileRow);
   EXPECT_EQ(fr.SourcePath, toTString(root));
   EXPECT_EQ(fr.DestDir, T("/dest/"));

@@ -41,6 +41,13 @@ DateTimeParts decodeDateTime(double dt);
 std::string shortDateText(double dt);
 std::string longTimeText(double dt);
 
+// Hex data: every byte becomes two upper-case digits; back, only "0123456789ABCDEF"
+// (upper case) count, taken in pairs, an odd last digit giving the byte of its value.
+std::string bytesToHex(std::string_view bytes);
+std::string hexToBytes(std::string_view hex);
+// The same on the build's text. The wide build goes through the system code page, so
+// that a character becomes the two digits of each of its bytes there ("AB" is "4142",
+// U+00E9 in UTF-8 is "C3A9") and hex digits come back as the text of those bytes.
 TString textToHex(TStringView text);
 TString hexToText(TStringView hex);
 

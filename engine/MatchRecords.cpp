@@ -88,7 +88,7 @@ private:
   size_t lineStart_ = 0;
 };
 
-TString recordOf(int64_t lineNo, TStringView lineText, const std::vector<int>& marks) {
+TString recordOf(int64_t lineNo, TStringView lineText, const std::vector<uint8_t>& marks) {
   TString rec = T(std::to_string(lineNo + 1));
   rec += TChar(';');
   const TString background = T(std::to_string(kBackgroundColour));
@@ -149,7 +149,7 @@ std::vector<TString> buildLineRecords(TStringView text, const std::vector<MatchE
   bool haveLine = false;
   int64_t lineNo = -1;
   size_t lineStart = 0, lineEnd = 0;
-  std::vector<int> marks;
+  std::vector<uint8_t> marks;  // one per character of the line text
 
   auto emit = [&] {
     if (haveLine)
@@ -174,7 +174,7 @@ std::vector<TString> buildLineRecords(TStringView text, const std::vector<MatchE
       lineEnd = cutter.lineEndFrom(cutter.afterBreak(lineEnd));
       marks.resize(lineEnd - lineStart, 0);
     }
-    int mark = markOfRule(m->ruleIndex);
+    uint8_t mark = static_cast<uint8_t>(markOfRule(m->ruleIndex));
     for (size_t i = p; i < end; ++i) marks[i - lineStart] = mark;
   }
   emit();

@@ -272,6 +272,8 @@ void ProjectDocument::ReadProjectFile() {
           section = Section::Words;
         } else if (line == T(kRemovedFilesHeader)) {
           section = Section::Removed;
+        } else if (line.empty() && section != Section::Words) {
+          // A blank line is no source and no file name.
         } else if (section == Section::Files) {
           rows.push_back(toCodePageBytes(line));
         } else if (section == Section::Words) {

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -22,6 +21,7 @@
 #include "engine/QText.h"
 #include "project/window/ProjectWindowHost.h"
 #include "shell/DropAreaPanel.h"
+#include "shell/ShellDialogs.h"
 #include "shell/TAboutF.h"
 #include "shell/TMsgShowF.h"
 #include "shell/TProjectPlaceholderF.h"
@@ -54,7 +54,9 @@ TRepMainF::TRepMainF(QWidget* parent)
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       PdfConverterName(QStringLiteral("pdftotext")),
-      styles_(std::make_unique<TextStyleTable>()) {
+      styles_(std::make_unique<TextStyleTable>()),
+      ownErrorDialogs_(std::make_unique<ErrorBoxDialogs>(this)),
+      errorDialogs_(ownErrorDialogs_.get()) {
   setObjectName(QStringLiteral("RepMainF"));
   setWindowTitle(windowCaption());
   createControls();
@@ -348,11 +350,6 @@ int TRepMainF::AskDialog(int kind, const QString& text) {
 }
 
 void TRepMainF::ShowMessageText(const QString& text) { AskDialog(TMsgShowF::kKindOk, text); }
-
-void TRepMainF::showErrorBox(const QString& text) {
-  QMessageBox::critical(isVisible() ? this : nullptr, QStringLiteral("Error"), text,
-                        QMessageBox::Ok);
-}
 
 void TRepMainF::AboutMClick() {
   TAboutF about(this);

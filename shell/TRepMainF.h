@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+#include "project/settings/AppSettings.h"
+#include "project/settings/RecentFiles.h"
 #include "project/window/MainWindowServices.h"
 
 class QAction;
@@ -42,6 +44,8 @@ class TRepMainF : public QMainWindow, public MainWindowServices {
   ~TRepMainF() override;
 
   // State shared with the project windows.
+  TAppDefRec AppDefRec;
+  RecentFiles Recent;
   int ProjectCounter = 0;
   int StartupTicks = 0;
   QString PdfConverterName;
@@ -79,6 +83,9 @@ class TRepMainF : public QMainWindow, public MainWindowServices {
   void setProjectWindowFactory(ProjectWindowFactory factory) { factory_ = std::move(factory); }
   void setOpenDialogHook(FileDialogHook hook) { openDialogHook_ = std::move(hook); }
   void setSaveDialogHook(FileDialogHook hook) { saveDialogHook_ = std::move(hook); }
+  // Where settings and recent-file failures are reported (error boxes by default).
+  void setErrorDialogs(UserDialogs* dialogs) { errorDialogs_ = dialogs; }
+  UserDialogs* errorDialogs() const { return errorDialogs_; }
 
   // Commands.
   void StartBtnClick(QObject* sender);
@@ -103,6 +110,7 @@ class TRepMainF : public QMainWindow, public MainWindowServices {
   static QString windowCaption();
 
   // MainWindowServices
+  const TAppDefRec& appSettings() const override { return AppDefRec; }
   QStringList& sourceRows() override { return SourceRows; }
   const TextStyleTable& textStyleTable() const override;
   QString pdfConverterName() const override { return PdfConverterName; }
@@ -135,7 +143,6 @@ class TRepMainF : public QMainWindow, public MainWindowServices {
   void forgetWindow(QObject* widget);
   void loadSettings();
   void runCommandLine();
-  void showErrorBox(const QString& text);
 
   struct OpenWindow {
     QPointer<QWidget> widget;
@@ -148,6 +155,8 @@ class TRepMainF : public QMainWindow, public MainWindowServices {
   FileDialogHook openDialogHook_;
   FileDialogHook saveDialogHook_;
   QStringList commandLineArgs_;
+  std::unique_ptr<UserDialogs> ownErrorDialogs_;
+  UserDialogs* errorDialogs_ = nullptr;
   bool closingWindows_ = false;
   bool closed_ = false;
 };

@@ -1,28 +1,65 @@
-// The main window's recent files, settings and command line.
+// The main window's settings, recent files and options dialog.
 #include <QAction>
 #include <QMenu>
+#include <QSettings>
 
+#include "shell/TPrmF.h"
 #include "shell/TRepMainF.h"
 
 namespace quillon {
 
-void TRepMainF::loadSettings() {}
+void TRepMainF::loadSettings() {
+  auto store = openSettingsStore();
+  LoadDefaultSettings(AppDefRec, Recent, *store, errorDialogs_);
+}
 
-void TRepMainF::AddRecentFile(const QString& /*fileName*/) {}
+void TRepMainF::AddRecentFile(const QString& fileName) {
+  auto store = openSettingsStore();
+  Recent.MaxRecentFileCount = AppDefRec.MaxRecentFileCount;
+  if (Recent.AddRecentFile(*store, fileName, errorDialogs_)) BuildRecentMenu();
+}
 
 void TRepMainF::BuildRecentMenu() {
   RecentFilesMI->clear();
-  QAction* clear = RecentFilesMI->addAction(QStringLiteral("Clear Recent Files List"));
-  clear->setObjectName(QStringLiteral("RecFileClearMI"));
-  clear->setEnabled(false);
-  connect(clear, &QAction::triggered, this, &TRepMainF::ClearRecentFilesClick);
+  for (const RecentMenuItem& item : Recent.BuildRecentMenu()) {
+    // Menu captions treat "&" as a mnemonic; paths may contain one.
+    QString caption = item.caption;
+    if (item.tag != 0) caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QAction* a = RecentFilesMI->addAction(caption);
+    a->setObjectName(item.name);
+    a->setProperty("Tag", item.tag);
+    a->setEnabled(item.enabled);
+    if (item.tag == 0) {
+      connect(a, &QAction::triggered, this, &TRepMainF::ClearRecentFilesClick);
+    } else {
+      const int tag = item.tag;
+      connect(a, &QAction::triggered, this, [this, tag] { RecentFileClick(tag); });
+    }
+  }
 }
 
-void TRepMainF::RecentFileClick(int /*tag*/) {}
+void TRepMainF::RecentFileClick(int tag) {
+  const int index = tag - 1;
+  if (index < 0 || index >= static_cast<int>(Recent.Entries.size())) return;
+  // A copy: AddRecentFile reloads the entries.
+  const QString name = Recent.Entries[static_cast<size_t>(index)].FileName;
+  if (name.isEmpty()) return;
+  AutoCloseFlag = false;
+  AddRecentFile(name);
+  ++ProjectCounter;
+  openProjectFile(name);
+}
 
-void TRepMainF::ClearRecentFilesClick() {}
+void TRepMainF::ClearRecentFilesClick() {
+  auto store = openSettingsStore();
+  Recent.ClearRecentFiles(*store, errorDialogs_);
+  BuildRecentMenu();
+}
 
-void TRepMainF::OptionsMClick() {}
+void TRepMainF::OptionsMClick() {
+  TPrmF dlg(AppDefRec, this);
+  dlg.exec();
+}
 
 void TRepMainF::runCommandLine() {}
 

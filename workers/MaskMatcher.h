@@ -1,6 +1,6 @@
 #pragma once
-// File name patterns: "*" for a run of characters (at most kMaskStarBudget of them per
-// pattern, all stars together), "?" for one character, "[...]" for one character of a
+// File name patterns: "*" for any run of characters (at most kMaskMaxStars of them in a
+// pattern; a pattern with more is broken and matches nothing), "?" for one character, "[...]" for one character of a
 // set (ranges with "-", a leading "!" negates), every other character for itself;
 // compared without case. A list is ";"-separated; a piece that is blank after trimming
 // is ignored, the others keep their blanks.
@@ -9,11 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/QText.h"
-
 namespace quillon {
 
-inline constexpr int kMaskStarBudget = 30;
+inline constexpr int kMaskMaxStars = 30;
 
 class MaskMatcher {
 public:
@@ -29,14 +27,15 @@ private:
     bool negate = false;
     std::vector<std::pair<char32_t, char32_t>> ranges;  // Set
   };
+  static bool itemMatches(const Item& it, char32_t c);
   std::vector<Item> items_;
+  bool broken_ = false;
 };
 
 class MaskList {
 public:
   MaskList() = default;
   explicit MaskList(std::string_view utf8List);
-  explicit MaskList(TStringView list);
   bool empty() const { return masks_.empty(); }
   // True when one pattern matches; an empty list matches nothing.
   bool matches(std::string_view utf8Name) const;

@@ -70,13 +70,14 @@ public:
   ~TQueueThread() override;
 
   // References the run reads; set before activation, unchanged while active.
-  void setTarget(NotificationSink* target) { target_ = target; }
+  void setTarget(NotificationSink* target);
   void setJob(const std::vector<TWordObj>* words, int mode, const RunSettings* settings,
               RegexObj* regex);
   void setWindowNumber(int n) { windowNumber_ = n; }
   void setRunStartTime(double t) { runStartTime_ = t; }
-  // The number of result rows the window holds: the next file's number. The window
-  // raises it as it adds rows.
+  // The number of result rows the window holds: the next file's number. The window sets
+  // it when a run starts; the queue raises it by one after each code 3 (one result row
+  // per matched file), so the window must not raise it again.
   std::atomic<int> ResultsCount{0};
 
   // Set-up: clears the flags, empties the queue, the errors and the extracted texts,
@@ -120,8 +121,9 @@ protected:
 
 private:
   void step();
-  void processEntry(const TString& entry);
-  void processFile();
+  // Both return false when the file was interrupted (it stays first in the queue).
+  bool processEntry(const TString& entry);
+  bool processFile(const QueueFileInfo& info, uint64_t generation);
   bool waitConversion(std::atomic<bool>& done);
   void sendCode(int code);
 
@@ -135,6 +137,7 @@ private:
 
   std::atomic<bool> active_{false};
   std::atomic<int> lastCode_{-1};
+  std::atomic<uint64_t> deactivations_{0};  // a change during a file interrupts it
 
   mutable std::mutex queueMutex_;
   std::deque<TString> pending_;  // guarded by queueMutex_

@@ -5,14 +5,20 @@
 #include <QString>
 #include <QStringList>
 
+#include "project/UserDialogs.h"
+
 namespace quillon {
 
 class ProjectWindowHost;
 class TextStyleTable;
+struct TAppDefRec;
 
-class MainWindowServices {
+// The questions and messages (AskDialog, ShowMessageText) come from UserDialogs:
+// the project document takes the main window as its dialogs.
+class MainWindowServices : public UserDialogs {
  public:
-  virtual ~MainWindowServices() = default;
+  // The program's settings record; only the options dialog changes it.
+  virtual const TAppDefRec& appSettings() const = 0;
 
   // Source rows handed over by the source dialogs and the command line.
   virtual QStringList& sourceRows() = 0;
@@ -27,10 +33,6 @@ class MainWindowServices {
   virtual QString matchedWordsFile() const = 0;
   virtual QString matchedLinesFile() const = 0;
   virtual QString reportFile() const = 0;
-
-  // Questions and messages (TMsgShowF): kind 0..4, answer 1..5.
-  virtual int AskDialog(int kind, const QString& text) = 0;
-  virtual void ShowMessageText(const QString& text) = 0;
 
   // The project-file save dialog ("Save As"); empty when cancelled.
   virtual QString runProjectSaveDialog(const QString& currentName) = 0;

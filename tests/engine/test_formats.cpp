@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -298,6 +299,72 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LenientStrToIntTest, DefaultFallbackIsZero) {
   EXPECT_EQ(LenientStrToInt("x"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TString bytesText(std::string_view bytes) { return TString(bytes.begin(), bytes.end()); }
+
+TEST(HexTest, TextToHexTwoUpperDigitsPerByte) {
+  EXPECT_EQ(textToHex(T("AB")), T("4142"));
+  EXPECT_EQ(textToHex(T("\r\n")), T("0D0A"));
+  EXPECT_EQ(textToHex(T("z~")), T("7A7E"));
+  EXPECT_EQ(textToHex(TString()), TString());
+}
+
+struct HexRow {
+  const char* name;
+  const char* hex;
+  std::string bytes;
+};
+
+class HexToTextTest : public ::testing::TestWithParam<HexRow> {};
+
+TEST_P(HexToTextTest, KeepsUpperCaseDigitsInPairs) {
+  const std::string& bytes = GetParam().bytes;
+  EXPECT_EQ(hexToBytes(GetParam().hex), bytes);
+  // ASCII bytes are the same characters in both builds.
+  bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0; });
+  if (ascii || !kWideBuild) {
+    EXPECT_EQ(hexToText(T(GetParam().hex)), bytesText(bytes));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HexToTextTest,
+    ::testing::Values(HexRow{"Pairs", "4142", "AB"},
+                      HexRow{"BlanksAndOddDigit", "41 42 4", std::string("AB\x04")},
+                      HexRow{"LowerCaseDropped", "ff", ""},
+                      HexRow{"MixedCaseKeepsUpper", "4a4B", std::string("D\x0B")},
+                      HexRow{"LineBreaksDropped", "41\r\n42", "AB"},
+                      HexRow{"OtherLettersDropped", "G1", std::string("\x01")},
+                      HexRow{"ZeroByte", "00", std::string(1, '\0')},
+                      HexRow{"HighByte", "FF", "\xFF"}, HexRow{"Empty", "", ""},
+                      HexRow{"NoDigits", "xyz", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HexTest, EveryByteRoundTrips) {
+  std::string all;
+  for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
+  std::string hex = bytesToHex(all);
+  EXPECT_EQ(hex.size(), 512u);
+  EXPECT_EQ(hex.substr(0, 8), "00010203");
+  EXPECT_EQ(hex.substr(504), "FCFDFEFF");
+  EXPECT_EQ(hexToBytes(hex), all);
+}
+
+TEST(HexTest, TextRoundTripsThroughHex) {
+  // In the wide build a character outside ASCII is written as its code page bytes
+  // (UTF-8 under the C locale); a byte that is not valid there comes back as itself.
+  std::string utf8 = "caf\xC3\xA9 \xFF;";
+  TString text = kWideBuild ? hexToText(T(bytesToHex(utf8))) : bytesText(utf8);
+  EXPECT_EQ(textToHex(text), T("636166C3A920FF3B"));
+  EXPECT_EQ(hexToText(textToHex(text)), text);
+  if constexpr (kWideBuild) {
+    EXPECT_EQ(text.size(), 7u);  // e-acute is one unit, FF one unit
+  }
 }
 
 }  // namespace

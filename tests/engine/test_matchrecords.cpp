@@ -1,9 +1,16 @@
 #include "engine/MatchRecords.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <string>
 #include <vector>
+
+#include "engine/TextFile.h"
 
 using namespace quillon;
 
@@ -173,6 +180,11 @@ TEST(LineRecordsTest, MatchOfTheLineBreakItself) {
   EXPECT_EQ(got, lines({"1;0,16777215;ab;16711680,16777215;#13#10;0,16777215;cd;"}));
 }
 
+TEST(LineRecordsTest, MatchStartingAtTheLineFeedCountsTheCarriageReturnBeforeIt) {
+  auto got = records("ab\r\ncd", {entry(0, 4, 1)});
+  EXPECT_EQ(got, lines({"2;0,16777215;ab#13;16711680,16777215;#10;0,16777215;cd;"}));
+}
+
 TEST(LineRecordsTest, LastLineWithoutLineEnd) {
   auto got = records("ab\r\ncd", {entry(0, 6, 1)});
   EXPECT_EQ(got, lines({"2;0,16777215;c;16711680,16777215;d;"}));
@@ -212,6 +224,69 @@ TEST(LineRecordsTest, ManyLinesGiveDecimalLineNumbers) {
   text += "hit\r\n";
   auto got = records(text, {entry(0, positionOf(text, "hit"), 3)});
   EXPECT_EQ(got, lines({"1501;16711680,16777215;hit;"}));
+}
+
+// ---- matches file ------------------------------------------------------------------
+
+class MatchesFileTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qmatchesXXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl + "/";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string dir_;
+};
+
+TEST_F(MatchesFileTest, NameHasWindowAndSixDigitFileNumber) {
+  EXPECT_EQ(matchesFileName("/t/", 3, 42), "/t/matches3_000042.tmp");
+  EXPECT_EQ(matchesFileName("/t/", 12, 0), "/t/matches12_000000.tmp");
+  EXPECT_EQ(matchesFileName("/t/", 1, 1234567), "/t/matches1_234567.tmp");
+}
+
+TEST_F(MatchesFileTest, WritesRecordsInTheBuildsEncoding) {
+  const std::string text = "a;b\r\nxy\r\n";
+  int n = writeMatchesFile(dir_, 2, 7, T(text), {entry(0, 3, 1), entry(1, 6, 2)});
+  EXPECT_EQ(n, 2);
+  const std::string lines = "1;0,16777215;a#59;16711680,16777215;b;\r\n2;8388736,16777215;xy;\r\n";
+  std::string expected;
+  if constexpr (kWideBuild) {
+    expected = "\xFF\xFE";
+    for (char c : lines) {
+      expected += c;
+      expected += '\0';
+    }
+  } else {
+    expected = lines;
+  }
+  std::string path = matchesFileName(dir_, 2, 7);
+  EXPECT_EQ(bytesOf(path), expected);
+  std::vector<TString> back;
+  ASSERT_TRUE(loadTextList(path, back));
+  EXPECT_EQ(back, buildLineRecords(T(text), {entry(0, 3, 1), entry(1, 6, 2)}));
+}
+
+TEST_F(MatchesFileTest, NoRecordsDeletesAnEarlierFile) {
+  std::string path = matchesFileName(dir_, 1, 5);
+  std::ofstream(path) << "old";
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(writeMatchesFile(dir_, 1, 5, T("abc"), {}), 0);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  // And nothing is created when there was none.
+  EXPECT_EQ(writeMatchesFile(dir_, 1, 6, T("abc"), {entry(0, 9, 1)}), 0);
+  EXPECT_FALSE(std::filesystem::exists(matchesFileName(dir_, 1, 6)));
+}
+
+TEST_F(MatchesFileTest, UnwritableFolderStillCountsRecords) {
+  EXPECT_EQ(writeMatchesFile(dir_ + "missing/", 1, 1, T("abc"), {entry(0, 1, 1)}), 1);
 }
 
 }  // namespace

@@ -1,0 +1,414 @@
+#include "shell/TPrmF.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QFrame>
+#include <QVBoxLayout>
+
+#include "controls/RepaintAfterAltKey.h"
+#include "engine/Formats.h"
+#include "project/QtTextConvert.h"
+#include "shell/ShellDialogs.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr int kEditWidth = 300;
+constexpr int kNumberEditWidth = 120;
+
+int64_t readNumber(const QLineEdit* e) { return LenientStrToInt(e->text().toStdString()); }
+
+QDate dateOf(double dt) {
+  const DateTimeParts p = decodeDateTime(dt);
+  return QDate(p.year, p.month, p.day);
+}
+
+QTime timeOf(double dt) {
+  const DateTimeParts p = decodeDateTime(dt);
+  return QTime(p.hour, p.minute, p.second);
+}
+
+double dateTimeOf(const QDate& d, const QTime& t) {
+  return encodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+}
+
+QCheckBox* check(const char* name, const char* caption, QWidget* parent) {
+  auto* c = new QCheckBox(QString::fromLatin1(caption), parent);
+  c->setObjectName(QString::fromLatin1(name));
+  return c;
+}
+
+QLineEdit* edit(const char* name, QWidget* parent, int width = kEditWidth) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QString::fromLatin1(name));
+  e->setMinimumWidth(width);
+  return e;
+}
+
+}  // namespace
+
+QStringList dateChoiceCaptions() {
+  return {QStringLiteral("Any time"),   QStringLiteral("Within an hour"),
+          QStringLiteral("Today"),      QStringLiteral("Yesterday"),
+          QStringLiteral("This week"),  QStringLiteral("This month"),
+          QStringLiteral("This Year"),  QStringLiteral("Custom")};
+}
+
+QStringList sizeChoiceCaptions() {
+  return {QStringLiteral("Any Size"),    QStringLiteral("Up To 1 KB"),
+          QStringLiteral("Up To 100 KB"), QStringLiteral("Up To 1 MB"),
+          QStringLiteral("Over 25 KB"),  QStringLiteral("Over 100 KB"),
+          QStringLiteral("Over 1 MB"),   QStringLiteral("Custom")};
+}
+
+TPrmF::TPrmF(TAppDefRec& settings, QWidget* parent)
+    : QDialog(parent),
+      settings_(settings),
+      ownDialogs_(std::make_unique<ErrorBoxDialogs>(this)),
+      dialogs_(ownDialogs_.get()),
+      storeFactory_([] { return openSettingsStore(); }),
+      pickDirectory_([](QWidget* p, const QString& start) {
+        return QFileDialog::getExistingDirectory(p, QString(), start);
+      }) {
+  setObjectName(QStringLiteral("PrmF"));
+  setWindowTitle(QStringLiteral("Options"));
+
+  // A tool bar of flat buttons: unlike tool buttons they keep their mnemonics, so
+  // Alt+S and Alt+C work from any page.
+  ToolBar = new QFrame(this);
+  ToolBar->setObjectName(QStringLiteral("ToolBar"));
+  ToolBar->setFrameShape(QFrame::StyledPanel);
+  SaveBtn = new QPushButton(QStringLiteral("&Save && Close"), ToolBar);
+  SaveBtn->setObjectName(QStringLiteral("SaveBtn"));
+  CloseBtn = new QPushButton(QStringLiteral("   &Close   "), ToolBar);
+  CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
+  auto* bar = new QHBoxLayout(ToolBar);
+  bar->setContentsMargins(2, 2, 2, 2);
+  for (QPushButton* b : {SaveBtn, CloseBtn}) {
+    b->setFlat(true);
+    b->setAutoDefault(false);
+    bar->addWidget(b);
+  }
+  bar->addStretch();
+  connect(SaveBtn, &QPushButton::clicked, this, &TPrmF::SaveBtnClick);
+  connect(CloseBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+  PageControl = new QTabWidget(this);
+  PageControl->setObjectName(QStringLiteral("PageControl"));
+  PageControl->addTab(createGeneralPage(), QStringLiteral("General Options"));
+  PageControl->addTab(createSearchPage(), QStringLiteral("Default Search properties"));
+  PageControl->addTab(createSelectionPage(), QStringLiteral("Default File Selection Options"));
+  PageControl->addTab(createRegExPage(), QStringLiteral("Regular Expressions"));
+
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(6, 4, 6, 6);
+  lay->addWidget(ToolBar);
+  lay->addWidget(PageControl, 1);
+
+  loadFromRecord(settings_);
+}
+
+TPrmF::~TPrmF() = default;
+
+QWidget* TPrmF::createGeneralPage() {
+  auto* page = new QWidget;
+  OnExitAskSave1 = check("OnExitAskSave1", "On exit ask to save a new project", page);
+  CaseSens1 = check("CaseSens1", "Using Case sensitive by default", page);
+  RegExUse1 = check("RegExUse1", "Use regular expressions by default", page);
+  OleChk = check("OleChk", "Using Ole Automation", page);
+  PDFCheck = check("PDFCheck", "PDF Support", page);
+  WarmBeforeOpenPtr1 = edit("WarmBeforeOpenPtr1", page);
+  MaxFileSizeE = edit("MaxFileSizeE", page, kNumberEditWidth);
+
+  auto* lay = new QVBoxLayout(page);
+  for (QCheckBox* c : {OnExitAskSave1, CaseSens1, RegExUse1, OleChk, PDFCheck}) lay->addWidget(c);
+  auto* form = new QFormLayout;
+  auto* warmLbl = new QLabel(QStringLiteral("&Warn before opening files like"), page);
+  warmLbl->setBuddy(WarmBeforeOpenPtr1);
+  form->addRow(warmLbl, WarmBeforeOpenPtr1);
+  auto* sizeLbl = new QLabel(QStringLiteral("Max file size (MB)"), page);
+  sizeLbl->setBuddy(MaxFileSizeE);
+  form->addRow(sizeLbl, MaxFileSizeE);
+  lay->addSpacing(6);
+  lay->addLayout(form);
+  lay->addStretch();
+  return page;
+}
+
+QWidget* TPrmF::createSearchPage() {
+  auto* page = new QWidget;
+  auto radioGroup = [page](const char* name, const char* title, const QStringList& captions,
+                           QButtonGroup*& group) {
+    auto* box = new QGroupBox(QString::fromLatin1(title), page);
+    box->setObjectName(QString::fromLatin1(name));
+    group = new QButtonGroup(box);
+    auto* v = new QVBoxLayout(box);
+    for (int i = 0; i < captions.size(); ++i) {
+      auto* r = new QRadioButton(captions[i], box);
+      r->setObjectName(QStringLiteral("%1_%2").arg(QString::fromLatin1(name)).arg(i));
+      group->addButton(r, i);
+      v->addWidget(r);
+    }
+    return box;
+  };
+  FileModifyR = radioGroup("FileModifyR", "File modified dates", dateChoiceCaptions(),
+                           FileModifyGroup);
+  FileSizeR = radioGroup("FileSizeR", "File Sizes", sizeChoiceCaptions(), FileSizeGroup);
+
+  CustomDateGrp = new QGroupBox(QStringLiteral("Custom File Modified Dates"), page);
+  CustomDateGrp->setObjectName(QStringLiteral("CustomDateGrp"));
+  AfterDateChk = check("AfterDateChk", "Modified on or after", CustomDateGrp);
+  BeforeDateChk = check("BeforeDateChk", "Modified on or before", CustomDateGrp);
+  auto datePair = [this](const char* dateName, const char* timeName, QDateEdit*& d, QTimeEdit*& t) {
+    d = new QDateEdit(CustomDateGrp);
+    d->setObjectName(QString::fromLatin1(dateName));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    t = new QTimeEdit(CustomDateGrp);
+    t->setObjectName(QString::fromLatin1(timeName));
+    t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+  };
+  datePair("AfterDateE", "AfterTimeE", AfterDateE, AfterTimeE);
+  datePair("BeforeDateE", "BeforeTimeE", BeforeDateE, BeforeTimeE);
+  auto* dg = new QGridLayout(CustomDateGrp);
+  dg->addWidget(AfterDateChk, 0, 0, 1, 2);
+  dg->addWidget(AfterDateE, 1, 0);
+  dg->addWidget(AfterTimeE, 1, 1);
+  dg->addWidget(BeforeDateChk, 2, 0, 1, 2);
+  dg->addWidget(BeforeDateE, 3, 0);
+  dg->addWidget(BeforeTimeE, 3, 1);
+
+  CustomSizeGrp = new QGroupBox(QStringLiteral("Custom File Sizes"), page);
+  CustomSizeGrp->setObjectName(QStringLiteral("CustomSizeGrp"));
+  MinSizeChk = check("MinSizeChk", "This size or bigger (Byte)", CustomSizeGrp);
+  MaxSizeChk = check("MaxSizeChk", "This size or smaller (Byte)", CustomSizeGrp);
+  MinSizeE = edit("MinSizeE", CustomSizeGrp, kNumberEditWidth);
+  MaxSizeE = edit("MaxSizeE", CustomSizeGrp, kNumberEditWidth);
+  auto* sg = new QGridLayout(CustomSizeGrp);
+  sg->addWidget(MinSizeChk, 0, 0);
+  sg->addWidget(MinSizeE, 1, 0);
+  sg->addWidget(MaxSizeChk, 2, 0);
+  sg->addWidget(MaxSizeE, 3, 0);
+
+  // An unchecked bound counts as none; its edit rests until the box is ticked.
+  connect(MinSizeChk, &QCheckBox::toggled, MinSizeE, &QWidget::setEnabled);
+  connect(MaxSizeChk, &QCheckBox::toggled, MaxSizeE, &QWidget::setEnabled);
+  for (QWidget* w : {static_cast<QWidget*>(AfterDateE), static_cast<QWidget*>(AfterTimeE)})
+    connect(AfterDateChk, &QCheckBox::toggled, w, &QWidget::setEnabled);
+  for (QWidget* w : {static_cast<QWidget*>(BeforeDateE), static_cast<QWidget*>(BeforeTimeE)})
+    connect(BeforeDateChk, &QCheckBox::toggled, w, &QWidget::setEnabled);
+  connect(FileModifyGroup, &QButtonGroup::idToggled, this, [this] { updateCustomGroups(); });
+  connect(FileSizeGroup, &QButtonGroup::idToggled, this, [this] { updateCustomGroups(); });
+
+  auto* grid = new QGridLayout(page);
+  grid->addWidget(FileModifyR, 0, 0);
+  grid->addWidget(FileSizeR, 0, 1);
+  grid->addWidget(CustomDateGrp, 1, 0, Qt::AlignTop);
+  grid->addWidget(CustomSizeGrp, 1, 1, Qt::AlignTop);
+  grid->setRowStretch(2, 1);
+  return page;
+}
+
+QWidget* TPrmF::createSelectionPage() {
+  auto* page = new QWidget;
+  DirE = edit("DirE", page);
+  DirBtn = new QPushButton(QStringLiteral("..."), page);
+  DirBtn->setObjectName(QStringLiteral("DirBtn"));
+  InMaskE = edit("InMaskE", page);
+  ExMaskE = edit("ExMaskE", page);
+  SubsChk = check("SubsChk", "Sub Directories", page);
+  DestE1 = edit("DestE1", page);
+  DestBtn = new QPushButton(QStringLiteral("..."), page);
+  DestBtn->setObjectName(QStringLiteral("DestBtn"));
+  for (QPushButton* b : {DirBtn, DestBtn}) {
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+    b->setAutoDefault(false);
+  }
+  connect(DirBtn, &QPushButton::clicked, this, [this] { browseInto(DirE); });
+  connect(DestBtn, &QPushButton::clicked, this, [this] { browseInto(DestE1); });
+
+  auto* g = new QGridLayout(page);
+  auto label = [page](const char* text, QWidget* buddy) {
+    auto* l = new QLabel(QString::fromLatin1(text), page);
+    l->setBuddy(buddy);
+    return l;
+  };
+  g->addWidget(label("Source &Directory", DirE), 0, 0);
+  g->addWidget(DirE, 0, 1);
+  g->addWidget(DirBtn, 0, 2);
+  g->addWidget(label("&Include file patterns", InMaskE), 1, 0);
+  g->addWidget(InMaskE, 1, 1, 1, 2);
+  g->addWidget(label("E&xclude file patterns", ExMaskE), 2, 0);
+  g->addWidget(ExMaskE, 2, 1, 1, 2);
+  g->addWidget(SubsChk, 3, 1, 1, 2);
+  g->addWidget(label("Destination Direc&tory", DestE1), 4, 0);
+  g->addWidget(DestE1, 4, 1);
+  g->addWidget(DestBtn, 4, 2);
+  g->setRowStretch(5, 1);
+  g->setColumnStretch(1, 1);
+  return page;
+}
+
+QWidget* TPrmF::createRegExPage() {
+  auto* page = new QWidget;
+  RegExGreedy1 = check("RegExGreedy1", "Greedy", page);
+  RegExMultiLineChk1 = check("RegExMultiLineChk1", "MultiLine", page);
+  RegExSingleLineChk1 = check("RegExSingleLineChk1", "SingleLine ", page);
+  RegExExtendedChk1 = check("RegExExtendedChk1", "Extended", page);
+  RegExAnchoredChk1 = check("RegExAnchoredChk1", "Anchored", page);
+  RegExAnchoredChk1->hide();  // kept in the store, offered nowhere
+  auto* lay = new QVBoxLayout(page);
+  for (QCheckBox* c : {RegExGreedy1, RegExMultiLineChk1, RegExSingleLineChk1, RegExExtendedChk1,
+                       RegExAnchoredChk1})
+    lay->addWidget(c);
+  lay->addStretch();
+  return page;
+}
+
+void TPrmF::loadFromRecord(const TAppDefRec& r) {
+  OnExitAskSave1->setChecked(r.OnExitAskSaveChk);
+  CaseSens1->setChecked(r.CaseSensChk);
+  RegExUse1->setChecked(r.RegExUseChk);
+  OleChk->setChecked(r.UseOLEAutomation);
+  PDFCheck->setChecked(r.UsePDFFiles);
+  WarmBeforeOpenPtr1->setText(toQString(r.WarmBeforeOpenPtr));
+  MaxFileSizeE->setText(QString::number(r.GenMaxFileSize));
+
+  const int dateChoice = r.DateOption >= 0 && r.DateOption <= kCustomChoice ? r.DateOption : 0;
+  FileModifyGroup->button(dateChoice)->setChecked(true);
+  const QDate today = QDate::currentDate();
+  AfterDateE->setDate(r.MinDate != 0 ? dateOf(r.MinDate) : today);
+  AfterTimeE->setTime(timeOf(r.MinDate));
+  AfterDateChk->setChecked(r.MinDate > 0);
+  BeforeDateE->setDate(r.MaxDate != 0 ? dateOf(r.MaxDate) : today);
+  BeforeTimeE->setTime(timeOf(r.MaxDate));
+  BeforeDateChk->setChecked(r.MaxDate > 0);
+  for (QWidget* w : {static_cast<QWidget*>(AfterDateE), static_cast<QWidget*>(AfterTimeE)})
+    w->setEnabled(AfterDateChk->isChecked());
+  for (QWidget* w : {static_cast<QWidget*>(BeforeDateE), static_cast<QWidget*>(BeforeTimeE)})
+    w->setEnabled(BeforeDateChk->isChecked());
+
+  const int sizeChoice =
+      r.FileSizeOption >= 0 && r.FileSizeOption <= kCustomChoice ? static_cast<int>(r.FileSizeOption) : 0;
+  FileSizeGroup->button(sizeChoice)->setChecked(true);
+  MinSizeE->setText(r.MinFileSize > 0 ? QString::number(r.MinFileSize) : QStringLiteral("0"));
+  MinSizeChk->setChecked(r.MinFileSize > 0);
+  MaxSizeE->setText(r.MaxFileSize > 0 ? QString::number(r.MaxFileSize) : QStringLiteral("0"));
+  MaxSizeChk->setChecked(r.MaxFileSize > 0);
+  MinSizeE->setEnabled(MinSizeChk->isChecked());
+  MaxSizeE->setEnabled(MaxSizeChk->isChecked());
+
+  DirE->setText(toQString(r.SourceDir));
+  InMaskE->setText(toQString(r.IncFilePtr));
+  ExMaskE->setText(toQString(r.ExcFilePtr));
+  SubsChk->setChecked(r.SubDirs);
+  DestE1->setText(toQString(r.DestDir));
+
+  RegExGreedy1->setChecked(r.RegExGreedyChk);
+  RegExMultiLineChk1->setChecked(r.RegExMultiLineChk);
+  RegExSingleLineChk1->setChecked(r.RegExSingleLineChk);
+  RegExExtendedChk1->setChecked(r.RegExExtendedChk);
+  RegExAnchoredChk1->setChecked(r.RegExAnchoredChk);
+  updateCustomGroups();
+}
+
+void TPrmF::updateCustomGroups() {
+  CustomDateGrp->setVisible(FileModifyGroup->checkedId() == kCustomChoice);
+  CustomSizeGrp->setVisible(FileSizeGroup->checkedId() == kCustomChoice);
+}
+
+void TPrmF::browseInto(QLineEdit* e) {
+  const QString chosen = pickDirectory_ ? pickDirectory_(this, e->text()) : QString();
+  if (!chosen.isEmpty() && chosen != e->text()) e->setText(chosen);
+}
+
+TAppDefRec TPrmF::editedRecord() const {
+  TAppDefRec r = settings_;
+  r.OnExitAskSaveChk = OnExitAskSave1->isChecked();
+  r.CaseSensChk = CaseSens1->isChecked();
+  r.RegExUseChk = RegExUse1->isChecked();
+  r.UseOLEAutomation = OleChk->isChecked();
+  r.UsePDFFiles = PDFCheck->isChecked();
+  r.WarmBeforeOpenPtr = toTString(WarmBeforeOpenPtr1->text());
+  r.GenMaxFileSize = static_cast<int>(
+      std::clamp<int64_t>(readNumber(MaxFileSizeE), INT32_MIN, INT32_MAX));
+
+  const int sizeChoice = FileSizeGroup->checkedId();
+  const SizeBounds sizes =
+      sizeChoiceBounds(sizeChoice, MinSizeChk->isChecked() ? readNumber(MinSizeE) : 0,
+                       MaxSizeChk->isChecked() ? readNumber(MaxSizeE) : 0);
+  r.FileSizeOption = sizeChoice;
+  r.MinFileSize = sizes.lower;
+  r.MaxFileSize = sizes.upper;
+
+  const int dateChoice = FileModifyGroup->checkedId();
+  const DateBounds dates = dateChoiceDates(
+      dateChoice, AfterDateChk->isChecked(), dateTimeOf(AfterDateE->date(), AfterTimeE->time()),
+      BeforeDateChk->isChecked(), dateTimeOf(BeforeDateE->date(), BeforeTimeE->time()));
+  r.DateOption = dateChoice;
+  r.MinDate = dates.from;
+  r.MaxDate = dates.to;
+
+  r.SourceDir = toTString(DirE->text());
+  r.IncFilePtr = toTString(InMaskE->text());
+  r.ExcFilePtr = toTString(ExMaskE->text());
+  r.SubDirs = SubsChk->isChecked();
+  r.DestDir = toTString(DestE1->text());
+
+  r.RegExGreedyChk = RegExGreedy1->isChecked();
+  r.RegExMultiLineChk = RegExMultiLineChk1->isChecked();
+  r.RegExSingleLineChk = RegExSingleLineChk1->isChecked();
+  r.RegExExtendedChk = RegExExtendedChk1->isChecked();
+  r.RegExAnchoredChk = RegExAnchoredChk1->isChecked();
+  return r;
+}
+
+bool TPrmF::SaveOptions() {
+  const QString sizeMsg = checkGenMaxFileSize(readNumber(MaxFileSizeE));
+  if (!sizeMsg.isEmpty()) {
+    dialogs_->ShowMessageText(sizeMsg);
+    MaxFileSizeE->setFocus();
+    return false;
+  }
+  const TAppDefRec edited = editedRecord();
+  const QString boundsMsg = checkFileSizes(edited.MinFileSize, edited.MaxFileSize);
+  if (!boundsMsg.isEmpty()) {
+    dialogs_->ShowMessageText(boundsMsg);
+    return false;
+  }
+  std::unique_ptr<QSettings> store = storeFactory_();
+  // saveOptions reports its own failure; the record stays as it was then.
+  if (store && saveOptions(edited, *store, dialogs_)) applySavedOptions(settings_, edited);
+  accept();
+  return true;
+}
+
+void TPrmF::SaveBtnClick() { SaveOptions(); }
+
+void TPrmF::keyPressEvent(QKeyEvent* event) {
+  RepaintAfterAltKey(this, event->key());
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    if (event->modifiers() == Qt::NoModifier) reject();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+}  // namespace quillon

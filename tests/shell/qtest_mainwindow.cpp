@@ -1,0 +1,440 @@
+// The main window: mode buttons, drop area, start-up ticks and closing.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTest>
+#include <QUrl>
+
+#include "project/window/ProjectWindowHost.h"
+#include "shell/DropAreaPanel.h"
+#include "project/settings/AppSettings.h"
+#include "project/settings/RecentFiles.h"
+#include "shell/TRepMainF.h"
+
+using namespace quillon;
+
+namespace {
+
+// A project window that records what the main window does with it.
+class FakeProjectWindow : public QWidget, public ProjectWindowHost {
+ public:
+  FakeProjectWindow(int mode, QStringList* log) : QWidget(nullptr, Qt::Window), mode_(mode), log_(log) {}
+  QWidget* hostWidget() override { return this; }
+  int mode() const override { return mode_; }
+  QString projectFileName() const override { return file_; }
+  void setCaption(const QString& c) override { setWindowTitle(c); }
+  void openProject(const QString& f) override { file_ = f; }
+  void applySourceRows(const QStringList& rows) override { rows_ += rows; }
+  bool addWordRule(const TWordObj&) override { return true; }
+  void setStartReplaceFlag(bool) override {}
+  void pressSearch() override {}
+  bool canClose() override {
+    log_->append(windowTitle());
+    return !refuse;
+  }
+  void closeWindow() override {
+    if (onClose) onClose();
+    close();
+  }
+  bool refuse = false;
+  std::function<void()> onClose;
+  int mode_;
+  QString file_;
+  QStringList rows_;
+  QStringList* log_;
+};
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+  void captionAndFilter();
+  void modeCommandsUseTheirTag_data();
+  void modeCommandsUseTheirTag();
+  void senderWithoutTagDoesNothing();
+  void dropSplitsProjectsFromPaths_data();
+  void dropSplitsProjectsFromPaths();
+  void dropEventReachesTheWindow();
+  void closeAsksLastFirstAndStaysOnRefusal();
+  void autoCloseDoesNotReenter();
+  void autoCloseWindowClosesMain();
+  void startupTicks_data();
+  void startupTicks();
+  void openUsesDialogAndOpensProject();
+  void recentMenuEmptyHasDisabledClear();
+  void recentMenuOrderAndLimit();
+  void recentItemOpensAndRefreshes();
+  void recentEqualTimesInIndexOrder();
+  void clearRecentFiles();
+
+ private:
+  FakeProjectWindow* lastWindow() const {
+    return static_cast<FakeProjectWindow*>(main_->projectWindows().value(
+        main_->projectWindows().size() - 1));
+  }
+  // The "Recent Files" menu as (object name, caption, enabled) lines.
+  QStringList recentMenu() const {
+    QStringList lines;
+    for (QAction* a : main_->RecentFilesMI->actions())
+      lines << QStringLiteral("%1|%2|%3").arg(a->objectName(), a->text(),
+                                               a->isEnabled() ? "on" : "off");
+    return lines;
+  }
+  QString projectPath(const QString& name) const {
+    return QDir(dir_.path()).filePath(name + TRepMainF::projectFileExtension());
+  }
+  void openThroughDialog(const QString& file) {
+    main_->setOpenDialogHook([file](const QString&) { return file; });
+    main_->OpenBtnClick();
+  }
+  TRepMainF* main_ = nullptr;
+  double clock_ = 45000;
+  QStringList log_;
+  QTemporaryDir dir_;
+};
+
+void MainWindowTest::init() {
+  log_.clear();
+  openSettingsStore()->clear();
+  main_ = new TRepMainF;
+  clock_ = 45000;
+  main_->Recent.now = [this] { return clock_ += 0.01; };
+  main_->StartupTimer->stop();
+  main_->setProjectWindowFactory([this](int mode, TRepMainF*) -> ProjectWindowHost* {
+    return new FakeProjectWindow(mode, &log_);
+  });
+}
+
+void MainWindowTest::cleanup() {
+  delete main_;
+  main_ = nullptr;
+}
+
+void MainWindowTest::captionAndFilter() {
+  if constexpr (kWideBuild) {
+    QCOMPARE(main_->windowTitle(), QStringLiteral("Unicode Quillon Lite"));
+    QCOMPARE(TRepMainF::projectFileFilter(), QStringLiteral("Unicode Quillon Files *.uqvf (*.uqvf)"));
+  } else {
+    QCOMPARE(main_->windowTitle(), QStringLiteral("Quillon Lite"));
+    QCOMPARE(TRepMainF::projectFileFilter(), QStringLiteral("Quillon Data Files *.qvf (*.qvf)"));
+  }
+  QCOMPARE(main_->StartBtn1->text(), QStringLiteral("Single Search"));
+  QCOMPARE(main_->StartBtn4->text(), QStringLiteral("Multi Replace"));
+  QCOMPARE(main_->ExitBtn->text(), QStringLiteral("E&xit"));
+  QCOMPARE(main_->RecentFilesMI->title(), QStringLiteral("Recent Files"));
+  QCOMPARE(main_->OptionsM->text(), QStringLiteral("Options"));
+  QCOMPARE(main_->DropDownAreaLbl->text(), QStringLiteral("Drag&Drop Area"));
+  QCOMPARE(main_->StartupTimer->interval(), 100);
+}
+
+void MainWindowTest::modeCommandsUseTheirTag_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<int>("mode");
+  QTest::newRow("button single search") << "StartBtn1" << 1;
+  QTest::newRow("button single replace") << "StartBtn2" << 2;
+  QTest::newRow("button multi search") << "StartBtn3" << 3;
+  QTest::newRow("button multi replace") << "StartBtn4" << 4;
+  QTest::newRow("menu single search") << "NewMI1" << 1;
+  QTest::newRow("menu multi replace") << "NewMI4" << 4;
+}
+
+void MainWindowTest::modeCommandsUseTheirTag() {
+  QFETCH(QString, name);
+  QFETCH(int, mode);
+  if (auto* b = main_->findChild<QPushButton*>(name)) {
+    QTest::mouseClick(b, Qt::LeftButton);
+  } else {
+    auto* a = main_->findChild<QAction*>(name);
+    QVERIFY(a);
+    a->trigger();
+  }
+  QCOMPARE(main_->projectWindows().size(), 1);
+  QCOMPARE(lastWindow()->mode(), mode);
+  QCOMPARE(lastWindow()->windowTitle(), QStringLiteral("New Project1"));
+  QVERIFY(lastWindow()->isVisible());
+  main_->StartBtn1->click();
+  QCOMPARE(lastWindow()->windowTitle(), QStringLiteral("New Project2"));
+  QCOMPARE(main_->ProjectCounter, 2);
+}
+
+void MainWindowTest::senderWithoutTagDoesNothing() {
+  QObject noTag;
+  main_->StartBtnClick(&noTag);
+  noTag.setProperty("Tag", 0);
+  main_->StartBtnClick(&noTag);
+  noTag.setProperty("Tag", 5);
+  main_->StartBtnClick(&noTag);
+  QVERIFY(main_->projectWindows().isEmpty());
+  QCOMPARE(main_->ProjectCounter, 0);
+}
+
+void MainWindowTest::dropSplitsProjectsFromPaths_data() {
+  QTest::addColumn<QStringList>("dropped");    // names below the temporary folder
+  QTest::addColumn<QStringList>("projects");   // opened in their own windows
+  QTest::addColumn<QStringList>("waiting");    // kept for the next mode button
+  const QString ext = kWideBuild ? QStringLiteral(".uqvf") : QStringLiteral(".qvf");
+  const QString other = kWideBuild ? QStringLiteral(".qvf") : QStringLiteral(".uqvf");
+  QTest::newRow("project and text file")
+      << QStringList{"job" + ext, "notes.txt"} << QStringList{"job" + ext}
+      << QStringList{"notes.txt"};
+  QTest::newRow("extension in capitals")
+      << QStringList{"JOB" + ext.toUpper()} << QStringList{"JOB" + ext.toUpper()} << QStringList{};
+  QTest::newRow("other build's project is a plain file")
+      << QStringList{"old" + other} << QStringList{} << QStringList{"old" + other};
+  QTest::newRow("missing paths are skipped")
+      << QStringList{"gone.txt", "notes.txt", "gone" + ext} << QStringList{}
+      << QStringList{"notes.txt"};
+  QTest::newRow("folders wait too, even named like a project")
+      << QStringList{"tree", "folder" + ext} << QStringList{} << QStringList{"tree", "folder" + ext};
+}
+
+void MainWindowTest::dropSplitsProjectsFromPaths() {
+  QFETCH(QStringList, dropped);
+  QFETCH(QStringList, projects);
+  QFETCH(QStringList, waiting);
+  QTemporaryDir dir;
+  QDir d(dir.path());
+  const QString ext = kWideBuild ? QStringLiteral(".uqvf") : QStringLiteral(".qvf");
+  for (const char* f : {"notes.txt"}) QFile(d.filePath(f)).open(QIODevice::WriteOnly);
+  for (const QString& f : {QString("job" + ext), QString("JOB" + ext.toUpper()),
+                           QStringLiteral("old.qvf"), QStringLiteral("old.uqvf")})
+    QFile(d.filePath(f)).open(QIODevice::WriteOnly);
+  d.mkdir(QStringLiteral("tree"));
+  d.mkdir("folder" + ext);
+  main_->DroppedFiles = QStringList{QStringLiteral("/left/over")};
+  main_->AutoCloseFlag = true;
+  QStringList paths;
+  for (const QString& f : dropped) paths << d.filePath(f);
+  main_->DropFiles(paths);
+
+  QStringList opened;
+  for (ProjectWindowHost* w : main_->projectWindows()) opened << QFileInfo(w->projectFileName()).fileName();
+  QCOMPARE(opened, projects);
+  QCOMPARE(main_->ProjectCounter, projects.size());
+  QStringList kept;
+  for (const QString& p : main_->DroppedFiles) kept << QFileInfo(p).fileName();
+  QCOMPARE(kept, waiting);
+  if (!projects.isEmpty()) QVERIFY(!main_->AutoCloseFlag);
+
+  // The next mode button takes the waiting paths' window; nothing is lost.
+  main_->StartBtn1->click();
+  QCOMPARE(main_->projectWindows().size(), projects.size() + 1);
+}
+
+void MainWindowTest::dropEventReachesTheWindow() {
+  QTemporaryDir dir;
+  const QString file = QDir(dir.path()).filePath(QStringLiteral("a.txt"));
+  QFile(file).open(QIODevice::WriteOnly);
+  // Only local paths count; a folder's trailing "/" is dropped.
+  const QStringList paths = localPathsOf({QUrl::fromLocalFile(file),
+                                          QUrl(QStringLiteral("https://example.invalid/x")),
+                                          QUrl::fromLocalFile(dir.path() + QStringLiteral("/"))});
+  QCOMPARE(paths, (QStringList{file, dir.path()}));
+  emit main_->DropDownAreaPnl->pathsDropped(paths);
+  QCOMPARE(main_->DroppedFiles, (QStringList{file, dir.path()}));
+}
+
+void MainWindowTest::closeAsksLastFirstAndStaysOnRefusal() {
+  main_->show();
+  for (int i = 0; i < 3; ++i) main_->StartBtn1->click();
+  auto windows = main_->projectWindows();
+  static_cast<FakeProjectWindow*>(windows[1])->refuse = true;
+  QSignalSpy closed(main_, &TRepMainF::mainWindowClosed);
+  QVERIFY(!main_->close());
+  QCOMPARE(log_, (QStringList{"New Project3", "New Project2", "New Project1"}));
+  QCOMPARE(closed.count(), 0);
+  QVERIFY(main_->isVisible());
+  QCOMPARE(main_->projectWindows().size(), 1);
+  QCOMPARE(main_->projectWindows().first()->hostWidget()->windowTitle(), QStringLiteral("New Project2"));
+
+  // Once the last window agrees the main window goes.
+  static_cast<FakeProjectWindow*>(main_->projectWindows().first())->refuse = false;
+  log_.clear();
+  QVERIFY(main_->close());
+  QCOMPARE(log_, QStringList{"New Project2"});
+  QCOMPARE(closed.count(), 1);
+}
+
+void MainWindowTest::autoCloseDoesNotReenter() {
+  main_->show();
+  main_->StartBtn1->click();
+  main_->StartBtn2->click();
+  main_->AutoCloseFlag = true;
+  // The project window tells the main window as it closes, as the full window does.
+  for (ProjectWindowHost* w : main_->projectWindows()) {
+    auto* f = static_cast<FakeProjectWindow*>(w);
+    f->onClose = [this, f] {
+      main_->projectWindowClosed(f);
+      main_->close();  // what a window closing under AutoCloseFlag asks for
+    };
+  }
+  QSignalSpy closed(main_, &TRepMainF::mainWindowClosed);
+  QVERIFY(main_->close());
+  QCOMPARE(log_, (QStringList{"New Project2", "New Project1"}));
+  QCOMPARE(closed.count(), 1);
+  // Deferred deletions and timers must not ask anybody again.
+  QTest::qWait(50);
+  QCOMPARE(log_.size(), 2);
+  QCOMPARE(closed.count(), 1);
+}
+
+void MainWindowTest::autoCloseWindowClosesMain() {
+  main_->show();
+  main_->StartBtn1->click();
+  main_->StartBtn1->click();
+  QSignalSpy closed(main_, &TRepMainF::mainWindowClosed);
+  // Without the flag a closing project window leaves the main window alone.
+  main_->projectWindows().last()->hostWidget()->close();
+  QTRY_COMPARE(main_->projectWindows().size(), 1);
+  QTest::qWait(20);
+  QCOMPARE(closed.count(), 0);
+  main_->AutoCloseFlag = true;
+  main_->projectWindows().last()->hostWidget()->close();
+  QTRY_COMPARE(closed.count(), 1);
+  QVERIFY(!main_->isVisible());
+}
+
+void MainWindowTest::startupTicks_data() {
+  QTest::addColumn<bool>("autoClose");
+  QTest::addColumn<bool>("hide");
+  QTest::addColumn<bool>("shown");
+  QTest::newRow("plain") << false << false << true;
+  QTest::newRow("hide only") << false << true << true;
+  QTest::newRow("auto close only") << true << false << true;
+  QTest::newRow("hide and auto close") << true << true << false;
+}
+
+void MainWindowTest::startupTicks() {
+  QFETCH(bool, autoClose);
+  QFETCH(bool, hide);
+  QFETCH(bool, shown);
+  // The command line on the third tick sets the flags; here they are preset and the
+  // command line is empty, so it leaves them as they are.
+  main_->StartupTimer->start();
+  QSignalSpy done(main_, &TRepMainF::startupFinished);
+  main_->AutoCloseFlag = autoClose;
+  main_->HideFlag = hide;
+  QVERIFY(done.wait(3000));
+  QCOMPARE(main_->StartupTicks, 3);
+  QVERIFY(!main_->StartupTimer->isActive());
+  QCOMPARE(main_->isVisible(), shown);
+}
+
+void MainWindowTest::openUsesDialogAndOpensProject() {
+  QString asked;
+  main_->setOpenDialogHook([&](const QString&) {
+    asked = QStringLiteral("asked");
+    return QString();
+  });
+  main_->AutoCloseFlag = true;
+  main_->OpenBtnClick();
+  QCOMPARE(asked, QStringLiteral("asked"));
+  QVERIFY(!main_->AutoCloseFlag);
+  QVERIFY(main_->projectWindows().isEmpty());
+  QCOMPARE(main_->ProjectCounter, 1);  // counted even when cancelled
+
+  const QString file = QDir(dir_.path()).filePath(QStringLiteral("x") + TRepMainF::projectFileExtension());
+  main_->setOpenDialogHook([&](const QString&) { return file; });
+  main_->BitBtn1->click();
+  QCOMPARE(main_->projectWindows().size(), 1);
+  QCOMPARE(main_->projectWindows().first()->projectFileName(), file);
+  QCOMPARE(main_->projectWindows().first()->hostWidget()->windowTitle(), QStringLiteral("New Project2"));
+}
+
+void MainWindowTest::recentMenuEmptyHasDisabledClear() {
+  main_->BuildRecentMenu();
+  QCOMPARE(recentMenu(), QStringList{"RecFileClearMI|Clear Recent Files List|off"});
+}
+
+void MainWindowTest::recentMenuOrderAndLimit() {
+  main_->AppDefRec.MaxRecentFileCount = 3;
+  for (const char* n : {"a", "b", "c"}) openThroughDialog(projectPath(n));
+  QCOMPARE(recentMenu(), (QStringList{
+                             "RecFileMI2|" + shortenPath(projectPath("c")) + "|on",
+                             "RecFileMI1|" + shortenPath(projectPath("b")) + "|on",
+                             "RecFileMI0|" + shortenPath(projectPath("a")) + "|on",
+                             "RecFileClearMI|Clear Recent Files List|on",
+                         }));
+  // A fourth file takes the slot used longest ago.
+  openThroughDialog(projectPath("d"));
+  QCOMPARE(recentMenu().size(), 4);
+  QCOMPARE(recentMenu().first(), "RecFileMI0|" + shortenPath(projectPath("d")) + "|on");
+  QVERIFY(!recentMenu().join(QLatin1Char('\n')).contains(shortenPath(projectPath("a"))));
+  // Opening a listed file again only moves it to the top.
+  openThroughDialog(projectPath("b"));
+  QCOMPARE(recentMenu().size(), 4);
+  QCOMPARE(recentMenu().first(), "RecFileMI1|" + shortenPath(projectPath("b")) + "|on");
+  QCOMPARE(main_->projectWindows().size(), 5);
+
+  // What was written is what a new main window reads back.
+  TRepMainF again;
+  again.StartupTimer->stop();
+  again.StartupTimerTimer();
+  QCOMPARE(again.RecentFilesMI->actions().size(), 4);
+  QCOMPARE(again.RecentFilesMI->actions().first()->text(), shortenPath(projectPath("b")));
+}
+
+void MainWindowTest::recentItemOpensAndRefreshes() {
+  openThroughDialog(projectPath("one"));
+  openThroughDialog(projectPath("two"));
+  main_->AutoCloseFlag = true;
+  const int before = main_->ProjectCounter;
+  QAction* older = main_->RecentFilesMI->actions().at(1);
+  QCOMPARE(older->objectName(), QStringLiteral("RecFileMI0"));
+  older->trigger();
+  QVERIFY(!main_->AutoCloseFlag);
+  QCOMPARE(main_->ProjectCounter, before + 1);
+  QCOMPARE(lastWindow()->projectFileName(), projectPath("one"));
+  QCOMPARE(lastWindow()->windowTitle(), QStringLiteral("New Project%1").arg(before + 1));
+  QCOMPARE(main_->RecentFilesMI->actions().first()->objectName(), QStringLiteral("RecFileMI0"));
+}
+
+void MainWindowTest::recentEqualTimesInIndexOrder() {
+  auto store = openSettingsStore();
+  const QString prefix = kWideBuild ? QStringLiteral("Uni") : QString();
+  store->setValue(prefix + "RecentFileCount", 3);
+  for (int i = 0; i < 3; ++i) {
+    store->setValue(prefix + "RecentFileName" + QString::number(i), QStringLiteral("/p/f%1").arg(i));
+    store->setValue(prefix + "RecentFileDate" + QString::number(i), 40000.5);
+  }
+  store->sync();
+  main_->StartupTimerTimer();  // first tick: settings and recent files
+  QCOMPARE(recentMenu(), (QStringList{"RecFileMI0|/p/f0|on", "RecFileMI1|/p/f1|on",
+                                      "RecFileMI2|/p/f2|on",
+                                      "RecFileClearMI|Clear Recent Files List|on"}));
+}
+
+void MainWindowTest::clearRecentFiles() {
+  openThroughDialog(projectPath("x"));
+  openThroughDialog(projectPath("y"));
+  QCOMPARE(recentMenu().size(), 3);
+  QAction* clear = main_->RecentFilesMI->findChild<QAction*>(QStringLiteral("RecFileClearMI"));
+  if (!clear) clear = main_->RecentFilesMI->actions().last();
+  clear->trigger();
+  QCOMPARE(recentMenu(), QStringList{"RecFileClearMI|Clear Recent Files List|off"});
+  auto store = openSettingsStore();
+  for (const QString& key : store->allKeys()) QVERIFY2(!key.contains("RecentFile"), qPrintable(key));
+}
+
+int main(int argc, char** argv) {
+  // Settings go to a private folder, never the developer's own.
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  QApplication app(argc, argv);
+  MainWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "qtest_mainwindow.moc"

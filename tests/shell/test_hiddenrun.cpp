@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "engine/TextFile.h"
+#include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
+#include "project/UserDialogs.h"
+#include "project/settings/AppSettings.h"
 #include "shell/startup/CommandLine.h"
 
 using namespace quillon;
@@ -191,6 +194,46 @@ TEST_F(HiddenRunTest, UnwritableReportStillWritesTheWords) {
 TEST_F(HiddenRunTest, IgnoredErrorsStillRun) {
   const Result r = run(hidden({tree, "-S", "-STX=needle", "-SMT=", "-IGNERR"}));
   EXPECT_EQ(r.exitCode, kExitMatched) << r.err.toStdString();
+}
+
+TEST_F(HiddenRunTest, ProjectFilesAreRunAndReportedTogether) {
+  TAppDefRec settings;
+  ScriptedDialogs dialogs;
+  QStringList names;
+  for (const char* text : {"needle", "plain"}) {
+    ProjectDocument doc(settings, dialogs);
+    doc.setMode(kModeMultiSearch);
+    TWordObj w;
+    w.SearchText = T(text);
+    w.ReplaceText = w.SearchText;
+    doc.Words = {w};
+    TSrcFileSelRec s;
+    s.SourcePath = toTString(tree + "/");
+    s.IncludeMasks = T("*.txt");
+    s.SubDirs = 'Y';
+    doc.Sources = {s};
+    doc.ProjectFileName = root + "/" + text + projectExt();
+    ASSERT_TRUE(doc.WriteProjectFile());
+    names << doc.ProjectFileName;
+  }
+  const QString report = root + "/report.txt";
+  const QString words = root + "/words.txt";
+  const Result r = run(hidden(names + QStringList{"-RF=" + report, "-EXWF=" + words}));
+  EXPECT_EQ(r.exitCode, kExitMatched) << r.err.toStdString();
+  const std::vector<QString> rep = readList(report);
+  int starts = 0;
+  for (const QString& l : rep) starts += l.startsWith("Search operation is started at ");
+  EXPECT_EQ(starts, 2);
+  EXPECT_TRUE(contains(rep, "2 files are selected with matches"));  // needle
+  EXPECT_TRUE(contains(rep, "1 files are selected with matches"));  // plain
+  const std::vector<QString> w = readList(words);
+  EXPECT_EQ(w.size(), 2u);  // needle and plain, each once
+}
+
+TEST_F(HiddenRunTest, MissingProjectFileIsAnError) {
+  const Result r = run(hidden({root + "/missing" + projectExt()}));
+  EXPECT_EQ(r.exitCode, kExitError);
+  EXPECT_FALSE(r.err.isEmpty());
 }
 
 TEST_F(HiddenRunTest, IsHiddenRunNeedsAllThree) {

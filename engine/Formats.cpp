@@ -164,13 +164,12 @@ std::string currencyNumber(double v) {
   const lconv* lc = std::localeconv();
   std::string point = (lc && lc->decimal_point && *lc->decimal_point) ? lc->decimal_point : ".";
   std::string sep = (lc && lc->thousands_sep) ? lc->thousands_sep : "";
-  bool grouped = lc && lc->grouping && *lc->grouping > 0 && *lc->grouping != CHAR_MAX;
   char buf[420];
   std::snprintf(buf, sizeof buf, "%.2f", std::fabs(v));
   std::string s = buf;
   size_t dot = s.find('.');
   std::string intPart = s.substr(0, dot), frac = s.substr(dot + 1);
-  std::string out = (grouped ? groupThousands(intPart, sep) : intPart) + point + frac;
+  std::string out = groupDigits(intPart, sep, lc ? lc->grouping : nullptr) + point + frac;
   bool zero = s.find_first_not_of("0.") == std::string::npos;
   if (v < 0 && !zero) out = "-" + out;
   size_t b = out.find_first_not_of(' '), e = out.find_last_not_of(' ');
@@ -343,6 +342,21 @@ std::optional<double> readDate(std::string_view s, std::string_view pattern, boo
 }
 
 }  // namespace
+
+std::string groupDigits(const std::string& digits, const std::string& sep, const char* grouping) {
+  if (sep.empty() || !grouping || *grouping <= 0 || *grouping == CHAR_MAX) return digits;
+  std::string out;
+  size_t end = digits.size();
+  const char* g = grouping;
+  int size = *g;
+  while (size > 0 && size != CHAR_MAX && end > static_cast<size_t>(size)) {
+    out.insert(0, sep + digits.substr(end - size, size));
+    end -= size;
+    if (g[1] != 0) size = *++g;  // the last size repeats
+  }
+  out.insert(0, digits.substr(0, end));
+  return out;
+}
 
 std::string formatByCode(double value, std::string_view code) {
   CodeKind kind = classify(code);

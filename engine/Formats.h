@@ -17,6 +17,10 @@ namespace quillon {
 // gets a "-" before its padded digits. Fractions of "N", "R" and "C" are rounded to
 // their digits. Non-finite values give "NAN", "INF" or "-INF"; an unknown code gives "".
 std::string formatByCode(double value, std::string_view code);
+// Digits grouped as a locale's grouping string says (each byte a group size from the
+// right, the last repeating, CHAR_MAX or a size <= 0 ending the grouping); used by "C".
+std::string groupDigits(const std::string& digits, const std::string& sep, const char* grouping);
+
 // Reads text by the same code; nullopt when it does not fit. Surrounding blanks are
 // ignored. Dates accept ".", "/" or "-" between their numbers, one or two digits per
 // field, two-digit years within fifty years of now; "GGAA" takes the current year,

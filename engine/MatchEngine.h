@@ -1,5 +1,26 @@
 #pragma once
 // Runs the word rules of a job over the text of one file.
+//
+// Groups run in the order in which their numbers first occur in the rule list; inside a
+// group the requirement rules go first, then the search starters and stoppers, then the
+// rest. Each rule is searched at most once per file. Every accepted match goes to the
+// file's match list, to the rule's position file (8-byte records: 1-based position and
+// length, signed 32-bit little-endian) and to the run's extracted words and lines.
+//
+// Choices where the plain rules leave room:
+//  - Regular expressions see the whole text (look-behinds, ^ and \b look before the
+//    search start); case-insensitive ones use the caseless modifier on the text as it
+//    stands, so escapes such as \d keep their meaning.
+//  - Matches of the empty string are not matches: nothing is recorded, the search moves
+//    on by one character.
+//  - The whole-words check looks at the real neighbours of a candidate in the text; only
+//    the text's start and a scope window's start count as a boundary.
+//  - With a search starter found, no rule of the group counts a match that begins before
+//    it, whatever the scope (the search starts there).
+//  - A regular expression that fails to run (match limit) ends that rule's search in the
+//    file as if nothing more were found.
+//  - An extracted line ends at its line feed (a CR before it is left out), so texts with
+//    bare line feeds give single lines too.
 
 #include <atomic>
 #include <cstdint>
@@ -20,13 +41,17 @@ struct FilePassContext {
   int fileNumber = 0;         // the results count when the file was taken
   std::string filePath;       // the queue entry's path, for the system variables
   const std::atomic<bool>* active = nullptr;  // cleared: end the pass early
-  RegexObj* regex = nullptr;  // the job's object, modifiers already set
+  RegexObj* regex = nullptr;  // the job's object, modifiers already set (null: a private one)
 };
 
 struct FilePassResult {
   int64_t matchTotal = 0;  // accepted matches of rules without NoMatchRequired
   bool stopRunRequested = false;
   std::vector<MatchEntry> matches;
+  // Per rule index: the accepted matches of positive length, -1 when the rule was not
+  // searched in this file; and its effective replacement (for the replacement stage).
+  std::vector<int64_t> ruleMatchCounts;
+  std::vector<TString> effectiveReplacements;
 };
 
 // Groups, requirements, starters and stoppers, rule position files; appends to the

@@ -1,5 +1,7 @@
 #include "engine/Formats.h"
 
+#include "engine/CodePage.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,6 +85,34 @@ INSTANTIATE_TEST_SUITE_P(
         FormatRow{"UnknownCode", 1, "XYZ", ""},
         FormatRow{"NotANumber", std::nan(""), "N", "NAN"},
         FormatRow{"Infinite", -std::numeric_limits<double>::infinity(), "NNNNNN", "-INF"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct GroupRow {
+  const char* name;
+  const char* digits;
+  const char* sep;
+  std::string grouping;
+  const char* expected;
+};
+
+class GroupDigitsTest : public ::testing::TestWithParam<GroupRow> {};
+
+TEST_P(GroupDigitsTest, FollowsGroupingString) {
+  const GroupRow& r = GetParam();
+  EXPECT_EQ(groupDigits(r.digits, r.sep, r.grouping.c_str()), r.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, GroupDigitsTest,
+    ::testing::Values(GroupRow{"Threes", "1234567", ".", "\3", "1.234.567"},
+                      GroupRow{"ExactGroup", "123456", ".", "\3\3", "123.456"},
+                      GroupRow{"Short", "12", ".", "\3", "12"},
+                      GroupRow{"ThreeThenTwos", "1234567", ",", "\3\2", "12,34,567"},
+                      GroupRow{"StopAfterFirst", "1234567", ",", std::string("\3\x7F"), "1234,567"},
+                      GroupRow{"NoGrouping", "1234567", ".", "", "1234567"},
+                      GroupRow{"NoSeparator", "1234567", "", "\3", "1234567"},
+                      GroupRow{"MultiByteSeparator", "1234567", "\xE2\x80\xAF", "\3",
+                               "1\xE2\x80\xAF" "234\xE2\x80\xAF" "567"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ParseRow {
@@ -357,7 +387,8 @@ TEST(HexTest, EveryByteRoundTrips) {
 
 TEST(HexTest, TextRoundTripsThroughHex) {
   // In the wide build a character outside ASCII is written as its code page bytes
-  // (UTF-8 under the C locale); a byte that is not valid there comes back as itself.
+  // (UTF-8 here); a byte that is not valid there comes back as itself.
+  ASSERT_TRUE(setSystemCodePage("UTF-8"));
   std::string utf8 = "caf\xC3\xA9 \xFF;";
   TString text = kWideBuild ? hexToText(T(bytesToHex(utf8))) : bytesText(utf8);
   EXPECT_EQ(textToHex(text), T("636166C3A920FF3B"));
@@ -365,6 +396,7 @@ TEST(HexTest, TextRoundTripsThroughHex) {
   if constexpr (kWideBuild) {
     EXPECT_EQ(text.size(), 7u);  // e-acute is one unit, FF one unit
   }
+  setSystemCodePage("");
 }
 
 }  // namespace

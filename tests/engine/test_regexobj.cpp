@@ -197,6 +197,12 @@ void wideBuildChecks() {
     ASSERT_TRUE(m);
     EXPECT_EQ(m->offset, 1u);
     EXPECT_EQ(m->length, 4u);
+    // A start inside a surrogate pair (a column cut) is no failure.
+    ASSERT_TRUE(re.compile(S(u"b")));
+    m = re.exec(S(u"a\U0001F600b"), 2);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->offset, 3u);
+    EXPECT_FALSE(re.lastExecFailed());
     // Caseless beyond ASCII.
     re.setCaseless(true);
     ASSERT_TRUE(re.compile(S(u"\u00C4\u00D6")));

@@ -1,0 +1,334 @@
+#include "engine/MatchEngine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+#include "engine/CaseFold.h"
+#include "engine/PlainSearch.h"
+#include "engine/RegexObj.h"
+#include "engine/Scopes.h"
+#include "engine/SysVars.h"
+
+namespace quillon {
+
+namespace {
+
+inline constexpr size_t kRecordBufferSize = 64 * 1024;
+
+// Zero-padded on the left to width; a longer number keeps its last digits.
+std::string lastDigits(int64_t value, size_t width) {
+  std::string s = std::to_string(value < 0 ? -value : value);
+  if (s.size() > width) return s.substr(s.size() - width);
+  return std::string(width - s.size(), '0') + s;
+}
+
+struct GroupState {
+  int groupNo = 0;
+  bool ok = true;
+  int64_t start = -1;  // 1-based, -1 unset
+  int64_t stop = -1;
+  bool hasStarter = false;
+  std::vector<size_t> rules;  // rule indexes in list order
+};
+
+// Position file of one rule search, written through a buffer.
+class PositionFile {
+public:
+  explicit PositionFile(const std::string& name) : name_(name) {
+    if (!name_.empty()) f_ = std::fopen(name_.c_str(), "wb");
+  }
+  ~PositionFile() { close(); }
+  bool wanted() const { return !name_.empty(); }
+  bool open() const { return f_ != nullptr; }
+  void add(int64_t position, int64_t length) {
+    if (!f_) return;
+    for (int64_t v : {position, length}) {
+      const auto u = static_cast<uint32_t>(static_cast<int32_t>(v));
+      for (int b = 0; b < 4; ++b) buf_.push_back(static_cast<unsigned char>(u >> (8 * b)));
+    }
+    if (buf_.size() >= kRecordBufferSize) flush();
+  }
+  void close() {
+    if (!f_) return;
+    flush();
+    std::fclose(f_);
+    f_ = nullptr;
+  }
+  void removeFile() {
+    close();
+    std::remove(name_.c_str());
+  }
+
+private:
+  void flush() {
+    if (!buf_.empty()) std::fwrite(buf_.data(), 1, buf_.size(), f_);
+    buf_.clear();
+  }
+  std::string name_;
+  std::FILE* f_ = nullptr;
+  std::vector<unsigned char> buf_;
+};
+
+class FilePass {
+public:
+  FilePass(const FilePassContext& ctx, TStringView text, TString& words, TString& lines)
+      : ctx_(ctx),
+        rules_(*ctx.words),
+        text_(text),
+        n_(static_cast<int64_t>(text.size())),
+        extractedWords_(words),
+        extractedLines_(lines),
+        separators_(ctx.settings ? TStringView(ctx.settings->wordDelimiters)
+                                 : TStringView(defaultDelimiters_)) {
+    regex_ = ctx.regex;
+    if (!regex_) {
+      ownRegex_ = std::make_unique<RegexObj>();
+      if (const RunSettings* s = ctx.settings)
+        ownRegex_->setModifiers(s->regexGreedy, s->regexMultiLine, s->regexSingleLine,
+                                s->regexExtended);
+      regex_ = ownRegex_.get();
+    }
+  }
+
+  FilePassResult run() {
+    result_.ruleMatchCounts.assign(rules_.size(), -1);
+    result_.effectiveReplacements.assign(rules_.size(), TString());
+    used_.assign(rules_.size(), false);
+    for (GroupState& g : buildGroups()) {
+      if (!active()) break;
+      runGroup(g);
+    }
+    return std::move(result_);
+  }
+
+private:
+  bool active() const { return !ctx_.active || ctx_.active->load(std::memory_order_relaxed); }
+
+  std::vector<GroupState> buildGroups() const {
+    std::vector<GroupState> groups;
+    std::unordered_map<int, size_t> byNumber;
+    for (size_t i = 0; i < rules_.size(); ++i) {
+      auto [it, fresh] = byNumber.try_emplace(rules_[i].GroupNo, groups.size());
+      if (fresh) {
+        groups.emplace_back();
+        groups.back().groupNo = rules_[i].GroupNo;
+      }
+      groups[it->second].rules.push_back(i);
+    }
+    return groups;
+  }
+
+  void runGroup(GroupState& g) {
+    g.ok = true;
+    g.start = g.stop = -1;
+    g.hasStarter = std::any_of(g.rules.begin(), g.rules.end(), [&](size_t i) {
+      return !used_[i] && (rules_[i].UseSearchStarter || rules_[i].UseSearchStopper);
+    });
+    auto pass = [&](auto wanted) {
+      for (size_t i : g.rules) {
+        if (!g.ok || !active()) return;
+        if (!used_[i] && wanted(rules_[i])) searchRule(i, g);
+      }
+    };
+    pass([](const TWordObj& r) { return r.MatchRequired || r.NoMatchRequired; });
+    if (g.hasStarter) {
+      pass([](const TWordObj& r) { return r.UseSearchStarter; });
+      pass([](const TWordObj& r) { return r.UseSearchStopper; });
+    }
+    pass([](const TWordObj&) { return true; });
+  }
+
+  void searchRule(size_t index, GroupState& g) {
+    used_[index] = true;
+    const TWordObj& original = rules_[index];
+    const std::string& path = ctx_.filePath;
+    const double startTime = ctx_.stamps.runStartTime;
+    TWordObj rule = original;
+    rule.SearchText = expandSysVars(original.SearchText, path, startTime);
+    if (rule.SearchText.empty()) return;  // takes no part in this file
+    rule.SubMatchText = expandSysVars(original.SubMatchText, path, startTime);
+    rule.ReplaceText = expandSysVars(original.ReplaceText, path, startTime);
+    result_.effectiveReplacements[index] = effectiveReplacement(rule, regex_);
+
+    PositionFile positions(
+        rule.NoMatchRequired
+            ? std::string()
+            : rulePositionFileName(ctx_.settings ? ctx_.settings->tempDir : std::string(),
+                                   ctx_.stamps.windowNumber, ctx_.fileNumber,
+                                   static_cast<int>(index)));
+    int64_t count = 0;
+    if (!positions.wanted() || positions.open()) count = findMatches(rule, index, g, positions);
+    result_.ruleMatchCounts[index] = count;
+    if (count > 0) {
+      positions.close();
+      if (rule.StopAfterFirstFile) result_.stopRunRequested = true;
+      if (rule.NoMatchRequired)
+        g.ok = false;
+      else
+        result_.matchTotal += count;
+    } else {
+      if (positions.open()) positions.removeFile();
+      if (rule.MatchRequired) g.ok = false;
+    }
+  }
+
+  TStringView foldedText() {
+    if (!folded_) folded_ = upperCase(text_);
+    return *folded_;
+  }
+
+  int64_t nextUnit(int64_t p) const {
+    if constexpr (kWideBuild) {
+      if (p + 1 < n_ && (text_[p] & 0xFC00) == 0xD800 && (text_[p + 1] & 0xFC00) == 0xDC00)
+        return p + 2;
+    }
+    return p + 1;
+  }
+
+  bool isWholeWord(int64_t pos, int64_t len, int64_t windowBegin) const {
+    if (pos > 0 && pos != windowBegin && !separators_.contains(text_[pos - 1])) return false;
+    if (pos + len < n_ && !separators_.contains(text_[pos + len])) return false;
+    return true;
+  }
+
+  // Appends each line touched by [b, e) that this rule search has not appended yet.
+  void appendLines(int64_t b, int64_t e) {
+    int64_t p = b;
+    while (p < e) {
+      if (lastLineEnd_ >= 0 && p <= lastLineEnd_) {
+        p = lastLineEnd_ + 1;
+        continue;
+      }
+      const int64_t floor = lastLineEnd_ + 1;
+      int64_t start = p;
+      while (start > floor && text_[start - 1] != TChar('\n')) --start;
+      int64_t lf = static_cast<int64_t>(findUnit(text_.data() + p, n_ - p, TChar('\n'))) + p;
+      int64_t contentEnd = lf;
+      if (lf < n_ && lf > start && text_[lf - 1] == TChar('\r')) --contentEnd;
+      extractedLines_.append(text_.substr(start, contentEnd - start));
+      extractedLines_.append(kLineEnd);
+      lastLineEnd_ = lf;
+      p = lf + 1;
+    }
+  }
+
+  void accept(size_t index, GroupState& g, const TWordObj& rule, int64_t pos, int64_t len,
+              PositionFile& positions, int64_t& count) {
+    extractedWords_.append(text_.substr(pos, len));
+    extractedWords_.append(kLineEnd);
+    appendLines(pos, pos + len);
+    positions.add(pos + 1, len);
+    result_.matches.push_back(MatchEntry{static_cast<int>(index), pos + 1, len});
+    ++count;
+    if (rule.UseSearchStarter) g.start = pos + 1;
+    if (rule.UseSearchStopper) g.stop = pos + 1;
+  }
+
+  int64_t findMatches(const TWordObj& rule, size_t index, GroupState& g, PositionFile& positions) {
+    std::optional<PlainSearcher> plain;
+    TStringView work = text_;
+    if (rule.RegExUse) {
+      regex_->setCaseless(!rule.CaseSens);
+      if (!regex_->compile(rule.SearchText)) return 0;
+    } else if (rule.CaseSens) {
+      plain.emplace(rule.SearchText);
+    } else {
+      work = foldedText();
+      plain.emplace(upperCase(rule.SearchText));
+    }
+    lastLineEnd_ = -1;
+    const bool stopAtFirst = rule.OnceInFile || rule.UseSearchStarter || rule.UseSearchStopper;
+    const int64_t low = g.start > 0 ? g.start - 1 : 0;
+    ScopeWalker walker(text_, rule, g.start, g.stop);
+    const bool perLine = walker.perLine();
+    // The last regular-expression result: from any start in [memoFrom, match] the
+    // leftmost match is the same, so the windows of a line scope do not search again.
+    int64_t memoFrom = -1;
+    std::optional<RegexMatch> memo;
+    int64_t count = 0;
+    while (auto window = walker.next()) {
+      if (!active()) break;
+      int64_t cur = std::max(window->begin, low);
+      bool done = false;
+      while (cur < window->end) {
+        int64_t pos = 0, len = 0;
+        if (plain) {
+          const size_t k = plain->find(work, static_cast<size_t>(cur), window->end);
+          if (k == PlainSearcher::npos) {
+            done = !perLine;
+            break;
+          }
+          pos = static_cast<int64_t>(k);
+          len = static_cast<int64_t>(plain->size());
+        } else {
+          if (memoFrom < 0 || cur < memoFrom || (memo && cur > int64_t(memo->offset))) {
+            memo = regex_->exec(text_, static_cast<size_t>(cur));
+            memoFrom = cur;
+          }
+          if (!memo) {  // nothing further on, or the engine gave up
+            done = true;
+            break;
+          }
+          pos = static_cast<int64_t>(memo->offset);
+          len = static_cast<int64_t>(memo->length);
+          if (pos + len > window->end) {
+            done = !perLine;
+            break;
+          }
+        }
+        if (g.stop > 0 && pos + 1 > g.stop) {
+          done = true;
+          break;
+        }
+        if (len == 0 || (rule.WholeWords && !isWholeWord(pos, len, window->begin))) {
+          cur = nextUnit(pos);
+          continue;
+        }
+        accept(index, g, rule, pos, len, positions, count);
+        if (stopAtFirst) {
+          done = true;
+          break;
+        }
+        cur = pos + len;
+      }
+      if (done) break;
+    }
+    return count;
+  }
+
+  static inline const TString kLineEnd = T("\r\n");
+  static inline const TString defaultDelimiters_ = defaultWordDelimiters();
+
+  const FilePassContext& ctx_;
+  const std::vector<TWordObj>& rules_;
+  TStringView text_;
+  int64_t n_;
+  TString& extractedWords_;
+  TString& extractedLines_;
+  WordSeparators separators_;
+  RegexObj* regex_ = nullptr;
+  std::unique_ptr<RegexObj> ownRegex_;
+  std::optional<TString> folded_;
+  std::vector<bool> used_;
+  int64_t lastLineEnd_ = -1;  // line feed (or text end) of the last extracted line
+  FilePassResult result_;
+};
+
+}  // namespace
+
+FilePassResult runFilePass(const FilePassContext& ctx, TStringView text, TString& extractedWords,
+                           TString& extractedLines) {
+  if (!ctx.words) return {};
+  return FilePass(ctx, text, extractedWords, extractedLines).run();
+}
+
+std::string rulePositionFileName(const std::string& tempDir, int windowNumber, int fileNumber,
+                                 int ruleIndex) {
+  return tempDir + "sf" + std::to_string(windowNumber) + "_" + lastDigits(fileNumber, 6) +
+         lastDigits(int64_t(ruleIndex) + 1, 5) + ".tmp";
+}
+
+}  // namespace quillon

@@ -1,0 +1,64 @@
+#pragma once
+// Fast search for a plain text, comparing code units, and the word separator set of the
+// whole-words check.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "engine/QText.h"
+
+namespace quillon {
+
+// Finds a needle by scanning for its rarest code unit (memchr in the 8-bit build, a
+// vector compare in the wide one) and checking each hit; when the hits mostly fail to
+// match, it switches to Boyer-Moore-Horspool for the rest of the call.
+class PlainSearcher {
+public:
+  explicit PlainSearcher(TStringView needle);
+  ~PlainSearcher();
+
+  // The first occurrence that lies wholly inside [from, to) of hay, 0-based; npos when
+  // there is none. An empty needle finds nothing.
+  size_t find(TStringView hay, size_t from, size_t to) const;
+  size_t size() const { return needle_.size(); }
+
+  static constexpr size_t npos = static_cast<size_t>(-1);
+
+private:
+  size_t findBmh(const TChar* hay, size_t from, size_t to) const;
+
+  TString needle_;
+  size_t rare_ = 0;  // index in the needle of the unit to scan for
+  struct Bmh;
+  std::unique_ptr<Bmh> bmh_;
+};
+
+// The first index in [0, n) of p that holds unit c, or n.
+size_t findUnit(const TChar* p, size_t n, TChar c);
+
+// The word separators of the whole-words check: a table for the first 256 units and a
+// sorted list for the rest.
+class WordSeparators {
+public:
+  explicit WordSeparators(TStringView separators);
+  bool contains(TChar c) const {
+    if constexpr (sizeof(TChar) == 1) {
+      return low_[static_cast<unsigned char>(c)];
+    } else {
+      if (static_cast<uint32_t>(c) < 256u) return low_[static_cast<uint32_t>(c)];
+      return containsHigh(c);
+    }
+  }
+
+private:
+  bool containsHigh(TChar c) const;
+  std::array<bool, 256> low_{};
+  std::vector<TChar> high_;
+};
+
+}  // namespace quillon

@@ -1,0 +1,543 @@
+#include "engine/MatchEngine.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/RegexObj.h"
+
+using namespace quillon;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Positions = std::vector<std::pair<int64_t, int64_t>>;  // 1-based position, length
+
+// A private temporary folder per test.
+class TempDir {
+public:
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "quillon-me-XXXXXX").string();
+    if (mkdtemp(tmpl.data())) path_ = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  std::string dir() const { return path_ + "/"; }
+
+private:
+  std::string path_;
+};
+
+TWordObj rule(const std::string& search) {
+  TWordObj w;
+  w.SearchText = T(search);
+  w.ReplaceText = w.SearchText;
+  w.CaseSens = true;
+  return w;
+}
+
+class Engine : public ::testing::Test {
+public:
+  Engine() {
+    settings.tempDir = temp.dir();
+    regex.setModifiers(settings.regexGreedy, settings.regexMultiLine, settings.regexSingleLine,
+                       settings.regexExtended);
+  }
+
+  FilePassResult run(const std::string& text) { return runT(T(text)); }
+  FilePassResult runT(const TString& text) {
+    FilePassContext ctx;
+    ctx.words = &words;
+    ctx.settings = &settings;
+    ctx.stamps.windowNumber = 7;
+    ctx.fileNumber = 3;
+    ctx.filePath = temp.dir() + fileName;
+    ctx.active = &active;
+    ctx.regex = &regex;
+    return runFilePass(ctx, text, extractedWords, extractedLines);
+  }
+
+  static Positions positionsOf(const FilePassResult& r, int ruleIndex) {
+    Positions out;
+    for (const MatchEntry& m : r.matches)
+      if (m.ruleIndex == ruleIndex) out.emplace_back(m.position, m.length);
+    return out;
+  }
+
+  std::string positionFile(int ruleIndex) const {
+    return rulePositionFileName(settings.tempDir, 7, 3, ruleIndex);
+  }
+
+  TempDir temp;
+  std::string fileName = "file.txt";
+  RunSettings settings;
+  RegexObj regex;
+  std::atomic<bool> active{true};
+  std::vector<TWordObj> words;
+  TString extractedWords, extractedLines;
+};
+
+// --- one rule over one text ---------------------------------------------------------------
+
+struct SearchCase {
+  const char* name;
+  std::string text;
+  std::string search;
+  bool caseSens = true;
+  bool regExUse = false;
+  bool wholeWords = false;
+  bool onceInFile = false;
+  int kind = 0;
+  int first = 0, last = 0, first2 = 0, last2 = 0;
+  Positions expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const SearchCase& c) { return os << c.name; }
+
+class SingleRule : public Engine, public ::testing::WithParamInterface<SearchCase> {};
+
+TEST_P(SingleRule, FindsTheExpectedMatches) {
+  const SearchCase& c = GetParam();
+  TWordObj w = rule(c.search);
+  w.CaseSens = c.caseSens;
+  w.RegExUse = c.regExUse;
+  w.WholeWords = c.wholeWords;
+  w.OnceInFile = c.onceInFile;
+  w.FileFormatKind = c.kind;
+  w.RangeFirst = c.first;
+  w.RangeLast = c.last;
+  w.RangeFirst2 = c.first2;
+  w.RangeLast2 = c.last2;
+  words = {w};
+  FilePassResult r = run(c.text);
+  EXPECT_EQ(positionsOf(r, 0), c.expected);
+  EXPECT_EQ(r.matchTotal, static_cast<int64_t>(c.expected.size()));
+  EXPECT_EQ(r.ruleMatchCounts.at(0), static_cast<int64_t>(c.expected.size()));
+  EXPECT_EQ(fs::exists(positionFile(0)), !c.expected.empty());
+}
+
+const std::string kAs30 = std::string(30, 'a');
+
+SearchCase plainCase(const char* name, std::string text, std::string search, Positions expected) {
+  SearchCase c;
+  c.name = name;
+  c.text = std::move(text);
+  c.search = std::move(search);
+  c.expected = std::move(expected);
+  return c;
+}
+SearchCase caseless(SearchCase c) {
+  c.caseSens = false;
+  return c;
+}
+SearchCase regexCase(SearchCase c) {
+  c.regExUse = true;
+  return c;
+}
+SearchCase whole(SearchCase c) {
+  c.wholeWords = true;
+  return c;
+}
+SearchCase once(SearchCase c) {
+  c.onceInFile = true;
+  return c;
+}
+SearchCase scoped(SearchCase c, int kind, int first, int last, int first2 = 0, int last2 = 0) {
+  c.kind = kind;
+  c.first = first;
+  c.last = last;
+  c.first2 = first2;
+  c.last2 = last2;
+  return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SingleRule,
+    ::testing::Values(
+        // Case.
+        caseless(plainCase("caselessAnyMix", "Foo fOO foo", "fOo", {{1, 3}, {5, 3}, {9, 3}})),
+        plainCase("caseSensitiveOnlyAsGiven", "Foo fOO foo", "foo", {{9, 3}}),
+        // Overlap: the search goes on after the previous match.
+        plainCase("twoLettersInFour", "aaaa", "aa", {{1, 2}, {3, 2}}),
+        plainCase("twoLettersInFive", "aaaaa", "aa", {{1, 2}, {3, 2}}),
+        // Whole words with the default separators.
+        whole(plainCase("wordBetweenBlanks", "a foo b", "foo", {{3, 3}})),
+        whole(plainCase("wordBeforeFullStop", "x foo.", "foo", {{3, 3}})),
+        whole(plainCase("wordAfterUnderscore", "_foo", "foo", {{2, 3}})),
+        whole(plainCase("wordAtStartAndEnd", "foo x foo", "foo", {{1, 3}, {7, 3}})),
+        whole(plainCase("wordOnItsOwn", "foo", "foo", {{1, 3}})),
+        whole(plainCase("wordBetweenLines", "a\r\nfoo\r\nb", "foo", {{4, 3}})),
+        whole(plainCase("letterTouches", "foox xfoo", "foo", {})),
+        whole(plainCase("digitTouches", "foo1 1foo", "foo", {})),
+        whole(plainCase("skippedThenFound", "foofoo foo", "foo", {{8, 3}})),
+        whole(plainCase("insideARun", "aaa", "aa", {})),
+        whole(caseless(plainCase("caselessWord", "x FOO y", "foo", {{3, 3}}))),
+        // Once in the file.
+        once(plainCase("onceInFile", "foo foo foo", "foo", {{1, 3}})),
+        // Plain edge texts.
+        plainCase("noLineBreak", "xyz foo", "foo", {{5, 3}}),
+        plainCase("emptyText", "", "foo", {}),
+        plainCase("nulBytes", std::string("a\0foo\0foo", 9), "foo", {{3, 3}, {7, 3}}),
+        plainCase("needleLongerThanText", "fo", "foo", {}),
+        plainCase("atTheVeryEnd", "xxxxxxxxfoo", "foo", {{9, 3}}),
+        plainCase("commonLetters", std::string(300, 'e') + "ex", "ex", {{301, 2}}),
+        // Regular expressions.
+        regexCase(plainCase("regexDigits", "ab12 cd345", "[0-9]+", {{3, 2}, {8, 3}})),
+        regexCase(caseless(plainCase("regexCaseless", "ABC abc", "abc", {{1, 3}, {5, 3}}))),
+        regexCase(plainCase("regexCaseSensitive", "ABC abc", "abc", {{5, 3}})),
+        // The escape keeps its meaning in a case-insensitive expression.
+        regexCase(caseless(plainCase("regexCaselessEscape", "a1 B2", "[a-z]\\d", {{1, 2}, {4, 2}}))),
+        regexCase(plainCase("regexEmptyMatchesEnd", "abc", "x*", {})),
+        regexCase(plainCase("regexEmptyThenReal", "baab", "a*", {{2, 2}})),
+        regexCase(plainCase("regexCatastrophic", kAs30 + "!b", "(a+)+b", {})),
+        regexCase(plainCase("regexInvalid", "a(b", "a(", {})),
+        regexCase(plainCase("regexNulBytes", std::string("a\0b1", 4), "b[0-9]", {{3, 2}})),
+        regexCase(whole(plainCase("regexWholeWords", "foo1 foo", "fo+", {{6, 3}}))),
+        regexCase(once(plainCase("regexOnce", "a1 a2", "a[0-9]", {{1, 2}}))),
+        regexCase(plainCase("regexAcrossLines", "ab\r\ncd", "b\\r\\nc", {{2, 4}})),
+        // Scopes.
+        scoped(plainCase("charRange", "foo foo foo", "foo", {{5, 3}}), 1, 5, 3),
+        scoped(plainCase("charRangeCutsMatch", "foo foo", "foo", {{1, 3}}), 1, 1, 5),
+        scoped(plainCase("charRangeFirstZero", "foo foo", "foo", {}), 1, 0, 5),
+        scoped(plainCase("lineRange", "foo\r\nfoo\r\nfoo", "foo", {{6, 3}}), 2, 2, 2),
+        scoped(plainCase("lineRangePastEnd", "foo\r\nfoo", "foo", {}), 2, 3, 9),
+        scoped(plainCase("columns", "xfoo\r\nfoo\r\n", "foo", {{2, 3}}), 3, 2, 3),
+        scoped(plainCase("columnsNegative", "xfoo\r\nfoo\r\n", "foo", {}), 3, -2, 3),
+        scoped(plainCase("linesAndColumns", "foo\r\nfoo\r\nfoo\r\n", "oo", {{7, 2}}), 4, 2, 2, 2, 2),
+        scoped(plainCase("csvField", "foo;foo;foo\r\nfoo;x;foo\r\n", "foo", {{5, 3}}), 5, 2, 0),
+        scoped(plainCase("csvFields", "foo;foo;foo\r\nfoo;x;foo\r\n", "foo",
+                         {{5, 3}, {9, 3}, {20, 3}}),
+               6, 2, 3),
+        scoped(plainCase("csvLinesFields", "foo;foo\r\nfoo;foo\r\n", "foo", {{10, 3}}), 7, 2, 2, 1,
+               1),
+        scoped(plainCase("csvFieldZero", "foo;foo", "foo", {}), 5, 0, 0),
+        scoped(regexCase(plainCase("regexCsvField", "foo;fao\r\nfxo;fyo;\r\n", "f.o", {{5, 3}, {14, 3}})),
+               5, 2, 0),
+        // The match found first crosses the window; the next window still counts.
+        scoped(regexCase(plainCase("regexCrossesWindow", "a;b\r\na\r\n", "a;?[a-z]?", {{6, 1}})), 5, 1,
+               0),
+        scoped(whole(plainCase("wordInColumnWindow", "xfoo y\r\n", "foo", {{2, 3}})), 3, 2, 3)),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- position files ------------------------------------------------------------------------
+
+TEST(RulePositionFileName, PadsAndKeepsTheLastDigits) {
+  EXPECT_EQ(rulePositionFileName("/t/", 3, 42, 0), "/t/sf3_00004200001.tmp");
+  EXPECT_EQ(rulePositionFileName("/t/", 12, 0, 9), "/t/sf12_00000000010.tmp");
+  EXPECT_EQ(rulePositionFileName("/t/", 1, 1234567, 123455), "/t/sf1_23456723456.tmp");
+  EXPECT_EQ(rulePositionFileName("", 0, 999999, 99998), "sf0_99999999999.tmp");
+}
+
+std::vector<unsigned char> readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(Engine, PositionFileHoldsLittleEndianRecords) {
+  words = {rule("foo")};
+  std::string text = std::string(299, 'x') + "foo" + std::string(70000, 'y') + "foo";
+  run(text);
+  const std::vector<unsigned char> expected = {0x2C, 0x01, 0, 0, 3, 0, 0, 0,
+                                               0x9F, 0x12, 0x01, 0, 3, 0, 0, 0};
+  // 300 = 0x12C; 300 + 3 + 70000 = 70303 = 0x1129F.
+  EXPECT_EQ(readBytes(positionFile(0)), expected);
+}
+
+TEST_F(Engine, ManyRecordsAreAllWritten) {
+  words = {rule("ab")};
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "ab ";
+  FilePassResult r = run(text);
+  EXPECT_EQ(r.matchTotal, 20000);
+  EXPECT_EQ(readBytes(positionFile(0)).size(), 20000u * 8);
+}
+
+TEST_F(Engine, PositionFileOfARuleWithoutMatchesIsDeleted) {
+  words = {rule("foo"), rule("bar")};
+  run("foo");
+  EXPECT_TRUE(fs::exists(positionFile(0)));
+  EXPECT_FALSE(fs::exists(positionFile(1)));
+}
+
+TEST_F(Engine, NoMatchRequiredGetsNoPositionFile) {
+  words = {rule("foo")};
+  words[0].NoMatchRequired = true;
+  FilePassResult r = run("foo");
+  EXPECT_FALSE(fs::exists(positionFile(0)));
+  EXPECT_EQ(r.matchTotal, 0);
+  EXPECT_EQ(r.ruleMatchCounts[0], 1);
+}
+
+TEST_F(Engine, UncreatablePositionFileEndsTheRuleWithoutMatches) {
+  settings.tempDir = temp.dir() + "missing/";
+  words = {rule("foo"), rule("bar")};
+  words[0].MatchRequired = true;
+  words[1].GroupNo = 1;
+  FilePassResult r = run("foo bar");
+  EXPECT_EQ(r.ruleMatchCounts[0], 0);
+  // Other groups still run (their files cannot be written either).
+  EXPECT_EQ(r.ruleMatchCounts[1], 0);
+  EXPECT_EQ(r.matchTotal, 0);
+}
+
+TEST_F(Engine, EmptySearchTextTakesNoPart) {
+  words = {rule(""), rule("foo")};
+  words[0].MatchRequired = true;
+  FilePassResult r = run("foo");
+  EXPECT_EQ(r.ruleMatchCounts[0], -1);
+  EXPECT_FALSE(fs::exists(positionFile(0)));
+  EXPECT_EQ(r.matchTotal, 1);
+}
+
+TEST_F(Engine, SystemVariablesAreExpandedPerFile) {
+  words = {rule("@svFILENAMENOEXT"), rule("@svFileNameNoExt")};
+  FilePassResult r = run("a file.txt and @svFileNameNoExt");
+  EXPECT_EQ(positionsOf(r, 0), (Positions{{3, 4}}));
+  // Another case is no variable: searched as it stands.
+  EXPECT_EQ(positionsOf(r, 1), (Positions{{16, 16}}));
+}
+
+TEST_F(Engine, RuleExpandedToNothingTakesNoPart) {
+  fileName = "noext";
+  words = {rule("@svFILEEX"), rule("x")};
+  words[0].MatchRequired = true;
+  FilePassResult r = run("x");
+  EXPECT_EQ(r.ruleMatchCounts, (std::vector<int64_t>{-1, 1}));
+  EXPECT_FALSE(fs::exists(positionFile(0)));
+}
+
+TEST_F(Engine, EffectiveReplacementPerRule) {
+  words = {rule("foo123"), rule("bar")};
+  words[0].SubMatchText = T("123");
+  words[0].ReplaceText = T("456");
+  words[1].ReplaceText = T("baz");
+  FilePassResult r = run("foo123 bar");
+  EXPECT_EQ(r.effectiveReplacements, (std::vector<TString>{T("foo456"), T("baz")}));
+  EXPECT_EQ(r.matchTotal, 2);
+}
+
+// --- groups, requirements, starters and stoppers ------------------------------------------
+
+TEST_F(Engine, MatchRequiredWithoutMatchStopsTheGroup) {
+  words = {rule("foo"), rule("missing"), rule("bar")};
+  words[1].MatchRequired = true;
+  FilePassResult r = run("foo bar");
+  EXPECT_EQ(r.ruleMatchCounts, (std::vector<int64_t>{-1, 0, -1}));
+  EXPECT_EQ(r.matchTotal, 0);
+  EXPECT_TRUE(r.matches.empty());
+  EXPECT_FALSE(fs::exists(positionFile(0)));
+}
+
+TEST_F(Engine, MatchRequiredWithMatchLetsTheGroupRun) {
+  words = {rule("foo"), rule("bar")};
+  words[1].MatchRequired = true;
+  FilePassResult r = run("foo bar bar");
+  EXPECT_EQ(r.ruleMatchCounts, (std::vector<int64_t>{1, 2}));
+  EXPECT_EQ(r.matchTotal, 3);
+}
+
+TEST_F(Engine, NoMatchRequiredWithMatchStopsTheGroupUncounted) {
+  words = {rule("foo"), rule("bar")};
+  words[1].NoMatchRequired = true;
+  FilePassResult r = run("foo bar");
+  EXPECT_EQ(r.ruleMatchCounts, (std::vector<int64_t>{-1, 1}));
+  EXPECT_EQ(r.matchTotal, 0);
+}
+
+TEST_F(Engine, NoMatchRequiredWithoutMatchLetsTheGroupRun) {
+  words = {rule("foo"), rule("bar")};
+  words[1].NoMatchRequired = true;
+  FilePassResult r = run("foo foo");
+  EXPECT_EQ(r.ruleMatchCounts, (std::vector<int64_t>{2, 0}));
+  EXPECT_EQ(r.matchTotal, 2);
+}
+
+TEST_F(Engine, AFailedGroupLeavesOtherGroupsAlone) {
+  words = {rule("foo"), rule("missing"), rule("bar")};
+  words[1].MatchRequired = true;
+  words[2].GroupNo = 2;
+  FilePassResult r = run("foo bar");
+  EXPECT_EQ(r.ruleMatchCounts, (std::vector<int64_t>{-1, 0, 1}));
+  EXPECT_EQ(r.matchTotal, 1);
+}
+
+TEST_F(Engine, GroupsRunInFirstAppearanceOrderRequirementsFirst) {
+  words = {rule("a"), rule("b"), rule("c"), rule("d")};
+  words[0].GroupNo = 5;
+  words[1].GroupNo = 1;
+  words[2].GroupNo = 5;
+  words[3].GroupNo = 5;
+  words[3].MatchRequired = true;
+  run("a b c d");
+  // Group 5 first (d, its requirement, then a and c), then group 1.
+  EXPECT_EQ(extractedWords, T("d\r\na\r\nc\r\nb\r\n"));
+}
+
+TEST_F(Engine, StarterAndStopperBoundTheGroup) {
+  std::string text(300, '.');
+  auto put = [&](int pos1, const std::string& s) { text.replace(pos1 - 1, s.size(), s); };
+  put(50, "foo");
+  put(100, "START");
+  put(150, "foo");
+  put(196, "foo");
+  put(200, "STOP");
+  put(250, "foo");
+  put(270, "START");
+  words = {rule("foo"), rule("STOP"), rule("START")};
+  words[1].UseSearchStopper = true;
+  words[2].UseSearchStarter = true;
+  FilePassResult r = run(text);
+  EXPECT_EQ(positionsOf(r, 2), (Positions{{100, 5}}));  // the first one only
+  EXPECT_EQ(positionsOf(r, 1), (Positions{{200, 4}}));
+  EXPECT_EQ(positionsOf(r, 0), (Positions{{150, 3}, {196, 3}}));
+  EXPECT_EQ(r.matchTotal, 4);
+}
+
+TEST_F(Engine, StarterBoundsScopedRulesToo) {
+  std::string text = "foo\r\nSTART foo\r\nfoo\r\n";
+  words = {rule("foo"), rule("START")};
+  words[0].FileFormatKind = 2;
+  words[0].RangeFirst = 1;
+  words[0].RangeLast = 3;
+  words[1].UseSearchStarter = true;
+  FilePassResult r = run(text);
+  EXPECT_EQ(positionsOf(r, 0), (Positions{{12, 3}, {17, 3}}));
+}
+
+TEST_F(Engine, StartersDoNotReachOtherGroups) {
+  words = {rule("START"), rule("foo")};
+  words[0].UseSearchStarter = true;
+  words[1].GroupNo = 1;
+  FilePassResult r = run("foo START foo");
+  EXPECT_EQ(positionsOf(r, 1), (Positions{{1, 3}, {11, 3}}));
+}
+
+TEST_F(Engine, StopAfterFirstFileRequestsTheEndOnlyWhenFound) {
+  words = {rule("foo")};
+  words[0].StopAfterFirstFile = true;
+  EXPECT_FALSE(run("bar").stopRunRequested);
+  EXPECT_TRUE(run("foo").stopRunRequested);
+}
+
+TEST_F(Engine, ClearedActiveFlagSearchesNothing) {
+  words = {rule("foo")};
+  active = false;
+  FilePassResult r = run("foo");
+  EXPECT_EQ(r.matchTotal, 0);
+  EXPECT_EQ(r.ruleMatchCounts[0], -1);
+}
+
+TEST_F(Engine, CatastrophicPatternDoesNotStopTheRun) {
+  words = {rule("(a+)+b"), rule("b")};
+  words[0].RegExUse = true;
+  words[0].MatchRequired = true;
+  words[1].GroupNo = 1;
+  FilePassResult r = run(kAs30 + "!b");
+  EXPECT_EQ(r.ruleMatchCounts, (std::vector<int64_t>{0, 1}));
+  EXPECT_EQ(r.matchTotal, 1);
+}
+
+TEST_F(Engine, WorksWithoutAJobRegexObject) {
+  words = {rule("b+")};
+  words[0].RegExUse = true;
+  FilePassContext ctx;
+  ctx.words = &words;
+  ctx.settings = &settings;
+  FilePassResult r = runFilePass(ctx, T("abbc"), extractedWords, extractedLines);
+  EXPECT_EQ(positionsOf(r, 0), (Positions{{2, 2}}));
+}
+
+// --- extracted words and lines --------------------------------------------------------------
+
+TEST_F(Engine, ExtractedWordsKeepTheTextsCase) {
+  words = {rule("foo")};
+  words[0].CaseSens = false;
+  run("Foo FOO");
+  EXPECT_EQ(extractedWords, T("Foo\r\nFOO\r\n"));
+}
+
+TEST_F(Engine, ExtractedLinesOncePerRuleSearch) {
+  words = {rule("a"), rule("c")};
+  run("a a b\r\nx\r\nc a\r\n");
+  EXPECT_EQ(extractedLines, T("a a b\r\nc a\r\nc a\r\n"));
+  EXPECT_EQ(extractedWords, T("a\r\na\r\na\r\nc\r\n"));
+}
+
+TEST_F(Engine, ExtractedLinesOfAMatchOverTwoLines) {
+  words = {rule("b\r\nc")};
+  run("a b\r\nc d\r\ne");
+  EXPECT_EQ(extractedLines, T("a b\r\nc d\r\n"));
+}
+
+TEST_F(Engine, ExtractedLinesWithBareLineFeedsAndNoLastLineEnd) {
+  words = {rule("o")};
+  run("one\ntwo\nthree\nfour");
+  EXPECT_EQ(extractedLines, T("one\r\ntwo\r\nfour\r\n"));
+}
+
+TEST_F(Engine, ExtractedLinesAppendAcrossFiles) {
+  words = {rule("x")};
+  run("x");
+  run("yx");
+  EXPECT_EQ(extractedLines, T("x\r\nyx\r\n"));
+  EXPECT_EQ(extractedWords, T("x\r\nx\r\n"));
+}
+
+TEST_F(Engine, LongSingleLineWithManyMatches) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += "word ";
+  words = {rule("word")};
+  FilePassResult r = run(text);
+  EXPECT_EQ(r.matchTotal, 100000);
+  EXPECT_EQ(extractedLines.size(), text.size() + 2);  // the one line, once
+}
+
+// --- the wide build's texts -----------------------------------------------------------------
+
+template <class C>
+void wideTexts(Engine& e) {
+  if constexpr (sizeof(C) == 2) {
+    using S = std::basic_string<C>;
+    // An undecodable byte kept as a lone surrogate is text like any other.
+    S text = S(u"a\xDC80" u"foo \xDC80" u"b");
+    e.words = {rule("foo"), rule("b")};
+    e.words[1].RegExUse = true;
+    FilePassResult r = e.runT(text);
+    EXPECT_EQ(e.positionsOf(r, 0), (Positions{{3, 3}}));
+    EXPECT_EQ(e.positionsOf(r, 1), (Positions{{8, 1}}));
+    // An empty match before a surrogate pair moves past the whole pair.
+    e.words = {rule("x*")};
+    e.words[0].RegExUse = true;
+    r = e.runT(S(u"\U0001F600x"));
+    EXPECT_EQ(e.positionsOf(r, 0), (Positions{{3, 1}}));
+    // Case folding beyond ASCII, plain and regular expression alike.
+    e.words = {rule(""), rule("")};
+    e.words[0].SearchText = S(u"\u00E4rger");
+    e.words[0].CaseSens = false;
+    e.words[1].SearchText = S(u"\u00E4r.er");
+    e.words[1].CaseSens = false;
+    e.words[1].RegExUse = true;
+    e.extractedWords.clear();
+    r = e.runT(S(u"x \u00C4RGER y"));
+    EXPECT_EQ(e.positionsOf(r, 0), (Positions{{3, 5}}));
+    EXPECT_EQ(e.positionsOf(r, 1), (Positions{{3, 5}}));
+    EXPECT_EQ(e.extractedWords, S(u"\u00C4RGER\r\n\u00C4RGER\r\n"));
+  }
+}
+
+TEST_F(Engine, WideBuildTexts) {
+  if (!kWideBuild) GTEST_SKIP() << "wide build only";
+  wideTexts<TChar>(*this);
+}
+
+}  // namespace

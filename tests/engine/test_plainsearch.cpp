@@ -1,0 +1,117 @@
+#include "engine/PlainSearch.h"
+
+#include "engine/JobModel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+using namespace quillon;
+
+namespace {
+
+size_t referenceFind(const TString& hay, const TString& needle, size_t from, size_t to) {
+  to = std::min(to, hay.size());
+  if (needle.empty() || from >= to || to - from < needle.size()) return PlainSearcher::npos;
+  auto end = hay.begin() + static_cast<std::ptrdiff_t>(to);
+  auto it = std::search(hay.begin() + static_cast<std::ptrdiff_t>(from), end, needle.begin(),
+                        needle.end());
+  return it == end ? PlainSearcher::npos : static_cast<size_t>(it - hay.begin());
+}
+
+struct FindCase {
+  const char* name;
+  const char* hay;
+  const char* needle;
+  size_t from, to;
+  size_t expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const FindCase& c) { return os << c.name; }
+
+class PlainFind : public ::testing::TestWithParam<FindCase> {};
+
+TEST_P(PlainFind, FindsTheFirstOccurrenceInsideTheRange) {
+  const FindCase& c = GetParam();
+  PlainSearcher s(T(c.needle));
+  EXPECT_EQ(s.find(T(c.hay), c.from, c.to), c.expected);
+}
+
+constexpr size_t kNone = PlainSearcher::npos;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlainFind,
+    ::testing::Values(FindCase{"single", "abcabc", "c", 0, 99, 2},
+                      FindCase{"singleFrom", "abcabc", "c", 3, 99, 5},
+                      FindCase{"word", "the quick fox", "fox", 0, 99, 10},
+                      FindCase{"mustFitBeforeTo", "the quick fox", "fox", 0, 12, kNone},
+                      FindCase{"fitsExactly", "the quick fox", "fox", 10, 13, 10},
+                      FindCase{"fromPastMatch", "fox fox", "fox", 1, 99, 4},
+                      FindCase{"emptyNeedle", "abc", "", 0, 99, kNone},
+                      FindCase{"emptyHay", "", "a", 0, 99, kNone},
+                      FindCase{"fromAtEnd", "abc", "c", 3, 99, kNone},
+                      FindCase{"rareUnitInTheMiddle", "aaaazaaaazb", "azb", 0, 99, 8},
+                      FindCase{"rareUnitFirst", "zzzq zq", "zq", 0, 99, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlainSearcher, AgreesWithStdSearchOnRandomTexts) {
+  // Small alphabets make many false hits, so the skip-table path runs too.
+  std::mt19937 rng(12345);
+  for (int alphabet : {2, 3, 26}) {
+    for (int round = 0; round < 300; ++round) {
+      std::uniform_int_distribution<int> letter(0, alphabet - 1);
+      TString hay, needle;
+      const size_t hayLen = std::uniform_int_distribution<size_t>(0, 3000)(rng);
+      const size_t needleLen = std::uniform_int_distribution<size_t>(1, 9)(rng);
+      for (size_t i = 0; i < hayLen; ++i) hay.push_back(TChar('a' + letter(rng)));
+      for (size_t i = 0; i < needleLen; ++i) needle.push_back(TChar('a' + letter(rng)));
+      PlainSearcher s(needle);
+      const size_t from = hayLen ? std::uniform_int_distribution<size_t>(0, hayLen)(rng) : 0;
+      size_t pos = from;
+      // Walk all occurrences, as the engine does.
+      while (true) {
+        const size_t got = s.find(hay, pos, hay.size());
+        ASSERT_EQ(got, referenceFind(hay, needle, pos, hay.size()))
+            << "alphabet " << alphabet << " round " << round;
+        if (got == PlainSearcher::npos) break;
+        pos = got + 1;
+      }
+    }
+  }
+}
+
+TEST(PlainSearcher, UnitsBeyondTheFirstByteAreComparedWhole) {
+  TString hay, needle;
+  if constexpr (kWideBuild) {
+    // Units that share their low byte must not be confused.
+    hay = {TChar(0x0141), TChar(0x0241), TChar(0x4142), TChar(0x0241), TChar(0x0141)};
+    needle = {TChar(0x0241), TChar(0x0141)};
+    EXPECT_EQ(PlainSearcher(needle).find(hay, 0, hay.size()), 3u);
+  } else {
+    hay = T("\x80\xFF\x80\xFE");
+    needle = T("\x80\xFE");
+    EXPECT_EQ(PlainSearcher(needle).find(hay, 0, hay.size()), 2u);
+  }
+}
+
+TEST(WordSeparators, DefaultSet) {
+  WordSeparators seps(defaultWordDelimiters());
+  for (char c : std::string(" .,;:!?*%+-/=<>\\@$#&^~({[]})_|`\"'\r\n"))
+    EXPECT_TRUE(seps.contains(TChar(c))) << c;
+  for (char c : std::string("aZ09\t"))
+    EXPECT_FALSE(seps.contains(TChar(c))) << c;
+  if constexpr (kWideBuild) {
+    EXPECT_TRUE(seps.contains(TChar(0xB4)));
+    EXPECT_FALSE(seps.contains(TChar(0x2014)));
+    WordSeparators custom(TString{TChar(0x2014)});
+    EXPECT_TRUE(custom.contains(TChar(0x2014)));
+    EXPECT_FALSE(custom.contains(TChar(0x2015)));
+  } else {
+    EXPECT_TRUE(seps.contains(static_cast<TChar>(0xB4)));
+    EXPECT_FALSE(seps.contains(static_cast<TChar>(0xB5)));
+  }
+}
+
+}  // namespace

@@ -318,7 +318,7 @@ std::u16string decodeUtf8Lines(std::string_view bytes) {
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   std::u16string out;
   // Every byte gives at most one unit but a line break, which may give two.
-  out.resize(bytes.size() + codec::countLineBreaks(in, bytes.size()) + 2 + codec::kSlack);
+  codec::sizeLarge(out, bytes.size() + codec::countLineBreaks(in, bytes.size()) + 2 + codec::kSlack);
   codec::LineState st;
   char16_t* end = codec::decodeUtf8<true>(in, bytes.size(), out.data(), st);
   end = codec::finishLines(end, st);
@@ -334,7 +334,7 @@ std::u16string decodeCodePageLines(std::string_view bytes) {
   if (d->singleByte) {
     size_t breaks = 0;
     for (unsigned char b : bytes) breaks += d->toUnicode[b] == u'\r' || d->toUnicode[b] == u'\n';
-    out.resize(bytes.size() + breaks + 2);
+    codec::sizeLarge(out, bytes.size() + breaks + 2);
     char16_t* p = out.data();
     for (unsigned char b : bytes) p = codec::putBreakOrUnit<true>(d->toUnicode[b], p, st);
     p = codec::finishLines(p, st);
@@ -350,7 +350,7 @@ std::u16string decodeCodePageLines(std::string_view bytes) {
 
 std::u16string utf8ToUtf16(std::string_view utf8) {
   std::u16string out;
-  out.resize(utf8.size() + codec::kSlack);
+  codec::sizeLarge(out, utf8.size() + codec::kSlack);
   codec::LineState st;
   char16_t* end = codec::decodeUtf8<false>(reinterpret_cast<const unsigned char*>(utf8.data()),
                                            utf8.size(), out.data(), st);

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "engine/TextCodec.h"
+
 namespace quillon::fileio {
 
 InputFile::InputFile(const std::string& path) {
@@ -53,7 +55,7 @@ bool readWholeFile(const std::string& path, std::string& out) {
   if (file.result() != OpenResult::Ok) return false;
   // Sized once from the file's size, so a large file is never copied while growing;
   // a file that grows meanwhile (or reports size 0, as /proc does) is read to its end.
-  out.resize(static_cast<size_t>(file.size()));
+  codec::sizeLarge(out, static_cast<size_t>(file.size()));
   const long long got = file.readFull(out.data(), out.size());
   if (got < 0) return false;
   out.resize(static_cast<size_t>(got));

@@ -1,13 +1,14 @@
 #include "engine/Formats.h"
 
+#include <langinfo.h>
+#include <time.h>
 #include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <langinfo.h>
-#include <time.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace quillon {
 namespace {
 
 constexpr double kMsPerDay = 86400000.0;
+constexpr int kSignificantDigits = 15;
 // 1 January 0001 and 31 December 9999, as day numbers.
 constexpr double kMinSerial = -693593;
 constexpr double kMaxSerial = 2958465;
@@ -143,8 +145,12 @@ std::string groupThousands(const std::string& digits, const std::string& sep) {
 // "N", "R", "S": "." groups, "," fraction of up to maxFraction digits, zeros dropped.
 std::string groupedNumber(double v, int maxFraction) {
   if (!std::isfinite(v)) return nonFiniteText(v);
+  // A double holds about 15 significant digits; fraction digits beyond them are noise.
+  double mag = std::fabs(v);
+  int intDigits = mag >= 1 ? static_cast<int>(std::floor(std::log10(mag))) + 1 : 0;
+  int fraction = std::clamp(kSignificantDigits - intDigits, 0, maxFraction);
   std::vector<char> buf(420);
-  std::snprintf(buf.data(), buf.size(), "%.*f", maxFraction, std::fabs(v));
+  std::snprintf(buf.data(), buf.size(), "%.*f", fraction, mag);
   std::string s = buf.data();
   std::string intPart = s, frac;
   if (size_t dot = s.find('.'); dot != std::string::npos) {
@@ -280,17 +286,28 @@ bool readFields(std::string_view s, std::string_view pattern, Fields& f) {
       size_t n = i - start;
       if (n == 0) return false;
       switch (p) {
-        case 'd': f.day = v; break;
-        case 'm': f.month = v; break;
+        case 'd':
+          f.day = v;
+          break;
+        case 'm':
+          f.month = v;
+          break;
         case 'y':
         case 'Y':
           f.year = expandYear(v, n);
           f.hasYear = true;
           break;
-        case 'H': f.hour = v; break;
-        case 'M': f.minute = v; break;
-        case 'S': f.second = v; break;
-        default: return false;
+        case 'H':
+          f.hour = v;
+          break;
+        case 'M':
+          f.minute = v;
+          break;
+        case 'S':
+          f.second = v;
+          break;
+        default:
+          return false;
       }
     }
   }
@@ -361,32 +378,48 @@ std::string groupDigits(const std::string& digits, const std::string& sep, const
 std::string formatByCode(double value, std::string_view code) {
   CodeKind kind = classify(code);
   switch (kind) {
-    case CodeKind::Unknown: return std::string();
-    case CodeKind::Grouped: return groupedNumber(value, 3);
-    case CodeKind::Real: return groupedNumber(value, 14);
-    case CodeKind::Whole: return groupedNumber(std::nearbyint(value), 0);
-    case CodeKind::Currency: return currencyNumber(value);
-    default: break;
+    case CodeKind::Unknown:
+      return std::string();
+    case CodeKind::Grouped:
+      return groupedNumber(value, 3);
+    case CodeKind::Real:
+      return groupedNumber(value, 14);
+    case CodeKind::Whole:
+      return groupedNumber(std::nearbyint(value), 0);
+    case CodeKind::Currency:
+      return currencyNumber(value);
+    default:
+      break;
   }
   if (!std::isfinite(value)) return nonFiniteText(value);
   switch (kind) {
-    case CodeKind::DigitRun: return paddedRounded(value, code.size());
-    case CodeKind::Integer: return std::nearbyint(value) < 0 ? "-" + roundedDigits(value)
-                                                             : roundedDigits(value);
-    case CodeKind::Two: return paddedRounded(value, 2);
-    case CodeKind::Four: return paddedRounded(value, 4);
-    default: break;
+    case CodeKind::DigitRun:
+      return paddedRounded(value, code.size());
+    case CodeKind::Integer:
+      return std::nearbyint(value) < 0 ? "-" + roundedDigits(value) : roundedDigits(value);
+    case CodeKind::Two:
+      return paddedRounded(value, 2);
+    case CodeKind::Four:
+      return paddedRounded(value, 4);
+    default:
+      break;
   }
   DateTimeParts p = decodeDateTime(value);
   switch (kind) {
-    case CodeKind::Millis: return std::to_string(p.second * 1000 + p.ms);
-    case CodeKind::DayMonth: return two(p.day) + "." + two(p.month);
-    case CodeKind::HourMinute: return two(p.hour) + ":" + two(p.minute);
-    case CodeKind::MinuteSecond: return two(p.minute) + ":" + two(p.second);
+    case CodeKind::Millis:
+      return std::to_string(p.second * 1000 + p.ms);
+    case CodeKind::DayMonth:
+      return two(p.day) + "." + two(p.month);
+    case CodeKind::HourMinute:
+      return two(p.hour) + ":" + two(p.minute);
+    case CodeKind::MinuteSecond:
+      return two(p.minute) + ":" + two(p.second);
     case CodeKind::HourMinuteSecond:
       return two(p.hour) + ":" + two(p.minute) + ":" + two(p.second);
-    case CodeKind::MonthYear2: return two(p.month) + "." + two(p.year);
-    case CodeKind::MonthYear4: return two(p.month) + "." + four(p.year);
+    case CodeKind::MonthYear2:
+      return two(p.month) + "." + two(p.year);
+    case CodeKind::MonthYear4:
+      return two(p.month) + "." + four(p.year);
     case CodeKind::Date2:
       if (isZeroDate(value)) return "__.__.__";
       return two(p.day) + "." + two(p.month) + "." + two(p.year);
@@ -397,7 +430,8 @@ std::string formatByCode(double value, std::string_view code) {
       if (isZeroDate(value)) return "__.__._______:__:__";
       return two(p.day) + "." + two(p.month) + "." + four(p.year) + " " + two(p.hour) + ":" +
              two(p.minute) + ":" + two(p.second);
-    default: return std::string();
+    default:
+      return std::string();
   }
 }
 
@@ -405,14 +439,20 @@ std::optional<double> parseByCode(std::string_view text, std::string_view code) 
   std::string_view s = trimBlanks(text);
   CodeKind kind = classify(code);
   switch (kind) {
-    case CodeKind::Unknown: return std::nullopt;
-    case CodeKind::DigitRun: return readPlainInteger(s, code.size());
-    case CodeKind::Integer: return readPlainInteger(s, 400);
-    case CodeKind::Two: return readPlainInteger(s, 2);
-    case CodeKind::Four: return readPlainInteger(s, 4);
+    case CodeKind::Unknown:
+      return std::nullopt;
+    case CodeKind::DigitRun:
+      return readPlainInteger(s, code.size());
+    case CodeKind::Integer:
+      return readPlainInteger(s, 400);
+    case CodeKind::Two:
+      return readPlainInteger(s, 2);
+    case CodeKind::Four:
+      return readPlainInteger(s, 4);
     case CodeKind::Grouped:
     case CodeKind::Real:
-    case CodeKind::Whole: return readGrouped(s, ".", kind == CodeKind::Whole ? "" : ",");
+    case CodeKind::Whole:
+      return readGrouped(s, ".", kind == CodeKind::Whole ? "" : ",");
     case CodeKind::Currency: {
       const lconv* lc = std::localeconv();
       std::string point = (lc && lc->decimal_point && *lc->decimal_point) ? lc->decimal_point : ".";
@@ -424,15 +464,24 @@ std::optional<double> parseByCode(std::string_view text, std::string_view code) 
       if (!v || *v < 0 || *v > 59999) return std::nullopt;
       return *v / kMsPerDay;
     }
-    case CodeKind::HourMinute: return readTime(s, "H:M");
-    case CodeKind::MinuteSecond: return readTime(s, "M:S");
-    case CodeKind::HourMinuteSecond: return readTime(s, "H:M:S");
-    case CodeKind::DayMonth: return readDate(s, "d.m", false);
-    case CodeKind::MonthYear2: return readDate(s, "m.y", false);
-    case CodeKind::MonthYear4: return readDate(s, "m.Y", false);
-    case CodeKind::Date2: return readDate(s, "d.m.y", false);
-    case CodeKind::Date4: return readDate(s, "d.m.Y", false);
-    case CodeKind::DateTime4: return readDate(s, "d.m.Y H:M:S", true);
+    case CodeKind::HourMinute:
+      return readTime(s, "H:M");
+    case CodeKind::MinuteSecond:
+      return readTime(s, "M:S");
+    case CodeKind::HourMinuteSecond:
+      return readTime(s, "H:M:S");
+    case CodeKind::DayMonth:
+      return readDate(s, "d.m", false);
+    case CodeKind::MonthYear2:
+      return readDate(s, "m.y", false);
+    case CodeKind::MonthYear4:
+      return readDate(s, "m.Y", false);
+    case CodeKind::Date2:
+      return readDate(s, "d.m.y", false);
+    case CodeKind::Date4:
+      return readDate(s, "d.m.Y", false);
+    case CodeKind::DateTime4:
+      return readDate(s, "d.m.Y H:M:S", true);
   }
   return std::nullopt;
 }
@@ -533,7 +582,7 @@ std::string longTimeText(double dt) { return formatParts(dt, false); }
 int64_t LenientStrToInt(std::string_view text, int64_t fallback) {
   bool negative = false, inFraction = false, anyDigit = false, overflow = false;
   uint64_t whole = 0;
-  int firstFraction = -1;     // first fraction digit
+  int firstFraction = -1;    // first fraction digit
   bool restNonZero = false;  // any non-zero fraction digit after the first
   constexpr uint64_t kLimit = static_cast<uint64_t>(INT64_MAX);
   for (char c : text) {

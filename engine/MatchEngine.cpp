@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -17,6 +18,7 @@ namespace quillon {
 namespace {
 
 inline constexpr size_t kRecordBufferSize = 64 * 1024;
+inline constexpr size_t kFoldPiece = 16 * 1024;  // code units
 
 // Zero-padded on the left to width; a longer number keeps its last digits.
 std::string lastDigits(int64_t value, size_t width) {
@@ -176,8 +178,23 @@ private:
   }
 
   TStringView foldedText() {
-    if (!folded_) folded_ = upperCase(text_);
-    return *folded_;
+    if (!folded_) {
+      // Copy and fold in cache-sized pieces: one pass over memory instead of three
+      // (clearing, copying, folding). A piece never ends between the two halves of a
+      // surrogate pair, which fold together.
+      folded_ = std::make_unique_for_overwrite<TChar[]>(text_.size() + 1);
+      size_t at = 0;
+      while (at < text_.size()) {
+        size_t len = std::min(kFoldPiece, text_.size() - at);
+        if constexpr (kWideBuild) {
+          if (at + len < text_.size() && (text_[at + len - 1] & 0xFC00) == 0xD800) --len;
+        }
+        std::memcpy(folded_.get() + at, text_.data() + at, len * sizeof(TChar));
+        upperCaseRange(folded_.get() + at, len);
+        at += len;
+      }
+    }
+    return TStringView(folded_.get(), text_.size());
   }
 
   int64_t nextUnit(int64_t p) const {
@@ -311,7 +328,7 @@ private:
   WordSeparators separators_;
   RegexObj* regex_ = nullptr;
   std::unique_ptr<RegexObj> ownRegex_;
-  std::optional<TString> folded_;
+  std::unique_ptr<TChar[]> folded_;  // the upper-cased text, made on first use
   std::vector<bool> used_;
   int64_t lastLineEnd_ = -1;  // line feed (or text end) of the last extracted line
   FilePassResult result_;

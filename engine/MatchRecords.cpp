@@ -4,7 +4,6 @@
 #include <numeric>
 #include <utility>
 
-
 namespace quillon {
 
 namespace {
@@ -18,7 +17,7 @@ struct EscapePair {
   const char* escaped;
 };
 constexpr EscapePair kEscapes[] = {
-    {"#", "$+35"}, {".", "#46"},  {",", "#44"},  {"\r", "#13"}, {"\n", "#10"},
+    {"#", "$+35"}, {".", "#46"},  {",", "#44"}, {"\r", "#13"}, {"\n", "#10"},
     {";", "#59"},  {"\"", "#34"}, {"'", "#39"}, {"=", "#61"},
 };
 
@@ -44,7 +43,7 @@ int markOfRule(int ruleIndex) { return ((ruleIndex % 8) + 8) % 8 + 1; }
 // build) are thus cut exactly at their carriage returns, and LF-only files of the
 // 8-bit build still get their real lines.
 class LineCutter {
-public:
+ public:
   explicit LineCutter(TStringView text) : text_(text) {}
 
   // Advances to 0-based index p (never backwards); gives the 0-based line number.
@@ -78,7 +77,7 @@ public:
     return (text_[end] == kCr && followedByLf(end)) ? end + 2 : end + 1;
   }
 
-private:
+ private:
   bool followedByLf(size_t i) const { return i + 1 < text_.size() && text_[i + 1] == kLf; }
   bool precededByCr(size_t i) const { return i > 0 && text_[i - 1] == kCr; }
 

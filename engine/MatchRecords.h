@@ -12,7 +12,7 @@ namespace quillon {
 
 inline constexpr int kBackgroundColour = 16777215;
 // Colour (0x00BBGGRR) by rule index modulo 8.
-inline constexpr int kMarkColours[8] = {16711680, 8388736, 255,      8421376,
+inline constexpr int kMarkColours[8] = {16711680, 8388736,  255,      8421376,
                                         8388608,  11425318, 16711935, 32768};
 
 TString escapeRunText(TStringView text);
@@ -29,7 +29,7 @@ std::vector<TString> buildLineRecords(TStringView text, const std::vector<MatchE
 std::string matchesFileName(const std::string& tempDir, int windowNumber, int fileNumber);
 // Saves the records as the matches file, or deletes it when there are none. Returns
 // the number of records.
-int writeMatchesFile(const std::string& tempDir, int windowNumber, int fileNumber,
-                     TStringView text, const std::vector<MatchEntry>& matches);
+int writeMatchesFile(const std::string& tempDir, int windowNumber, int fileNumber, TStringView text,
+                     const std::vector<MatchEntry>& matches);
 
 }  // namespace quillon

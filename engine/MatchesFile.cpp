@@ -12,8 +12,8 @@ std::string matchesFileName(const std::string& tempDir, int windowNumber, int fi
          formatByCode(fileNumber, "NNNNNN") + ".tmp";
 }
 
-int writeMatchesFile(const std::string& tempDir, int windowNumber, int fileNumber,
-                     TStringView text, const std::vector<MatchEntry>& matches) {
+int writeMatchesFile(const std::string& tempDir, int windowNumber, int fileNumber, TStringView text,
+                     const std::vector<MatchEntry>& matches) {
   std::vector<TString> records = buildLineRecords(text, matches);
   std::string path = matchesFileName(tempDir, windowNumber, fileNumber);
   if (records.empty()) {

@@ -50,10 +50,11 @@ FileFacts factsOf(const std::string& path) {
   size_t dot = name.rfind('.');
   f.nameNoExt = fromUtf8(dot == std::string::npos ? name : name.substr(0, dot));
   f.ext = fromUtf8(dot == std::string::npos ? std::string() : name.substr(dot));
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
     if (!S_ISDIR(st.st_mode)) f.size = static_cast<int64_t>(st.st_size);
-    f.modified = dateTimeFromUnix(st.st_mtim.tv_sec, static_cast<int>(st.st_mtim.tv_nsec / 1000000));
+    f.modified =
+        dateTimeFromUnix(st.st_mtim.tv_sec, static_cast<int>(st.st_mtim.tv_nsec / 1000000));
   }
   return f;
 }

@@ -156,6 +156,19 @@ char16_t* decodeUtf8(const unsigned char* in, size_t n, char16_t* out, LineState
 // becomes U+FFFD. Room needed: 3 bytes per unit.
 char* encodeUtf8(const char16_t* in, size_t n, char* out);
 
+// Asks the kernel for huge pages behind a large buffer that is about to be filled: on a
+// loaded machine the page faults of a 100 MB text cost more than decoding it.
+void adviseHugePages(void* data, size_t bytes);
+
+// Sizes s to n elements (zero-filled), with huge pages when it is large.
+template <typename Char>
+void sizeLarge(std::basic_string<Char>& s, size_t n) {
+  s.clear();
+  s.reserve(n);
+  adviseHugePages(s.data(), n * sizeof(Char));
+  s.resize(n);
+}
+
 // Appends UTF-16 units to out with the line joining (out is grown as needed, once).
 void appendJoinedLines(const char16_t* in, size_t n, std::u16string& out, LineState& st);
 

@@ -34,7 +34,7 @@ std::u16string decodeUtf16Lines(std::string_view bytes) {
     breaks += (u == u'\r') + (u == u'\n');
   }
   std::u16string out;
-  out.resize(units + breaks + 3);
+  codec::sizeLarge(out, units + breaks + 3);
   codec::LineState st;
   char16_t* o = out.data();
   for (size_t i = 0; i < units; ++i) o = codec::putBreakOrUnit<true>(unitAt(i), o, st);
@@ -83,7 +83,9 @@ LoadedText loadBytes(const std::string& path, bool byFileName, int genMaxFileSiz
     return result;
   }
   TString& text = result.text;
-  text.reserve(static_cast<size_t>(file.size()));
+  // Room for one block more than the size: the read that finds the end must not grow it.
+  text.reserve(static_cast<size_t>(file.size()) + kReadBlockSize);
+  codec::adviseHugePages(text.data(), text.capacity());
   for (;;) {
     const size_t old = text.size();
     text.resize(old + kReadBlockSize);

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include "engine/QText.h"
+
 #ifndef QUILLON_VERSION
 #define QUILLON_VERSION "0.0.0"
 #endif
@@ -42,6 +44,13 @@ TAboutF::TAboutF(QWidget* parent) : QDialog(parent) {
   ProductName->setPalette(pal);
   ProductName->setAlignment(Qt::AlignCenter);
 
+  // Which of the two programs this is.
+  auto* build = new QLabel(kWideBuild ? QStringLiteral("Unicode Quillon Lite")
+                                      : QStringLiteral("Quillon Lite"),
+                           this);
+  build->setObjectName(QStringLiteral("BuildName"));
+  build->setAlignment(Qt::AlignCenter);
+
   Version = new QLabel(versionText(), this);
   Version->setObjectName(QStringLiteral("Version"));
   Version->setAlignment(Qt::AlignCenter);
@@ -53,9 +62,10 @@ TAboutF::TAboutF(QWidget* parent) : QDialog(parent) {
   connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 
   auto* lay = new QVBoxLayout(this);
-  lay->setContentsMargins(36, 20, 36, 16);
+  lay->setContentsMargins(48, 20, 48, 16);
   lay->setSpacing(10);
   lay->addWidget(ProductName);
+  lay->addWidget(build);
   lay->addWidget(Version);
   auto* row = new QHBoxLayout;
   row->addStretch();

@@ -111,6 +111,8 @@ TPrmF::TPrmF(TAppDefRec& settings, QWidget* parent)
 
   PageControl = new QTabWidget(this);
   PageControl->setObjectName(QStringLiteral("PageControl"));
+  // All four page tabs stay in view; the dialog is as wide as they need.
+  PageControl->setUsesScrollButtons(false);
   PageControl->addTab(createGeneralPage(), QStringLiteral("General Options"));
   PageControl->addTab(createSearchPage(), QStringLiteral("Default Search properties"));
   PageControl->addTab(createSelectionPage(), QStringLiteral("Default File Selection Options"));

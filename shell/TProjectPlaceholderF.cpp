@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "project/ProjectDocument.h"
+
 namespace quillon {
 
 namespace {
@@ -21,8 +23,10 @@ QString TProjectPlaceholderF::modeName(int mode) {
   }
 }
 
-TProjectPlaceholderF::TProjectPlaceholderF(int mode, QWidget* parent)
-    : QWidget(parent, Qt::Window), mode_(mode) {
+TProjectPlaceholderF::TProjectPlaceholderF(int mode, const TAppDefRec& settings,
+                                           UserDialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window), doc_(new ProjectDocument(settings, dialogs, this)) {
+  if (mode != 0) doc_->setMode(mode);
   setAttribute(Qt::WA_DeleteOnClose);
   setMinimumSize(kMinWidth, kMinHeight);
   info_ = new QLabel(this);
@@ -35,22 +39,29 @@ TProjectPlaceholderF::TProjectPlaceholderF(int mode, QWidget* parent)
   refresh();
 }
 
+TProjectPlaceholderF::~TProjectPlaceholderF() = default;
+
+int TProjectPlaceholderF::mode() const { return doc_->mode(); }
+
+QString TProjectPlaceholderF::projectFileName() const { return doc_->ProjectFileName; }
+
 void TProjectPlaceholderF::setCaption(const QString& caption) { setWindowTitle(caption); }
 
 void TProjectPlaceholderF::openProject(const QString& fileName) {
-  fileName_ = fileName;
+  doc_->ProjectFileName = fileName;
+  doc_->ReadProjectFile();
   refresh();
 }
 
 void TProjectPlaceholderF::applySourceRows(const QStringList& rows) {
-  rows_ += rows;
+  doc_->ApplySourceRows(rows);
   refresh();
 }
 
 bool TProjectPlaceholderF::addWordRule(const TWordObj& rule) {
-  rules_.push_back(rule);
+  const bool added = doc_->AddWordRule(rule);
   refresh();
-  return true;
+  return added;
 }
 
 void TProjectPlaceholderF::pressSearch() {
@@ -60,11 +71,12 @@ void TProjectPlaceholderF::pressSearch() {
 
 void TProjectPlaceholderF::refresh() {
   QStringList lines;
-  lines << QStringLiteral("Mode: %1").arg(modeName(mode_));
+  const QString file = doc_->ProjectFileName;
+  lines << QStringLiteral("Mode: %1").arg(modeName(doc_->mode()));
   lines << QStringLiteral("Project file: %1")
-               .arg(fileName_.isEmpty() ? QStringLiteral("(none)") : QFileInfo(fileName_).fileName());
-  lines << QStringLiteral("Sources: %1").arg(rows_.size());
-  lines << QStringLiteral("Rules: %1").arg(rules_.size());
+               .arg(file.isEmpty() ? QStringLiteral("(none)") : QFileInfo(file).fileName());
+  lines << QStringLiteral("Sources: %1").arg(doc_->Sources.size());
+  lines << QStringLiteral("Rules: %1").arg(doc_->Words.size());
   if (searchPressed_) lines << QStringLiteral("Search started.");
   info_->setText(lines.join(QLatin1Char('\n')));
 }

@@ -1,9 +1,8 @@
 #pragma once
-// A stand-in project window: it shows the job's mode and project file, keeps the
-// source rows and rules it is given, and closes without asking. The full project
-// window takes its place behind the same ProjectWindowHost interface.
+// A stand-in project window: a project document that reads its project file, takes
+// source rows and rules, and shows its mode, file and counts; it closes without
+// asking. The full project window takes its place behind ProjectWindowHost.
 
-#include <QList>
 #include <QWidget>
 
 #include "project/window/ProjectWindowHost.h"
@@ -12,15 +11,22 @@ class QLabel;
 
 namespace quillon {
 
+class ProjectDocument;
+class UserDialogs;
+struct TAppDefRec;
+
 class TProjectPlaceholderF : public QWidget, public ProjectWindowHost {
   Q_OBJECT
 
  public:
-  explicit TProjectPlaceholderF(int mode, QWidget* parent = nullptr);
+  // mode 0: the project file read later decides.
+  TProjectPlaceholderF(int mode, const TAppDefRec& settings, UserDialogs& dialogs,
+                       QWidget* parent = nullptr);
+  ~TProjectPlaceholderF() override;
 
   QWidget* hostWidget() override { return this; }
-  int mode() const override { return mode_; }
-  QString projectFileName() const override { return fileName_; }
+  int mode() const override;
+  QString projectFileName() const override;
   void setCaption(const QString& caption) override;
   void openProject(const QString& fileName) override;
   void applySourceRows(const QStringList& rows) override;
@@ -30,8 +36,7 @@ class TProjectPlaceholderF : public QWidget, public ProjectWindowHost {
   bool canClose() override { return true; }
   void closeWindow() override { close(); }
 
-  const QStringList& sourceRows() const { return rows_; }
-  const QList<TWordObj>& rules() const { return rules_; }
+  ProjectDocument& document() { return *doc_; }
   bool searchPressed() const { return searchPressed_; }
 
   // The name of a mode as the mode buttons show it.
@@ -40,10 +45,7 @@ class TProjectPlaceholderF : public QWidget, public ProjectWindowHost {
  private:
   void refresh();
 
-  int mode_;
-  QString fileName_;
-  QStringList rows_;
-  QList<TWordObj> rules_;
+  ProjectDocument* doc_;
   bool startReplace_ = false;
   bool searchPressed_ = false;
   QLabel* info_ = nullptr;

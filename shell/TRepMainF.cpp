@@ -62,8 +62,8 @@ TRepMainF::TRepMainF(QWidget* parent)
   createControls();
   createMenus();
   BuildRecentMenu();
-  factory_ = [](int mode, TRepMainF*) -> ProjectWindowHost* {
-    return new TProjectPlaceholderF(mode);
+  factory_ = [](int mode, TRepMainF* owner) -> ProjectWindowHost* {
+    return new TProjectPlaceholderF(mode, owner->AppDefRec, *owner);
   };
 
   StartupTimer = new QTimer(this);
@@ -236,8 +236,8 @@ ProjectWindowHost* TRepMainF::newProject(int mode) {
 }
 
 ProjectWindowHost* TRepMainF::openProjectFile(const QString& fileName) {
-  ProjectWindowHost* host =
-      createProjectWindow(kModeSingleSearch, QStringLiteral("New Project%1").arg(ProjectCounter));
+  // The project file brings its own mode.
+  ProjectWindowHost* host = createProjectWindow(0, QStringLiteral("New Project%1").arg(ProjectCounter));
   if (!host) return nullptr;
   host->openProject(fileName);
   host->hostWidget()->show();

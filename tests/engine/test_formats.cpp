@@ -16,7 +16,7 @@ using namespace quillon;
 namespace {
 
 class CLocale : public ::testing::Environment {
-public:
+ public:
   void SetUp() override { std::setlocale(LC_ALL, "C"); }
 };
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new CLocale);
@@ -45,31 +45,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FormatRow{"SixDigitsPadded", 42, "NNNNNN", "000042"},
         FormatRow{"SixDigitsKeepLast", 1234567, "NNNNNN", "234567"},
-        FormatRow{"FiveDigits", 3, "NNNNN", "00003"},
-        FormatRow{"TwoDigits", 7, "NN", "07"},
+        FormatRow{"FiveDigits", 3, "NNNNN", "00003"}, FormatRow{"TwoDigits", 7, "NN", "07"},
         FormatRow{"RunRoundsHalfDown", 2.5, "NN", "02"},
         FormatRow{"RunRoundsHalfUp", 3.5, "NN", "04"},
         FormatRow{"RunNegative", -42, "NNNN", "-0042"},
         FormatRow{"GroupedWithFraction", 1234567.891, "N", "1.234.567,891"},
         FormatRow{"GroupedTrailingZerosDropped", 1234.5, "N", "1.234,5"},
-        FormatRow{"GroupedWhole", 1000, "N", "1.000"},
-        FormatRow{"GroupedSmall", 999, "N", "999"},
+        FormatRow{"GroupedWhole", 1000, "N", "1.000"}, FormatRow{"GroupedSmall", 999, "N", "999"},
         FormatRow{"GroupedNegative", -1234.25, "N", "-1.234,25"},
         FormatRow{"GroupedFractionRounded", 1.23456, "N", "1,235"},
         FormatRow{"GroupedTinyIsZero", -0.0004, "N", "0"},
         FormatRow{"RealFourteenDigits", 0.1234567, "R", "0,1234567"},
+        FormatRow{"RealNoNoiseDigits", 1234567.1, "R", "1.234.567,1"},
+        FormatRow{"RealSumOfTenths", 0.1 + 0.2, "R", "0,3"},
+        FormatRow{"GroupedHugeNoFraction", 1e17 + 0.5, "N", "100.000.000.000.000.000"},
         FormatRow{"WholeRounded", 1234567.6, "S", "1.234.568"},
         FormatRow{"EmptyCodeIsWhole", 1234.4, "", "1.234"},
         FormatRow{"CurrencyTwoDecimals", 1234.5, "C", "1234.50"},
         FormatRow{"CurrencyNegative", -0.125, "C", "-0.12"},
         FormatRow{"IntegerRounded", 42.4, "I", "42"},
-        FormatRow{"IntegerNegative", -42.6, "I", "-43"},
-        FormatRow{"TwoDigitDay", 5, "GG", "05"},
+        FormatRow{"IntegerNegative", -42.6, "I", "-43"}, FormatRow{"TwoDigitDay", 5, "GG", "05"},
         FormatRow{"TwoDigitYearOfNumber", 2026, "YY", "26"},
         FormatRow{"FourDigits", 2026, "YYYY", "2026"},
         FormatRow{"FourDigitsPadded", 7, "YYYY", "0007"},
-        FormatRow{"Millis", kSample, "SL", "9250"},
-        FormatRow{"DayMonth", kSample, "GGAA", "05.03"},
+        FormatRow{"Millis", kSample, "SL", "9250"}, FormatRow{"DayMonth", kSample, "GGAA", "05.03"},
         FormatRow{"HourMinute", kSample, "SADA", "14:07"},
         FormatRow{"MinuteSecond", kSample, "DASN", "07:09"},
         FormatRow{"HourMinuteSecond", kSample, "SADASN", "14:07:09"},
@@ -82,8 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatRow{"ZeroDate4", 0, "GGAAYYYY", "__.__.____"},
         FormatRow{"ZeroDateTime", 0, "GGAAYYYYSADASN", "__.__._______:__:__"},
         FormatRow{"NegativeDateTime", -1.25, "GGAAYYYYSADASN", "29.12.1899 06:00:00"},
-        FormatRow{"UnknownCode", 1, "XYZ", ""},
-        FormatRow{"NotANumber", std::nan(""), "N", "NAN"},
+        FormatRow{"UnknownCode", 1, "XYZ", ""}, FormatRow{"NotANumber", std::nan(""), "N", "NAN"},
         FormatRow{"Infinite", -std::numeric_limits<double>::infinity(), "NNNNNN", "-INF"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -112,7 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
                       GroupRow{"NoGrouping", "1234567", ".", "", "1234567"},
                       GroupRow{"NoSeparator", "1234567", "", "\3", "1234567"},
                       GroupRow{"MultiByteSeparator", "1234567", "\xE2\x80\xAF", "\3",
-                               "1\xE2\x80\xAF" "234\xE2\x80\xAF" "567"}),
+                               "1\xE2\x80\xAF"
+                               "234\xE2\x80\xAF"
+                               "567"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ParseRow {
@@ -177,14 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseRow{"Grouped", "1.234.567,891", "N", 1234567.891},
         ParseRow{"GroupedNegative", "-1.234,25", "N", -1234.25},
         ParseRow{"GroupedTwoCommas", "1,2,3", "N", kNo},
-        ParseRow{"GroupedLeadingPoint", ".5", "N", kNo},
-        ParseRow{"Whole", "1.234", "S", 1234.0},
-        ParseRow{"WholeNoFraction", "1,5", "S", kNo},
-        ParseRow{"Currency", "1234.50", "C", 1234.5},
-        ParseRow{"Integer", "-17", "I", -17.0},
-        ParseRow{"TwoDigits", "05", "GG", 5.0},
-        ParseRow{"TwoDigitsTooLong", "123", "GG", kNo},
-        ParseRow{"UnknownCode", "1", "XYZ", kNo}),
+        ParseRow{"GroupedLeadingPoint", ".5", "N", kNo}, ParseRow{"Whole", "1.234", "S", 1234.0},
+        ParseRow{"WholeNoFraction", "1,5", "S", kNo}, ParseRow{"Currency", "1234.50", "C", 1234.5},
+        ParseRow{"Integer", "-17", "I", -17.0}, ParseRow{"TwoDigits", "05", "GG", 5.0},
+        ParseRow{"TwoDigitsTooLong", "123", "GG", kNo}, ParseRow{"UnknownCode", "1", "XYZ", kNo}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RoundTripRow {
@@ -206,19 +202,16 @@ TEST_P(RoundTripTest, ParseGivesFormattedValueBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, RoundTripTest,
-    ::testing::Values(RoundTripRow{"DateTime", encodeDateTime(2026, 12, 31, 23, 59, 59),
-                                   "GGAAYYYYSADASN"},
-                      RoundTripRow{"DateTimeEarly", encodeDateTime(1900, 1, 1, 0, 0, 1),
-                                   "GGAAYYYYSADASN"},
-                      RoundTripRow{"DateTimeBeforeZero", encodeDateTime(1850, 6, 15, 12, 30, 0),
-                                   "GGAAYYYYSADASN"},
-                      RoundTripRow{"ZeroDateTime", 0, "GGAAYYYYSADASN"},
-                      RoundTripRow{"Date4", encodeDateTime(1999, 2, 28), "GGAAYYYY"},
-                      RoundTripRow{"DigitRun", 123, "NNNNN"},
-                      RoundTripRow{"Grouped", -9876543.125, "N"},
-                      RoundTripRow{"Real", 3.14159265358979, "R"},
-                      RoundTripRow{"Currency", 1234567.25, "C"},
-                      RoundTripRow{"Time", encodeDateTime(1899, 12, 30, 8, 9, 10), "SADASN"}),
+    ::testing::Values(
+        RoundTripRow{"DateTime", encodeDateTime(2026, 12, 31, 23, 59, 59), "GGAAYYYYSADASN"},
+        RoundTripRow{"DateTimeEarly", encodeDateTime(1900, 1, 1, 0, 0, 1), "GGAAYYYYSADASN"},
+        RoundTripRow{"DateTimeBeforeZero", encodeDateTime(1850, 6, 15, 12, 30, 0),
+                     "GGAAYYYYSADASN"},
+        RoundTripRow{"ZeroDateTime", 0, "GGAAYYYYSADASN"},
+        RoundTripRow{"Date4", encodeDateTime(1999, 2, 28), "GGAAYYYY"},
+        RoundTripRow{"DigitRun", 123, "NNNNN"}, RoundTripRow{"Grouped", -9876543.125, "N"},
+        RoundTripRow{"Real", 3.14159265358979, "R"}, RoundTripRow{"Currency", 1234567.25, "C"},
+        RoundTripRow{"Time", encodeDateTime(1899, 12, 30, 8, 9, 10), "SADASN"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DateTimeTest, DayNumbersCountFrom1899December30) {
@@ -306,30 +299,25 @@ TEST_P(LenientStrToIntTest, Reads) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, LenientStrToIntTest,
-    ::testing::Values(LenientRow{"Plain", "42", 42}, LenientRow{"Blanks", "  42 ", 42},
-                      LenientRow{"Negative", "-7", -7}, LenientRow{"MinusAtEnd", "7-", -7},
-                      LenientRow{"PointSkipped", "1.234", 1234},
-                      LenientRow{"LettersSkipped", "a1b2", 12},
-                      LenientRow{"HalfToEvenDown", "2,5", 2}, LenientRow{"HalfToEvenUp", "3,5", 4},
-                      LenientRow{"NegativeHalfDown", "-2,5", -2},
-                      LenientRow{"NegativeHalfUp", "-3,5", -4},
-                      LenientRow{"ZeroHalf", "0,5", 0}, LenientRow{"OneHalf", "1,5", 2},
-                      LenientRow{"AboveHalf", "2,51", 3}, LenientRow{"BelowHalf", "2,4999", 2},
-                      LenientRow{"JustAboveHalf", "2,50001", 3},
-                      LenientRow{"SecondCommaSkipped", "1,2,5", 1},
-                      LenientRow{"OnlyFraction", ",6", 1}, LenientRow{"Empty", "", -999},
-                      LenientRow{"OnlyBlanks", "   ", -999}, LenientRow{"Garbage", "abc", -999},
-                      LenientRow{"OnlyMinus", "-", -999},
-                      LenientRow{"Largest", "9223372036854775807", INT64_MAX},
-                      LenientRow{"LargestNoRoundUp", "9223372036854775807,9", INT64_MAX},
-                      LenientRow{"Overflow", "99999999999999999999", INT64_MAX},
-                      LenientRow{"NegativeOverflow", "-99999999999999999999", INT64_MIN},
-                      LenientRow{"Beyond32Bits", "5000000000", 5000000000LL}),
+    ::testing::Values(
+        LenientRow{"Plain", "42", 42}, LenientRow{"Blanks", "  42 ", 42},
+        LenientRow{"Negative", "-7", -7}, LenientRow{"MinusAtEnd", "7-", -7},
+        LenientRow{"PointSkipped", "1.234", 1234}, LenientRow{"LettersSkipped", "a1b2", 12},
+        LenientRow{"HalfToEvenDown", "2,5", 2}, LenientRow{"HalfToEvenUp", "3,5", 4},
+        LenientRow{"NegativeHalfDown", "-2,5", -2}, LenientRow{"NegativeHalfUp", "-3,5", -4},
+        LenientRow{"ZeroHalf", "0,5", 0}, LenientRow{"OneHalf", "1,5", 2},
+        LenientRow{"AboveHalf", "2,51", 3}, LenientRow{"BelowHalf", "2,4999", 2},
+        LenientRow{"JustAboveHalf", "2,50001", 3}, LenientRow{"SecondCommaSkipped", "1,2,5", 1},
+        LenientRow{"OnlyFraction", ",6", 1}, LenientRow{"Empty", "", -999},
+        LenientRow{"OnlyBlanks", "   ", -999}, LenientRow{"Garbage", "abc", -999},
+        LenientRow{"OnlyMinus", "-", -999}, LenientRow{"Largest", "9223372036854775807", INT64_MAX},
+        LenientRow{"LargestNoRoundUp", "9223372036854775807,9", INT64_MAX},
+        LenientRow{"Overflow", "99999999999999999999", INT64_MAX},
+        LenientRow{"NegativeOverflow", "-99999999999999999999", INT64_MIN},
+        LenientRow{"Beyond32Bits", "5000000000", 5000000000LL}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LenientStrToIntTest, DefaultFallbackIsZero) {
-  EXPECT_EQ(LenientStrToInt("x"), 0);
-}
+TEST(LenientStrToIntTest, DefaultFallbackIsZero) { EXPECT_EQ(LenientStrToInt("x"), 0); }
 
 }  // namespace
 

@@ -532,6 +532,15 @@ void wideTexts(Engine& e) {
     EXPECT_EQ(e.positionsOf(r, 0), (Positions{{3, 5}}));
     EXPECT_EQ(e.positionsOf(r, 1), (Positions{{3, 5}}));
     EXPECT_EQ(e.extractedWords, S(u"\u00C4RGER\r\n\u00C4RGER\r\n"));
+    // A pair that folds together, wherever it sits in the text (large texts are folded
+    // piece by piece).
+    for (size_t before : {0, 100, 16383, 16384, 40000}) {
+      e.words = {rule("")};
+      e.words[0].SearchText = S(u"\U00010400");
+      e.words[0].CaseSens = false;
+      r = e.runT(S(before, C('x')) + S(u"\U00010428"));
+      EXPECT_EQ(e.positionsOf(r, 0), (Positions{{int64_t(before) + 1, 2}})) << before;
+    }
   }
 }
 

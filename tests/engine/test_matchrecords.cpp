@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include <string>
 #include <vector>
@@ -35,8 +36,7 @@ TEST_P(EscapeTest, EscapesAndComesBack) {
 INSTANTIATE_TEST_SUITE_P(
     Table, EscapeTest,
     ::testing::Values(EscapeRow{"Hash", "a#b", "a$+35b"}, EscapeRow{"Point", "1.5", "1#465"},
-                      EscapeRow{"Comma", "a,b", "a#44b"},
-                      EscapeRow{"LineBreak", "\r\n", "#13#10"},
+                      EscapeRow{"Comma", "a,b", "a#44b"}, EscapeRow{"LineBreak", "\r\n", "#13#10"},
                       EscapeRow{"Semicolon", "x;y", "x#59y"},
                       EscapeRow{"DoubleQuote", "\"q\"", "#34q#34"},
                       EscapeRow{"Apostrophe", "it's", "it#39s"},
@@ -44,8 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeRow{"EscapeLookalike", "#46", "$+3546"},
                       EscapeRow{"HashBeforeDigits", "#59;", "$+3559#59"},
                       EscapeRow{"All", "#.,\r\n;\"'=", "$+35#46#44#13#10#59#34#39#61"},
-                      EscapeRow{"Plain", "abc XYZ 123", "abc XYZ 123"},
-                      EscapeRow{"Empty", "", ""}),
+                      EscapeRow{"Plain", "abc XYZ 123", "abc XYZ 123"}, EscapeRow{"Empty", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EscapeTest, DollarEscapeInOriginalComesBackAsHash) {
@@ -92,8 +91,8 @@ std::vector<TString> lines(std::initializer_list<const char*> l) {
 const std::string kSeven = "l1\r\nl2\r\nab cd\r\nl4\r\nl5\r\nl6\r\nxyz\r\n";
 
 TEST(LineRecordsTest, MatchesOnLinesThreeAndSeven) {
-  auto got = records(kSeven, {entry(0, positionOf(kSeven, "cd"), 2),
-                              entry(1, positionOf(kSeven, "y"), 1)});
+  auto got = records(kSeven,
+                     {entry(0, positionOf(kSeven, "cd"), 2), entry(1, positionOf(kSeven, "y"), 1)});
   EXPECT_EQ(got, lines({"3;0,16777215;ab ;16711680,16777215;cd;",
                         "7;0,16777215;x;8388736,16777215;y;0,16777215;z;"}));
 }
@@ -104,14 +103,14 @@ TEST(LineRecordsTest, WholeLineIsOneRun) {
 }
 
 TEST(LineRecordsTest, SeveralMatchesOfOneLineShareTheRecord) {
-  auto got = records(kSeven, {entry(0, positionOf(kSeven, "a"), 1),
-                              entry(3, positionOf(kSeven, "d"), 1)});
+  auto got =
+      records(kSeven, {entry(0, positionOf(kSeven, "a"), 1), entry(3, positionOf(kSeven, "d"), 1)});
   EXPECT_EQ(got, lines({"3;16711680,16777215;a;0,16777215;b c;8421376,16777215;d;"}));
 }
 
 TEST(LineRecordsTest, EntriesAreTakenByPositionNotByOrderAdded) {
-  auto got = records(kSeven, {entry(1, positionOf(kSeven, "y"), 1),
-                              entry(0, positionOf(kSeven, "cd"), 2)});
+  auto got = records(kSeven,
+                     {entry(1, positionOf(kSeven, "y"), 1), entry(0, positionOf(kSeven, "cd"), 2)});
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].substr(0, 2), T("3;"));
   EXPECT_EQ(got[1].substr(0, 2), T("7;"));
@@ -150,7 +149,8 @@ class MarkColourTest : public ::testing::TestWithParam<ColourRow> {};
 
 TEST_P(MarkColourTest, RuleIndexModEightPicksColour) {
   auto got = records("z", {entry(GetParam().rule, 1, 1)});
-  EXPECT_EQ(got, std::vector<TString>{T("1;" + std::to_string(GetParam().colour) + ",16777215;z;")});
+  EXPECT_EQ(got,
+            std::vector<TString>{T("1;" + std::to_string(GetParam().colour) + ",16777215;z;")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MarkColourTest,
@@ -165,8 +165,7 @@ TEST(LineRecordsTest, MatchAcrossLineEndExtendsTheRecord) {
   auto got = records(text, {entry(0, 2, 5), entry(1, positionOf(text, "d"), 1),
                             entry(2, positionOf(text, "e"), 1)});
   EXPECT_EQ(got, lines({"1;0,16777215;a;16711680,16777215;b#13#10cd;",
-                        "2;0,16777215;c;8388736,16777215;d;",
-                        "3;255,16777215;e;0,16777215;f;"}));
+                        "2;0,16777215;c;8388736,16777215;d;", "3;255,16777215;e;0,16777215;f;"}));
 }
 
 TEST(LineRecordsTest, ExtensionStopsOnceTheMatchFits) {
@@ -197,9 +196,10 @@ TEST(LineRecordsTest, EmptyLineHasNoRuns) {
 
 TEST(LineRecordsTest, LineFeedOnlyTextKeepsItsLines) {
   const std::string text = "ab\ncd\nef";
-  auto got = records(text, {entry(0, positionOf(text, "c"), 1), entry(1, positionOf(text, "e"), 1)});
-  EXPECT_EQ(got, lines({"2;16711680,16777215;c;0,16777215;d;",
-                        "3;8388736,16777215;e;0,16777215;f;"}));
+  auto got =
+      records(text, {entry(0, positionOf(text, "c"), 1), entry(1, positionOf(text, "e"), 1)});
+  EXPECT_EQ(got,
+            lines({"2;16711680,16777215;c;0,16777215;d;", "3;8388736,16777215;e;0,16777215;f;"}));
 }
 
 TEST(LineRecordsTest, LoneCarriageReturnEndsALine) {
@@ -226,10 +226,47 @@ TEST(LineRecordsTest, ManyLinesGiveDecimalLineNumbers) {
   EXPECT_EQ(got, lines({"1501;16711680,16777215;hit;"}));
 }
 
+// Random texts with every kind of line break and random, overlapping entries: the
+// records keep strictly rising line numbers and their runs give back text of the file.
+TEST(LineRecordsTest, RandomEntriesKeepTheInvariants) {
+  std::mt19937 rng(12345);
+  const char alphabet[] = {'a', 'b', ';', '#', '.', '\r', '\n', ' '};
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    int len = static_cast<int>(rng() % 60);
+    for (int i = 0; i < len; ++i) text += alphabet[rng() % sizeof alphabet];
+    std::vector<MatchEntry> m;
+    int count = static_cast<int>(rng() % 8);
+    for (int i = 0; i < count; ++i)
+      m.push_back(entry(static_cast<int>(rng() % 20), static_cast<int>(rng() % (len + 3)) - 1,
+                        static_cast<int>(rng() % 10)));
+    std::vector<TString> got = records(text, m);
+    long lastLine = 0;
+    for (const TString& rec : got) {
+      size_t semi = rec.find(TChar(';'));
+      ASSERT_NE(semi, TString::npos);
+      long line = std::stol(std::string(rec.begin(), rec.begin() + semi));
+      EXPECT_GT(line, lastLine) << text;
+      lastLine = line;
+      // Fields after the line number come in pairs: attribute, run text.
+      TString lineText;
+      size_t pos = semi + 1;
+      int field = 0;
+      while (pos < rec.size()) {
+        size_t next = rec.find(TChar(';'), pos);
+        ASSERT_NE(next, TString::npos);
+        if (field++ % 2 == 1) lineText += unescapeRunText(TStringView(rec).substr(pos, next - pos));
+        pos = next + 1;
+      }
+      EXPECT_NE(T(text).find(lineText), TString::npos) << text;
+    }
+  }
+}
+
 // ---- matches file ------------------------------------------------------------------
 
 class MatchesFileTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     std::string tmpl = (std::filesystem::temp_directory_path() / "qmatchesXXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);

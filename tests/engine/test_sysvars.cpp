@@ -21,7 +21,7 @@ using namespace quillon;
 namespace {
 
 class TempDir {
-public:
+ public:
   TempDir() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "qsysvarsXXXXXX").string();
     char* made = ::mkdtemp(tmpl.data());
@@ -34,7 +34,7 @@ public:
   }
   const std::string& path() const { return path_; }
 
-private:
+ private:
   std::string path_;
 };
 
@@ -42,7 +42,7 @@ std::string two(int v) { return formatByCode(v, "NN"); }
 
 // A file of five bytes, last written on 05.03.2008 14:07:09 local time.
 class SysVarsFileTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     std::setlocale(LC_ALL, "C");
     file_ = dir_.path() + "/report.final.txt";
@@ -111,21 +111,22 @@ TEST_F(SysVarsFileTest, DirectoryHasSizeZero) {
 
 TEST_F(SysVarsFileTest, MissingFileCountsAsZeroDate) {
   std::string missing = dir_.path() + "/gone.dat";
-  EXPECT_EQ(expand("@svFILESIZE|@svFILEMODIFYDATE|@svFILEMODIFYYEAR@svFILEMODIFYMONTH@svFILEMODIFYDAY",
-                   missing),
-            T("0|1899-12-30|18991230"));
+  EXPECT_EQ(
+      expand("@svFILESIZE|@svFILEMODIFYDATE|@svFILEMODIFYYEAR@svFILEMODIFYMONTH@svFILEMODIFYDAY",
+             missing),
+      T("0|1899-12-30|18991230"));
   EXPECT_EQ(expand("@svFILENAMENOEXT@svFILEEX", missing), T("gone.dat"));
 }
 
 TEST_F(SysVarsFileTest, NameWithoutExtensionAndDotFile) {
-  EXPECT_EQ(expand("[@svFILENAMENOEXT][@svFILEEX]", dir_.path() + "/Makefile"),
-            T("[Makefile][]"));
-  EXPECT_EQ(expand("[@svFILENAMENOEXT][@svFILEEX]", dir_.path() + "/.profile"),
-            T("[][.profile]"));
+  EXPECT_EQ(expand("[@svFILENAMENOEXT][@svFILEEX]", dir_.path() + "/Makefile"), T("[Makefile][]"));
+  EXPECT_EQ(expand("[@svFILENAMENOEXT][@svFILEEX]", dir_.path() + "/.profile"), T("[][.profile]"));
 }
 
 TEST_F(SysVarsFileTest, NonAsciiFileNameComesThroughTheCodePage) {
-  std::string name = "Gr\xC3\xBC\xC3\x9F" "e.txt";
+  std::string name =
+      "Gr\xC3\xBC\xC3\x9F"
+      "e.txt";
   std::string path = dir_.path() + "/" + name;
   std::ofstream(path) << "x";
   EXPECT_EQ(expandSysVars(T("@svFILENAMEWITHEXT"), path, runStart_), fromUtf8(name));
@@ -140,8 +141,8 @@ struct ReplacementRow {
   const char* subMatch;
   const char* replace;
   bool caseSens;
-  const char* expectedWide;   // sub-match as a regular expression
-  const char* expectedAnsi;   // sub-match as plain text
+  const char* expectedWide;  // sub-match as a regular expression
+  const char* expectedAnsi;  // sub-match as plain text
 };
 
 class EffectiveReplacementTest : public ::testing::TestWithParam<ReplacementRow> {};
@@ -157,13 +158,15 @@ TWordObj ruleOf(const ReplacementRow& r) {
 
 TEST_P(EffectiveReplacementTest, WithPrivateRegex) {
   const ReplacementRow& r = GetParam();
-  EXPECT_EQ(effectiveReplacement(ruleOf(r), nullptr), T(kWideBuild ? r.expectedWide : r.expectedAnsi));
+  EXPECT_EQ(effectiveReplacement(ruleOf(r), nullptr),
+            T(kWideBuild ? r.expectedWide : r.expectedAnsi));
 }
 
 TEST_P(EffectiveReplacementTest, WithTheJobsRegex) {
   const ReplacementRow& r = GetParam();
   RegexObj regex;
-  EXPECT_EQ(effectiveReplacement(ruleOf(r), &regex), T(kWideBuild ? r.expectedWide : r.expectedAnsi));
+  EXPECT_EQ(effectiveReplacement(ruleOf(r), &regex),
+            T(kWideBuild ? r.expectedWide : r.expectedAnsi));
 }
 
 INSTANTIATE_TEST_SUITE_P(

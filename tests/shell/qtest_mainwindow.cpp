@@ -15,6 +15,8 @@
 
 #include "project/window/ProjectWindowHost.h"
 #include "shell/DropAreaPanel.h"
+#include "project/ProjectDocument.h"
+#include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "project/settings/RecentFiles.h"
 #include "shell/TRepMainF.h"
@@ -78,6 +80,7 @@ class MainWindowTest : public QObject {
   void recentItemOpensAndRefreshes();
   void recentEqualTimesInIndexOrder();
   void clearRecentFiles();
+  void droppedProjectIsReadByItsWindow();
 
  private:
   FakeProjectWindow* lastWindow() const {
@@ -426,6 +429,30 @@ void MainWindowTest::clearRecentFiles() {
   QCOMPARE(recentMenu(), QStringList{"RecFileClearMI|Clear Recent Files List|off"});
   auto store = openSettingsStore();
   for (const QString& key : store->allKeys()) QVERIFY2(!key.contains("RecentFile"), qPrintable(key));
+}
+
+void MainWindowTest::droppedProjectIsReadByItsWindow() {
+  const QString file = projectPath(QStringLiteral("multi"));
+  {
+    TAppDefRec rec;
+    ScriptedDialogs dialogs;
+    ProjectDocument doc(rec, dialogs);
+    doc.setMode(kModeMultiSearch);
+    TWordObj w;
+    w.SearchText = T("needle");
+    QVERIFY(doc.AddWordRule(w));
+    doc.ProjectFileName = file;
+    QVERIFY(doc.WriteProjectFile());
+  }
+  TRepMainF real;  // with the window the main window makes by itself
+  real.StartupTimer->stop();
+  real.DropFiles({file});
+  QCOMPARE(real.projectWindows().size(), 1);
+  ProjectWindowHost* w = real.projectWindows().first();
+  QCOMPARE(w->mode(), kModeMultiSearch);
+  QCOMPARE(w->projectFileName(), file);
+  QCOMPARE(w->hostWidget()->windowTitle(), QStringLiteral("New Project1"));
+  QVERIFY(real.DroppedFiles.isEmpty());
 }
 
 int main(int argc, char** argv) {

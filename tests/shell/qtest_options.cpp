@@ -38,6 +38,7 @@ class OptionsTest : public QObject {
   void escapeClosesWithoutSaving();
   void escapeWithModifierKeepsTheDialog();
   void closeButtonDoesNotSave();
+  void altSSavesFromTheKeyboard();
   void unwritableStoreChangesNothing();
   void saveKeepsUneditedFields();
   void browseButtonsFillTheEdits();
@@ -322,6 +323,24 @@ void OptionsTest::closeButtonDoesNotSave() {
   QVERIFY(!dlg.isVisible());
   QVERIFY(rec.UsePDFFiles);
   QVERIFY(openSettingsStore()->allKeys().isEmpty());
+}
+
+void OptionsTest::altSSavesFromTheKeyboard() {
+  TAppDefRec rec;
+  TPrmF dlg(rec);
+  dlg.setDialogs(&dialogs_);
+  dlg.show();
+  dlg.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&dlg));
+  dlg.OleChk->setFocus();
+  QTest::keyClick(dlg.OleChk, Qt::Key_Space);
+  QVERIFY(!dlg.OleChk->isChecked());
+  QSignalSpy finished(&dlg, &QDialog::finished);
+  // Through the window, as the platform delivers keys, so the shortcut map sees it.
+  QTest::keyClick(dlg.windowHandle(), Qt::Key_S, Qt::AltModifier);
+  QTRY_COMPARE(finished.count(), 1);  // a mnemonic presses its button a moment later
+  QVERIFY(!rec.UseOLEAutomation);
+  QCOMPARE(openSettingsStore()->value("UseOLEAutomation").toInt(), 0);
 }
 
 void OptionsTest::unwritableStoreChangesNothing() {

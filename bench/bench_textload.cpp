@@ -1,0 +1,144 @@
+// Loading a generated ~100 MB ASCII text file in the build's variant: throughput of the
+// whole load (read, decode, line joining in the wide build) and its peak memory, plus the
+// in-memory decoding and upper-casing that case-insensitive search runs over the text.
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/CaseFold.h"
+#include "engine/CodePage.h"
+#include "engine/TextFile.h"
+
+using namespace quillon;
+
+namespace {
+
+constexpr size_t kFileSize = 100u << 20;
+
+// Lines of words of varying length with LF ends, written in pieces (no 100 MB buffer in
+// this process, so the peak measured below is the loader's own).
+class GeneratedFile {
+public:
+  GeneratedFile() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "quillon-bench-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) std::abort();
+    dir_ = tmpl;
+    path_ = dir_ + "/text.txt";
+    std::ofstream out(path_, std::ios::binary);
+    std::string chunk;
+    unsigned seed = 1;
+    size_t written = 0;
+    while (written < kFileSize) {
+      chunk.clear();
+      while (chunk.size() < (1u << 20)) {
+        for (int w = 0; w < 12; ++w) {
+          seed = seed * 1103515245u + 12345u;
+          const int len = 2 + static_cast<int>((seed >> 16) % 9);
+          for (int k = 0; k < len; ++k) chunk.push_back(static_cast<char>('a' + (seed >> (k % 16)) % 26));
+          chunk.push_back(' ');
+        }
+        chunk.back() = '\n';
+      }
+      out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+      written += chunk.size();
+    }
+    size_ = written;
+  }
+  ~GeneratedFile() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  const std::string& path() const { return path_; }
+  size_t size() const { return size_; }
+
+private:
+  std::string dir_, path_;
+  size_t size_ = 0;
+};
+
+const GeneratedFile& file() {
+  static GeneratedFile f;
+  return f;
+}
+
+long maxRssKiB() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_maxrss;
+}
+
+// One load in a fresh child process: its peak resident size minus what it had before.
+double peakLoadBytes(const std::string& path) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const long before = maxRssKiB();
+    LoadedText t = loadText(path, false, 0);
+    benchmark::DoNotOptimize(t.text.data());
+    const long grown = (maxRssKiB() - before) * 1024;
+    if (write(fds[1], &grown, sizeof grown) != sizeof grown) _exit(1);
+    _exit(0);
+  }
+  close(fds[1]);
+  long grown = -1;
+  if (read(fds[0], &grown, sizeof grown) != sizeof grown) grown = -1;
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return static_cast<double>(grown);
+}
+
+void BM_LoadText(benchmark::State& state) {
+  const GeneratedFile& f = file();
+  for (auto _ : state) {
+    LoadedText t = loadText(f.path(), false, 0);
+    if (t.status != ReadStatus::Ok) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(t.text.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.size()));
+  const double peak = peakLoadBytes(f.path());
+  state.counters["peak_MiB"] = peak / (1 << 20);
+  state.counters["peak_per_byte"] = peak / static_cast<double>(f.size());
+}
+BENCHMARK(BM_LoadText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+std::string memoryText() {
+  std::ifstream in(file().path(), std::ios::binary);
+  std::string s(32u << 20, '\0');
+  in.read(s.data(), static_cast<std::streamsize>(s.size()));
+  s.resize(static_cast<size_t>(in.gcount()));
+  return s;
+}
+
+void BM_DecodeLinesUtf8(benchmark::State& state) {
+  const std::string bytes = memoryText();
+  for (auto _ : state) benchmark::DoNotOptimize(decodeCodePageLines(bytes).data());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_DecodeLinesUtf8)->Unit(benchmark::kMillisecond);
+
+void BM_UpperCase(benchmark::State& state) {
+  const std::string bytes = memoryText();
+  TString text = TString(bytes.begin(), bytes.end());
+  for (auto _ : state) {
+    upperCaseInPlace(text);
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_UpperCase)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,250 @@
+#include "engine/Documents.h"
+
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "engine/ChildProcess.h"
+#include "engine/CodePage.h"
+#include "engine/FileIo.h"
+
+namespace quillon {
+namespace {
+
+constexpr int kCopyNumberDigits = 6;
+
+// Converter programs and the LibreOffice filters. Excel's "current platform text" is
+// tab-separated; the Calc filter options are: separator 9 (tab), quote 34 (only where a
+// field needs it: option 7 "quote all text cells" false), UTF-8 (76), first line 1.
+constexpr const char* kPdfProgram = "pdftotext";
+constexpr const char* kOfficeProgram = "soffice";
+constexpr const char* kWriterTextFilter = "txt:Text (encoded):UTF8";
+constexpr const char* kCalcTextFilter = "csv:Text - txt - csv (StarCalc):9,34,76,1,,0,false";
+
+std::string lowerExtension(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string ext = path.substr(dot);
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return ext;
+}
+
+bool contains(const std::string& s, std::string_view word) { return s.find(word) != std::string::npos; }
+
+// A per-process folder (mode 0700) for LibreOffice's profile and the converters' output,
+// so that nothing else can place files where a conversion reads them.
+class PrivateFolder {
+public:
+  static PrivateFolder& instance() {
+    static PrivateFolder folder;
+    return folder;
+  }
+  const std::string& path() const { return path_; }
+  // A fresh empty folder inside for one conversion; empty on failure.
+  std::string makeWorkDir() const {
+    if (path_.empty()) return {};
+    std::string tmpl = path_ + "/job-XXXXXX";
+    return ::mkdtemp(tmpl.data()) ? tmpl : std::string();
+  }
+
+private:
+  PrivateFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = tmp && *tmp == '/' ? tmp : "/tmp";
+    std::string tmpl = base + "/quillon-convert-XXXXXX";
+    if (::mkdtemp(tmpl.data())) path_ = tmpl;
+  }
+  ~PrivateFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  std::string path_;
+};
+
+class WorkDir {
+public:
+  WorkDir() : path_(PrivateFolder::instance().makeWorkDir()) {}
+  ~WorkDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+
+private:
+  std::string path_;
+};
+
+std::string fileUrl(const std::string& absolutePath) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (unsigned char c : absolutePath) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+    if (plain) {
+      url.push_back(static_cast<char>(c));
+    } else {
+      url.push_back('%');
+      url.push_back(hex[c >> 4]);
+      url.push_back(hex[c & 15]);
+    }
+  }
+  return url;
+}
+
+// An absolute path never starts with '-', so no converter can take a name for an option.
+std::string absolutePath(const std::string& path) {
+  if (!path.empty() && path.front() == '/') return path;
+  std::error_code ec;
+  const std::filesystem::path cwd = std::filesystem::current_path(ec);
+  if (ec) return {};
+  return (cwd / path).string();
+}
+
+bool isRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The one regular file a converter wrote into its empty work folder.
+std::string singleOutput(const std::string& dir) {
+  std::string found;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return {};
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string p = dir + "/" + name;
+    if (isRegularFile(p)) {
+      found = found.empty() ? p : std::string();  // more than one: ambiguous
+      if (found.empty()) break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+// The converters write UTF-8. The copy is written so that the loader of this build reads
+// it right whatever the code page: the wide build gets UTF-8 with its mark (detected by
+// the mark), the 8-bit build the text in the system code page without a mark (read as
+// the bytes stand, like the search texts).
+bool writeCopy(const std::string& utf8Output, const std::string& dest) {
+  std::string data;
+  if (!fileio::readWholeFile(utf8Output, data)) return false;
+  std::string_view body = data;
+  if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+  std::string copy;
+  if constexpr (kWideBuild) {
+    copy.reserve(body.size() + 3);
+    copy = "\xEF\xBB\xBF";
+    copy.append(body);
+  } else {
+    copy = systemCodePageIsUtf8() ? std::string(body) : encodeCodePage(utf8ToUtf16(body));
+  }
+  // Written beside dest and renamed, so that dest never exists half-written.
+  const std::string partial = dest + ".partial";
+  if (!fileio::writeWholeFile(partial, copy) || ::rename(partial.c_str(), dest.c_str()) != 0) {
+    ::unlink(partial.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool convertPdf(const std::string& source, const std::string& dest, const std::string& programDir,
+                int timeoutMs, const std::atomic<bool>* cancel) {
+  const std::string exe = findProgram(kPdfProgram, programDir);
+  if (exe.empty()) return false;
+  WorkDir work;
+  if (work.path().empty()) return false;
+  const std::string out = work.path() + "/text.txt";
+  const ChildResult r = runChild({exe, "-q", "-enc", "UTF-8", source, out}, timeoutMs, cancel);
+  return r.succeeded() && isRegularFile(out) && writeCopy(out, dest);
+}
+
+bool convertOffice(DocumentKind kind, const std::string& source, const std::string& dest,
+                   const std::string& programDir, int timeoutMs, const std::atomic<bool>* cancel) {
+  const std::string exe = findProgram(kOfficeProgram, programDir);
+  if (exe.empty()) return false;
+  const PrivateFolder& folder = PrivateFolder::instance();
+  if (folder.path().empty()) return false;
+  // One LibreOffice at a time on the private profile: a second one would hand its
+  // request to the first and end at once.
+  static std::mutex officeMutex;
+  std::lock_guard lock(officeMutex);
+  const std::string profile = folder.path() + "/profile";
+  ::unlink((profile + "/.lock").c_str());  // left by a killed run; nobody else uses it
+  WorkDir work;
+  if (work.path().empty()) return false;
+  const ChildResult r = runChild(
+      {exe, "-env:UserInstallation=" + fileUrl(profile), "--headless", "--invisible",
+       "--norestore", "--nologo", "--nodefault", "--nolockcheck", "--convert-to",
+       kind == DocumentKind::Spreadsheet ? kCalcTextFilter : kWriterTextFilter, "--outdir",
+       work.path(), source},
+      timeoutMs, cancel);
+  if (!r.succeeded()) return false;
+  const std::string out = singleOutput(work.path());
+  return !out.empty() && writeCopy(out, dest);
+}
+
+}  // namespace
+
+DocumentKind documentKind(const std::string& path, bool usePdfFiles, bool useOleAutomation) {
+  const std::string ext = lowerExtension(path);
+  if (ext.empty()) return DocumentKind::None;
+  DocumentKind kind = DocumentKind::None;
+  if (usePdfFiles && contains(ext, "pdf")) kind = DocumentKind::Pdf;
+  // The queue tries the automation converters after the PDF one, so theirs is the copy
+  // that stays when an extension names both.
+  if (useOleAutomation) {
+    if (contains(ext, "xls")) {
+      kind = DocumentKind::Spreadsheet;
+    } else {
+      for (const char* w : {"doc", "docx", "dotm", "wpd", "wps", "rtf"})
+        if (contains(ext, w)) kind = DocumentKind::WordProcessor;
+    }
+  }
+  return kind;
+}
+
+std::string documentCopyName(const std::string& tempDir, int windowNumber, int resultsCount) {
+  // Zero-padded to six digits; a longer number keeps its last six.
+  const unsigned long long count = resultsCount < 0 ? 0ull : static_cast<unsigned long long>(resultsCount);
+  std::string digits = std::to_string(count);
+  if (digits.size() < kCopyNumberDigits)
+    digits.insert(0, kCopyNumberDigits - digits.size(), '0');
+  else
+    digits = digits.substr(digits.size() - kCopyNumberDigits);
+  std::string dir = tempDir;
+  if (!dir.empty() && dir.back() != '/') dir.push_back('/');
+  return dir + "prcs" + std::to_string(windowNumber) + "_" + digits + ".txt";
+}
+
+bool convertDocument(DocumentKind kind, const std::string& source, const std::string& dest,
+                     const std::string& programDir, int timeoutMs,
+                     const std::atomic<bool>* cancel) {
+  ::unlink(dest.c_str());  // a failed conversion leaves no copy, not an old one
+  if (kind == DocumentKind::None || dest.empty()) return false;
+  const std::string src = absolutePath(source);
+  if (src.empty() || !isRegularFile(src) || ::access(src.c_str(), R_OK) != 0) return false;
+  bool ok = false;
+  try {
+    if (kind == DocumentKind::Pdf)
+      ok = convertPdf(src, dest, programDir, timeoutMs, cancel);
+    else
+      ok = convertOffice(kind, src, dest, programDir, timeoutMs, cancel);
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  if (!ok) ::unlink(dest.c_str());
+  return ok;
+}
+
+}  // namespace quillon

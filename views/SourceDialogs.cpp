@@ -1,0 +1,55 @@
+#include "views/SourceDialogs.h"
+
+#include "project/ByteTableEscape.h"
+#include "views/TImportFilesF.h"
+#include "views/TSelDirF.h"
+#include "views/ViewServices.h"
+#include "views/ViewText.h"
+
+namespace quillon {
+
+using namespace views;
+
+bool ShowNewSourceDlg(const std::string& defaultDest, int mode, const SourceDefaults& defaults,
+                      std::vector<std::string>& rows, QWidget* parent) {
+  rows.clear();
+  const QString dest = codePageToQString(defaultDest);
+  TSelDirF dlg(mode, defaults, parent);
+  dlg.setDestinations(dest);
+  dlg.exec();
+  rows.push_back(makeSourceRow(dlg.readSource(dest), true));
+  return dlg.okFlag();
+}
+
+bool ShowEditSourceDlg(const std::string& defaultDest, int mode, const SourceDefaults& defaults,
+                       TSrcFileSelRec& source, QWidget* parent) {
+  const QString dest = codePageToQString(defaultDest);
+  TSelDirF dlg(mode, defaults, parent);
+  dlg.fillFromSource(source, dest);
+  dlg.exec();
+  if (!dlg.okFlag()) return false;
+  const TSrcFileSelRec edited = dlg.readSource(dest);
+  const bool masksGiven = !toQString(edited.IncludeMasks).trimmed().isEmpty();
+  const bool destGiven = !isReplaceMode(mode) || !toQString(edited.DestDir).trimmed().isEmpty();
+  if (masksGiven && destGiven) source = edited;
+  return true;
+}
+
+bool ShowImportFilesDlg(const std::vector<std::string>& paths, int mode,
+                        const std::string& defaultDest, const SourceDefaults& defaults,
+                        std::vector<std::string>& rows, QWidget* parent) {
+  if (paths.empty()) return false;
+  rows.clear();
+  const QString dest = codePageToQString(defaultDest);
+  TImportFilesF dlg(mode, defaults, paths, dest, parent);
+  dlg.exec();
+  for (const TSrcFileSelRec& s : dlg.readSources(dest)) rows.push_back(makeSourceRow(s, false));
+  return dlg.okFlag();
+}
+
+QString SelectDirectoryDlg(const QString& start, QWidget* parent) {
+  const auto& pick = viewServices().selectDirectory;
+  return pick ? pick(parent, start) : QString();
+}
+
+}  // namespace quillon

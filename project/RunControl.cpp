@@ -77,6 +77,7 @@ RunControl::~RunControl() {
   if (converter_.joinable()) converter_.join();
   queue_.reset();
   fileSearch_.reset();
+  deletePreviousTempFiles();
 }
 
 void RunControl::setSettings(const RunSettings& settings) {
@@ -141,6 +142,7 @@ bool RunControl::startRun(bool single) {
   queue_->clearExtracted();
   queue_->clearErrors();
   queue_->clearPending();
+  queuedEntries_.clear();
 
   addReport(startedLine(startTime_));
   if (single) {
@@ -157,6 +159,7 @@ bool RunControl::startRun(bool single) {
   }
   deletePreviousTempFiles();
   results_.clear();
+  tempRuleCount_ = job_.words.size();
   emit statusMessage(QStringLiteral("Starting search progress..."));
   if (single) report_.append(ruleBlocks(job_.mode, job_.words, settings_));
 
@@ -176,17 +179,17 @@ bool RunControl::startRun(bool single) {
 }
 
 void RunControl::deletePreviousTempFiles() {
+  // The names this control gave its files; the results may already be another run's.
   const std::string& dir = settings_.tempDir;
-  for (const TFoundFileRec& r : results_) {
-    std::remove(matchesFileName(dir, windowNumber_, r.fileNumber).c_str());
-    for (size_t i = 0; i < job_.words.size(); ++i) {
-      std::remove(rulePositionFileName(dir, windowNumber_, r.fileNumber, int(i)).c_str());
-    }
-    // A converted copy lives in the temporary folder too.
-    if (r.textFile != r.fullPath && r.textFile.rfind(dir, 0) == 0) {
-      std::remove(r.textFile.c_str());
+  for (int n : tempFileNumbers_) {
+    std::remove(matchesFileName(dir, windowNumber_, n).c_str());
+    for (size_t i = 0; i < tempRuleCount_; ++i) {
+      std::remove(rulePositionFileName(dir, windowNumber_, n, int(i)).c_str());
     }
   }
+  for (const std::string& copy : tempCopies_) std::remove(copy.c_str());
+  tempFileNumbers_.clear();
+  tempCopies_.clear();
 }
 
 void RunControl::handle(const std::string& text) {
@@ -212,7 +215,9 @@ void RunControl::handle(const std::string& text) {
 }
 
 void RunControl::onFileFound(const std::string& entry) {
-  queue_->appendIfAbsent(fromUtf8(entry));
+  // One queue entry per file and run: a file reached twice (overlapping sources) is
+  // scanned once. A hash set, as a search of the pending list grows with the list.
+  if (queuedEntries_.insert(entry).second) queue_->appendEntry(fromUtf8(entry));
   if (!queue_->active() && queue_->Ready && searching_ && !queue_->Paused) {
     queue_->setActive(true);
   }
@@ -278,6 +283,8 @@ void RunControl::onMatched() {
   rec.matchCount = info.matchTotal;
   rec.fileNumber = info.fileNumber;
   rec.byFileName = info.byFileName;
+  tempFileNumbers_.push_back(rec.fileNumber);
+  if (rec.textFile != rec.fullPath) tempCopies_.push_back(rec.textFile);
   results_.push_back(std::move(rec));
   queue_->ResultsCount = int(results_.size());
   ++counters_.filesWithMatches;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Documents.h"
@@ -144,6 +145,10 @@ private:
   ExtractedList lines_;
   QStringList outputErrors_;
   QString currentFile_;
+  std::vector<int> tempFileNumbers_;  // file numbers of the run's temporary files
+  size_t tempRuleCount_ = 0;          // rule position files per file number
+  std::vector<std::string> tempCopies_;  // converted text copies
+  std::unordered_set<std::string> queuedEntries_;  // every entry given to the queue this run
   QTimer progressTimer_;  // refreshes the viewer once a second
   bool progressDirty_ = false;
   QTimer reapTimer_;      // polls the threads' end after a run

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "engine/CodePage.h"
+#include "engine/MatchRecords.h"
 #include "engine/TextFile.h"
 #include "project/ExtractedList.h"
 #include "project/NotificationHandOff.h"
@@ -152,6 +154,29 @@ TEST_F(RunControlTest, CountsRecordsAndTotals) {
   EXPECT_EQ(rc->state(), RunControl::State::Ended);
 }
 
+TEST_F(RunControlTest, TemporaryFilesGoWithTheControl) {
+  writeFile(root + "/d/a.txt", "needle\r\n");
+  job.mode = kModeMultiSearch;
+  job.words = {rule("needle")};
+  job.sources = {dirSource(root + "/d")};
+  run();
+  ASSERT_EQ(results.size(), 1u);
+  const std::string matches =
+      matchesFileName(rc->settings().tempDir, rc->windowNumber(), results[0].fileNumber);
+  EXPECT_TRUE(fs::exists(matches));
+  // A new run deletes the previous run's files before it starts.
+  fs::remove(root + "/d/a.txt");
+  ASSERT_TRUE(rc->startMulti());
+  ASSERT_TRUE(waitEnded(*rc));
+  EXPECT_FALSE(fs::exists(matches));
+  writeFile(root + "/d/a.txt", "needle\r\n");
+  ASSERT_TRUE(rc->startMulti());
+  ASSERT_TRUE(waitEnded(*rc));
+  EXPECT_TRUE(fs::exists(matches));
+  rc.reset();
+  EXPECT_FALSE(fs::exists(matches));
+}
+
 TEST_F(RunControlTest, SingleStartWritesTheHeader) {
   writeFile(root + "/d/a.txt", "needle\r\n");
   job.mode = kModeSingleSearch;
@@ -272,6 +297,18 @@ INSTANTIATE_TEST_SUITE_P(Sources, NothingToSearch,
                                                        kModeMultiReplace, false},
                                            NothingCase{"MissingDirectory", kModeMultiSearch, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunControlTest, AFileFoundTwiceIsScannedOnce) {
+  writeFile(root + "/d/a.txt", "needle\r\n");
+  writeFile(root + "/d/b.txt", "needle\r\n");
+  job.mode = kModeMultiSearch;
+  job.words = {rule("needle")};
+  job.sources = {dirSource(root + "/d"), dirSource(root + "/d", "a.*")};
+  run();
+  EXPECT_EQ(rc->counters().filesFound, 3);  // every "FileFound" counts
+  EXPECT_EQ(results.size(), 2u);
+  EXPECT_EQ(rc->counters().totalMatches, 2);
+}
 
 TEST_F(RunControlTest, StopAfterFirstFileEndsTheRun) {
   for (int i = 0; i < 40; ++i) writeFile(root + "/d/f" + std::to_string(i) + ".txt", "needle\r\n");
@@ -457,6 +494,45 @@ TEST_F(RunControlTest, PdfIsSearchedThroughItsTextCopy) {
   ASSERT_TRUE(waitEnded(*rc));
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0].textFile, results[0].fullPath);
+}
+
+TEST_F(RunControlTest, StopDuringASlowConversionLeavesNoConverter) {
+  // A converter that hangs: the program directory is looked in first.
+  const std::string bin = root + "/bin";
+  const std::string pidFile = root + "/converter.pid";
+  writeFile(bin + "/pdftotext", "#!/bin/sh\necho $$ > '" + pidFile + "'\nexec sleep 60\n");
+  chmod((bin + "/pdftotext").c_str(), 0755);
+  writeFile(root + "/d/doc.pdf", tinyPdf());
+  job.mode = kModeMultiSearch;
+  job.words = {rule("needle")};
+  job.sources = {dirSource(root + "/d")};
+  rc = std::make_unique<RunControl>(job, results, removed);
+  RunSettings settings;
+  settings.programDir = bin + "/";
+  rc->setSettings(settings);
+  ASSERT_TRUE(rc->startMulti());
+  {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (fs::exists(pidFile) && fs::file_size(pidFile) > 0) loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  ASSERT_TRUE(fs::exists(pidFile));
+  pid_t pid = 0;
+  std::ifstream(pidFile) >> pid;
+  ASSERT_GT(pid, 0);
+  const auto t0 = std::chrono::steady_clock::now();
+  rc->stop();
+  ASSERT_TRUE(waitEnded(*rc, 5000));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+  EXPECT_TRUE(rc->cancelled());
+  EXPECT_TRUE(results.empty());
+  // The converter is gone (killed and reaped, not left running).
+  EXPECT_NE(::kill(pid, 0), 0);
 }
 
 TEST(ExtractedListTest, KeepsFirstOfEachLineWithoutCase) {

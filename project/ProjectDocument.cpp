@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 #include <atomic>
+#include <map>
+#include <utility>
 
 #include "engine/CodePage.h"
 #include "project/ByteTableEscape.h"
@@ -65,6 +67,7 @@ ProjectDocument::ProjectDocument(const TAppDefRec& settings, UserDialogs& dialog
 ProjectDocument::~ProjectDocument() = default;
 
 void ProjectDocument::setMode(int mode) {
+  if (mode < 0 || mode > kModeMultiReplace) return;
   mode_ = mode;
   emit modeChanged(mode);
 }
@@ -142,18 +145,6 @@ bool ProjectDocument::takeSingleRuleFromPage() {
   return AddWordRule(r);
 }
 
-void ProjectDocument::applyOneSource(const TSrcFileSelRec& src) {
-  for (TSrcFileSelRec& s : Sources) {
-    if (s.SourcePath == src.SourcePath && s.IncludeMasks == src.IncludeMasks) {
-      s = src;
-      setModified(true);
-      return;
-    }
-  }
-  Sources.push_back(src);
-  setModified(true);
-}
-
 bool ProjectDocument::ApplySourceRows(std::vector<std::string> rows) {
   if (isSingleMode(mode_) && rows.size() >= 2) {
     int answer = dialogs_.AskDialog(kAskYesNoCancel, QString::fromLatin1(kMsgMultiSearchQuestion));
@@ -174,7 +165,20 @@ bool ProjectDocument::ApplySourceRows(std::vector<std::string> rows) {
     SinglePage.destDir = Sources.front().DestDir;
     emit singlePageChanged();
   }
-  for (const std::string& row : rows) applyOneSource(readSourceRow(row));
+  // The first source with the same path and include patterns takes a row's fields;
+  // an index keeps long lists from being searched once per row.
+  std::map<std::pair<TString, TString>, size_t> index;
+  for (size_t i = Sources.size(); i-- > 0;) index[{Sources[i].SourcePath, Sources[i].IncludeMasks}] = i;
+  for (const std::string& row : rows) {
+    TSrcFileSelRec src = readSourceRow(row);
+    auto [it, added] = index.try_emplace({src.SourcePath, src.IncludeMasks}, Sources.size());
+    if (added) {
+      Sources.push_back(std::move(src));
+    } else {
+      Sources[it->second] = std::move(src);
+    }
+  }
+  if (!rows.empty()) setModified(true);
   emit sourcesChanged();
   return true;
 }
@@ -186,7 +190,7 @@ bool ProjectDocument::ApplySourceRows(const QStringList& rows) {
   return ApplySourceRows(std::move(bytes));
 }
 
-bool ProjectDocument::WriteProjectFile() {
+std::vector<TString> ProjectDocument::buildProjectLines() {
   std::vector<TString> lines;
   lines.push_back(projectMagicLine());
   lines.push_back(T(kProjectFileVersion));
@@ -221,6 +225,11 @@ bool ProjectDocument::WriteProjectFile() {
     header = true;
     lines.push_back(std::move(n));
   }
+  return lines;
+}
+
+bool ProjectDocument::WriteProjectFile() {
+  std::vector<TString> lines = buildProjectLines();
   bool ok = saveProjectLines(qStringToPath(ProjectFileName), lines);
   setModified(false);
   setTitle(ProjectFileName);
@@ -228,13 +237,22 @@ bool ProjectDocument::WriteProjectFile() {
 }
 
 void ProjectDocument::ReadProjectFile() {
+  std::vector<TString> lines;
+  bool loaded = loadProjectLines(qStringToPath(ProjectFileName), lines);
+  readLines(loaded, lines);
+}
+
+void ProjectDocument::ReadProjectData(std::string_view bytes) {
+  readLines(true, decodeProjectLines(bytes));
+}
+
+void ProjectDocument::readLines(bool loaded, const std::vector<TString>& lines) {
   enum class Section { None, Files, Words, Removed };
   std::vector<std::string> rows;
   RemovedNames.clear();
   bool badFormat = false;
 
-  std::vector<TString> lines;
-  if (!loadProjectLines(qStringToPath(ProjectFileName), lines)) {
+  if (!loaded) {
     QString msg = QString::fromLatin1(kMsgCannotRead);
     msg.replace(QLatin1String("$filename"), ProjectFileName);
     dialogs_.ShowMessageText(msg);

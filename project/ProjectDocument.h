@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/JobModel.h"
@@ -55,7 +56,8 @@ class ProjectDocument : public QObject {
 
   // 0 = none yet, 1..4 (kModeSingleSearch ...).
   int mode() const { return mode_; }
-  // Sets the mode and asks the window to lay its pages out (modeChanged).
+  // Sets the mode (0..4; others are ignored) and asks the window to lay its pages out
+  // (modeChanged).
   void setMode(int mode);
 
   // Per-process sequence number, taken at creation; part of temporary file names.
@@ -84,6 +86,11 @@ class ProjectDocument : public QObject {
   // Reads ProjectFileName into the document; messages and the version question go
   // through the dialogs.
   void ReadProjectFile();
+  // The same on the bytes of a file held in memory.
+  void ReadProjectData(std::string_view bytes);
+  // The lines WriteProjectFile saves (in a single mode it first takes the rule from the
+  // single page).
+  std::vector<TString> buildProjectLines();
 
   // The job the engine runs: mode, rules, sources.
   SearchJob job() const;
@@ -125,7 +132,7 @@ class ProjectDocument : public QObject {
   void showPageRequested(int page);
 
  private:
-  void applyOneSource(const TSrcFileSelRec& src);
+  void readLines(bool loaded, const std::vector<TString>& lines);
 
   const TAppDefRec& settings_;
   UserDialogs& dialogs_;

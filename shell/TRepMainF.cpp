@@ -205,7 +205,7 @@ void TRepMainF::projectWindowClosed(ProjectWindowHost* window) {
     if (windows_[i].host == window) windows_.removeAt(i--);
   // A run started with AutoCloseFlag ends the program with its window; while the
   // main window is closing its own windows this must not start a second close.
-  if (AutoCloseFlag && !closingWindows_ && !closed_) QTimer::singleShot(0, this, &QWidget::close);
+  if (Flags.AutoCloseFlag && !closingWindows_ && !closed_) QTimer::singleShot(0, this, &QWidget::close);
 }
 
 QList<ProjectWindowHost*> TRepMainF::projectWindows() const {
@@ -245,7 +245,7 @@ ProjectWindowHost* TRepMainF::openProjectFile(const QString& fileName) {
 }
 
 void TRepMainF::OpenBtnClick() {
-  AutoCloseFlag = false;
+  Flags.AutoCloseFlag = false;
   ++ProjectCounter;
   QString name;
   if (openDialogHook_) {
@@ -279,7 +279,7 @@ void TRepMainF::DropFiles(const QStringList& paths) {
     // Only a file can be a project; a folder whose name ends in the extension
     // is a folder to search.
     if (fi.isFile() && path.toLower().endsWith(ext)) {
-      AutoCloseFlag = false;
+      Flags.AutoCloseFlag = false;
       ++ProjectCounter;
       openProjectFile(path);
     } else {
@@ -299,7 +299,7 @@ void TRepMainF::StartupTimerTimer() {
   } else if (StartupTicks >= kLastStartupTick) {
     StartupTimer->stop();
     runCommandLine();
-    if (AutoCloseFlag && HideFlag) {
+    if (Flags.hiddenAndAutoClose()) {
       hide();
     } else {
       show();

@@ -66,6 +66,7 @@ THexDataF::THexDataF(const QString& hexText, QWidget* parent) : QDialog(parent) 
   HexMemo1 = new QPlainTextEdit(this);
   HexMemo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   HexMemo1->setPlainText(hexText);
+  HexMemo1->setTabChangesFocus(true);
   header->setBuddy(HexMemo1);
   auto* hint = new QLabel(QStringLiteral("Hex Format : FF A0 B1 45 61"), this);
   OkBtn1 = new QPushButton(QStringLiteral("OK"), this);

@@ -37,6 +37,7 @@ QPushButton* browseButton(QWidget* parent) {
   auto* b = new QPushButton(QString::fromLatin1(kBrowseCaption), parent);
   b->setAutoDefault(false);
   b->setToolTip(QStringLiteral("Browse"));
+  b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 24);
   return b;
 }
 

@@ -3,7 +3,8 @@
 // project windows reach it through mainWindowServices().
 
 #include <QString>
-#include <QStringList>
+#include <string>
+#include <vector>
 
 #include "project/UserDialogs.h"
 
@@ -20,8 +21,9 @@ class MainWindowServices : public UserDialogs {
   // The program's settings record; only the options dialog changes it.
   virtual const TAppDefRec& appSettings() const = 0;
 
-  // Source rows handed over by the source dialogs and the command line.
-  virtual QStringList& sourceRows() = 0;
+  // Source rows (8-bit SourceRow form) handed over by the source dialogs and the
+  // command line.
+  virtual std::vector<std::string>& sourceRows() = 0;
   virtual const TextStyleTable& textStyleTable() const = 0;
   virtual QString pdfConverterName() const = 0;
 

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -176,9 +178,17 @@ bool convertOffice(DocumentKind kind, const std::string& source, const std::stri
   const PrivateFolder& folder = PrivateFolder::instance();
   if (folder.path().empty()) return false;
   // One LibreOffice at a time on the private profile: a second one would hand its
-  // request to the first and end at once.
-  static std::mutex officeMutex;
-  std::lock_guard lock(officeMutex);
+  // request to the first and end at once. Waiting for the turn counts against the
+  // time-out and ends on cancel.
+  static std::timed_mutex officeMutex;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::unique_lock lock(officeMutex, std::defer_lock);
+  while (!lock.try_lock_for(std::chrono::milliseconds(kChildPollMs))) {
+    if ((cancel && cancel->load()) || std::chrono::steady_clock::now() >= deadline) return false;
+  }
+  const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        deadline - std::chrono::steady_clock::now())
+                                        .count());
   const std::string profile = folder.path() + "/profile";
   ::unlink((profile + "/.lock").c_str());  // left by a killed run; nobody else uses it
   WorkDir work;
@@ -188,7 +198,7 @@ bool convertOffice(DocumentKind kind, const std::string& source, const std::stri
        "--norestore", "--nologo", "--nodefault", "--nolockcheck", "--convert-to",
        kind == DocumentKind::Spreadsheet ? kCalcTextFilter : kWriterTextFilter, "--outdir",
        work.path(), source},
-      timeoutMs, cancel);
+      std::max(left, 1), cancel);
   if (!r.succeeded()) return false;
   const std::string out = singleOutput(work.path());
   return !out.empty() && writeCopy(out, dest);
@@ -231,7 +241,7 @@ bool convertDocument(DocumentKind kind, const std::string& source, const std::st
                      const std::string& programDir, int timeoutMs,
                      const std::atomic<bool>* cancel) {
   ::unlink(dest.c_str());  // a failed conversion leaves no copy, not an old one
-  if (kind == DocumentKind::None || dest.empty()) return false;
+  if (kind == DocumentKind::None || dest.empty() || (cancel && cancel->load())) return false;
   const std::string src = absolutePath(source);
   if (src.empty() || !isRegularFile(src) || ::access(src.c_str(), R_OK) != 0) return false;
   bool ok = false;

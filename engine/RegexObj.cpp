@@ -1,9 +1,12 @@
 #include "engine/RegexObj.h"
 
+#include "engine/CodePage.h"
+
 #define PCRE2_CODE_UNIT_WIDTH 0
 #include <pcre2.h>
 
 #include <list>
+#include <string>
 #include <unordered_map>
 
 namespace quillon {
@@ -77,14 +80,17 @@ struct Compiled {
   }
 };
 
-// The options a pattern is compiled with, before any UTF fallback.
+// The options a pattern is compiled with, before any UTF fallback: UTF-16 in the wide
+// build; in the 8-bit build UTF-8 when that is the code page, else bytes. Invalid
+// sequences in a subject (undecodable bytes) then match nothing but never fail a match.
 uint32_t baseOptions() {
   if constexpr (kWideBuild) return PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
-  return 0;
+  return systemCodePageIsUtf8() ? PCRE2_UTF | PCRE2_MATCH_INVALID_UTF : 0;
 }
 
 bool isUtfError(int code) {
   return (code >= PCRE2_ERROR_UTF16_ERR3 && code <= PCRE2_ERROR_UTF16_ERR1) ||
+         (code >= PCRE2_ERROR_UTF8_ERR21 && code <= PCRE2_ERROR_UTF8_ERR1) ||
          code == 173 /* surrogate code point in UTF mode */;
 }
 
@@ -127,16 +133,20 @@ struct RegexObj::Impl {
     if (jitStack) P::freeJitStack(jitStack);
   }
 
-  uint32_t options() const { return modifierOptions | (caseless ? PCRE2_CASELESS : 0); }
+  uint32_t options() const {
+    return modifierOptions | (caseless ? PCRE2_CASELESS : 0) | baseOptions();
+  }
 
+  // opts include the UTF options when wanted.
   std::shared_ptr<Compiled> build(TStringView pattern, uint32_t opts) {
     int code = 0;
     PCRE2_SIZE offset = 0;
-    P::Code* c = P::compile(pattern.data(), pattern.size(), opts | baseOptions(), &code, &offset);
-    if (!c && kWideBuild && isUtfError(code)) {
-      // A pattern with a lone surrogate (e.g. an undecodable byte) or \x{DCxx}: match
-      // code unit by code unit instead.
-      c = P::compile(pattern.data(), pattern.size(), opts, &code, &offset);
+    P::Code* c = P::compile(pattern.data(), pattern.size(), opts, &code, &offset);
+    if (!c && (opts & PCRE2_UTF) && isUtfError(code)) {
+      // A pattern with an invalid sequence (e.g. an undecodable byte) or a surrogate
+      // code point: match code unit by code unit instead.
+      c = P::compile(pattern.data(), pattern.size(), opts & ~(PCRE2_UTF | PCRE2_MATCH_INVALID_UTF),
+                     &code, &offset);
     }
     if (!c) {
       error = P::message(code) + " at offset " + std::to_string(offset);

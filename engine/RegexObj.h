@@ -3,11 +3,12 @@
 // other, JIT when available, a match and depth limit so that a runaway pattern ends as
 // "no match". One per project window; used by one thread at a time.
 //
-// Wide build: patterns and subjects are UTF-16 (PCRE2_UTF with PCRE2_MATCH_INVALID_UTF),
-// so a lone surrogate in the subject (an undecodable byte kept as U+DC80 + byte) never
-// makes a match fail; it just matches nothing but itself through \x{DCxx} in a pattern
-// that is compiled without UTF (see compile()). 8-bit build: bytes, no UTF; the code
-// page's characters are matched byte by byte like the plain search does.
+// Characters: UTF-16 in the wide build; in the 8-bit build UTF-8 when that is the code
+// page, else single bytes. In UTF mode PCRE2_MATCH_INVALID_UTF is on, so an undecodable
+// byte in the subject (a lone surrogate U+DC80 + byte in the wide build, an invalid
+// sequence in UTF-8) matches nothing but never makes a match fail; a pattern that itself
+// holds such a unit or a surrogate code point is compiled code unit by code unit.
+// Offsets are always in code units (bytes in the 8-bit build).
 
 #include <cstddef>
 #include <cstdint>

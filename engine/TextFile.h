@@ -22,16 +22,26 @@ inline constexpr size_t kReadBlockSize = 32768;
 // (the thread was terminated) and gives status Failed with the text read so far.
 using BlockProgress = std::function<bool()>;
 
-// Wide build: byte-order-mark detection, CR LF line ends, file name flag and size limit
-// ignored. 8-bit build: byFileName gives the file's name, genMaxFileSize (MiB, >= 1)
-// limits the size (status TooLarge), blocks of kReadBlockSize.
+// Wide build: byte-order-mark detection (FF FE UTF-16LE, FE FF UTF-16BE, EF BB BF UTF-8,
+// else the system code page); every CR, LF and CR LF becomes CR LF and the text ends
+// with one (an empty file stays empty). NUL characters are kept as text. A UTF-16 file
+// of odd length keeps its last byte as the escape U+DC00 + byte (see CodePage.h). The
+// file name flag, the size limit and the progress callback are not used; the file is
+// read in one buffer and decoded straight into the text (peak about 3 x its size).
+// 8-bit build: byFileName gives the file's name without its folder (the file is not
+// opened); genMaxFileSize (MiB, >= 1; below 1 no limit) limits the size (status
+// TooLarge, empty text); blocks of kReadBlockSize, the bytes as they stand.
+// Both: a file that cannot be opened or read, a folder, a FIFO or a device gives
+// Failed and an empty text; nothing is thrown.
 LoadedText loadText(const std::string& path, bool byFileName, int genMaxFileSize,
                     const BlockProgress& progress = {});
 
 // A text list: each line followed by CR LF. Wide build: FF FE then UTF-16LE.
 // 8-bit build: the system code page, no mark.
 bool saveTextList(const std::string& path, const std::vector<TString>& lines);
-// Reads a text list written by either build (wide build: mark detection).
+// Reads a text list written by either build (wide build: mark detection; 8-bit build:
+// a list with a UTF-16 mark is brought into the code page). Lines end at CR, LF or
+// CR LF; false (and no lines) when the file cannot be read.
 bool loadTextList(const std::string& path, std::vector<TString>& lines);
 
 }  // namespace quillon

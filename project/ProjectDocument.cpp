@@ -67,6 +67,7 @@ ProjectDocument::ProjectDocument(const TAppDefRec& settings, UserDialogs& dialog
 ProjectDocument::~ProjectDocument() = default;
 
 void ProjectDocument::setMode(int mode) {
+  if (mode < 0 || mode > kModeMultiReplace) return;
   mode_ = mode;
   emit modeChanged(mode);
 }

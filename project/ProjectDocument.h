@@ -56,7 +56,8 @@ class ProjectDocument : public QObject {
 
   // 0 = none yet, 1..4 (kModeSingleSearch ...).
   int mode() const { return mode_; }
-  // Sets the mode and asks the window to lay its pages out (modeChanged).
+  // Sets the mode (0..4; others are ignored) and asks the window to lay its pages out
+  // (modeChanged).
   void setMode(int mode);
 
   // Per-process sequence number, taken at creation; part of temporary file names.

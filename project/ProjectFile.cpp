@@ -63,14 +63,14 @@ bool writeAll(int fd, const std::string& bytes) {
   return true;
 }
 
-void appendUtf16(std::string& out, std::u16string_view s) {
+[[maybe_unused]] void appendUtf16(std::string& out, std::u16string_view s) {
   for (char16_t c : s) {
     out.push_back(static_cast<char>(c & 0xFF));
     out.push_back(static_cast<char>(c >> 8));
   }
 }
 
-std::u16string readUtf16(std::string_view bytes, bool bigEndian) {
+[[maybe_unused]] std::u16string readUtf16(std::string_view bytes, bool bigEndian) {
   std::u16string s;
   s.reserve(bytes.size() / 2);
   // A last odd byte is no code unit; it is dropped.

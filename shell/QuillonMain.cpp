@@ -5,22 +5,15 @@
 #include "engine/QText.h"
 #include "shell/TAboutF.h"
 #include "shell/TRepMainF.h"
+#include "shell/startup/CommandLine.h"
+#include "shell/startup/HiddenRun.h"
 
 namespace quillon {
 
-namespace {
-
-// Only the long form hides the main window before the command line has run; "-H"
-// takes effect when the command line is read.
-bool hideSwitchGiven(const QStringList& args) {
-  for (const QString& a : args)
-    if (a.trimmed().toUpper() == QLatin1String("-HIDE")) return true;
-  return false;
-}
-
-}  // namespace
-
 int quillonMain(int argc, char** argv) {
+  // The info switches and the hidden run need no display: before any QApplication.
+  if (const auto status = runInfoSwitch(argc, argv)) return *status;
+  if (isHiddenRun(argc, argv)) return runHidden(argc, argv);
   QApplication app(argc, argv);
   app.setApplicationName(kWideBuild ? QStringLiteral("QuillonUni") : QStringLiteral("QuillonAnsi"));
   app.setApplicationVersion(TAboutF::versionText());
@@ -33,7 +26,9 @@ int quillonMain(int argc, char** argv) {
   mainWindow.setCommandLineArguments(args);
   QObject::connect(&mainWindow, &TRepMainF::mainWindowClosed, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);
-  if (!hideSwitchGiven(args)) mainWindow.show();
+  // Only the long form hides the main window before the command line has run; "-H"
+  // takes effect when the command line is read on the third start-up tick.
+  if (!HideSwitchPrescan(args)) mainWindow.show();
   return app.exec();
 }
 

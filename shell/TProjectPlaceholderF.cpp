@@ -53,7 +53,7 @@ void TProjectPlaceholderF::openProject(const QString& fileName) {
   refresh();
 }
 
-void TProjectPlaceholderF::applySourceRows(const QStringList& rows) {
+void TProjectPlaceholderF::applySourceRows(const std::vector<std::string>& rows) {
   doc_->ApplySourceRows(rows);
   refresh();
 }

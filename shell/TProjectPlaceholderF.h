@@ -29,7 +29,7 @@ class TProjectPlaceholderF : public QWidget, public ProjectWindowHost {
   QString projectFileName() const override;
   void setCaption(const QString& caption) override;
   void openProject(const QString& fileName) override;
-  void applySourceRows(const QStringList& rows) override;
+  void applySourceRows(const std::vector<std::string>& rows) override;
   bool addWordRule(const TWordObj& rule) override;
   void setStartReplaceFlag(bool on) override { startReplace_ = on; }
   void pressSearch() override;

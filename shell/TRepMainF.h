@@ -14,6 +14,8 @@
 #include "project/settings/AppSettings.h"
 #include "project/settings/RecentFiles.h"
 #include "project/window/MainWindowServices.h"
+#include "shell/startup/CommandLine.h"
+#include "views/SourceFilters.h"
 
 class QAction;
 class QLabel;
@@ -27,7 +29,7 @@ class DropAreaPanel;
 class ProjectWindowHost;
 class TextStyleTable;
 
-class TRepMainF : public QMainWindow, public MainWindowServices {
+class TRepMainF : public QMainWindow, public MainWindowServices, public CommandLineHost {
   Q_OBJECT
 
  public:
@@ -49,16 +51,11 @@ class TRepMainF : public QMainWindow, public MainWindowServices {
   int ProjectCounter = 0;
   int StartupTicks = 0;
   QString PdfConverterName;
-  QStringList SourceRows;
+  std::vector<std::string> SourceRows;
   QStringList DroppedFiles;
-  QString MatchedWordsFile;
-  QString MatchedLinesFile;
-  QString ReportFile;
-  bool StartSearchFlag = false;
-  bool StartReplaceFlag = false;
-  bool AutoCloseFlag = false;
-  bool IgnoreErrorsFlag = false;
-  bool HideFlag = false;
+  // StartSearchFlag, StartReplaceFlag, AutoCloseFlag, IgnoreErrorsFlag, HideFlag and
+  // the output files named on the command line.
+  CommandLineFlags Flags;
 
   // Controls.
   QPushButton* StartBtn1 = nullptr;
@@ -111,21 +108,48 @@ class TRepMainF : public QMainWindow, public MainWindowServices {
 
   // MainWindowServices
   const TAppDefRec& appSettings() const override { return AppDefRec; }
-  QStringList& sourceRows() override { return SourceRows; }
+  std::vector<std::string>& sourceRows() override { return SourceRows; }
   const TextStyleTable& textStyleTable() const override;
   QString pdfConverterName() const override { return PdfConverterName; }
-  bool autoCloseFlag() const override { return AutoCloseFlag; }
-  void clearAutoCloseFlag() override { AutoCloseFlag = false; }
-  bool ignoreErrorsFlag() const override { return IgnoreErrorsFlag; }
-  bool hideFlag() const override { return HideFlag; }
-  QString matchedWordsFile() const override { return MatchedWordsFile; }
-  QString matchedLinesFile() const override { return MatchedLinesFile; }
-  QString reportFile() const override { return ReportFile; }
+  bool autoCloseFlag() const override { return Flags.AutoCloseFlag; }
+  void clearAutoCloseFlag() override { Flags.AutoCloseFlag = false; }
+  bool ignoreErrorsFlag() const override { return Flags.IgnoreErrorsFlag; }
+  bool hideFlag() const override { return Flags.HideFlag; }
+  QString matchedWordsFile() const override { return Flags.MatchedWordsFile; }
+  QString matchedLinesFile() const override { return Flags.MatchedLinesFile; }
+  QString reportFile() const override { return Flags.ReportFile; }
   int AskDialog(int kind, const QString& text) override;
   void ShowMessageText(const QString& text) override;
   QString runProjectSaveDialog(const QString& currentName) override;
   void openProjectDialog() override { OpenBtnClick(); }
   void projectWindowClosed(ProjectWindowHost* window) override;
+  WordDlgResult ShowAddWordDlg(int mode, QWidget* parent) override;
+  WordDlgResult ShowEditWordDlg(int mode, const TWordObj& rule, QWidget* parent) override;
+  bool ShowHexDataDlg(TString& text, QWidget* parent) override;
+  bool ShowFileFormatDlg(FileFormatScope& scope, QWidget* parent) override;
+  bool ShowNewSourceDlg(const std::string& defaultDest, int mode, std::vector<std::string>& rows,
+                        QWidget* parent) override;
+  bool ShowEditSourceDlg(const std::string& defaultDest, int mode, TSrcFileSelRec& source,
+                         QWidget* parent) override;
+  bool ShowImportFilesDlg(const std::vector<std::string>& paths, int mode,
+                          const std::string& defaultDest, std::vector<std::string>& rows,
+                          QWidget* parent) override;
+  QString SelectDirectoryDlg(const QString& start, QWidget* parent) override;
+
+  // The defaults a new source starts from, from the settings record.
+  SourceDefaults sourceDefaults() const;
+
+  // CommandLineHost
+  CommandLineFlags& flags() override { return Flags; }
+  void clearSourceRows() override { SourceRows.clear(); }
+  int projectCounter() const override { return ProjectCounter; }
+  int nextProjectCounter() override { return ++ProjectCounter; }
+  CommandLineProject* openProjectWindow(const QString& fileName, const QString& caption) override;
+  CommandLineProject* newProjectWindow(int mode, const QString& caption) override;
+  bool showImportFilesDlg(const ImportDialogRequest& request,
+                          std::vector<std::string>& rows) override;
+  void showErrorLines(const QString& text) override;
+  void hideMainWindow() override { hide(); }
 
  signals:
   // The window has closed for good; the program ends.
@@ -156,6 +180,8 @@ class TRepMainF : public QMainWindow, public MainWindowServices {
   FileDialogHook openDialogHook_;
   FileDialogHook saveDialogHook_;
   QStringList commandLineArgs_;
+  // The command line's handles on the project windows it made, for its run only.
+  std::vector<std::unique_ptr<CommandLineProject>> commandLineProjects_;
   std::unique_ptr<UserDialogs> ownErrorDialogs_;
   UserDialogs* errorDialogs_ = nullptr;
   bool closingWindows_ = false;

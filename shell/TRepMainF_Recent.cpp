@@ -44,7 +44,7 @@ void TRepMainF::RecentFileClick(int tag) {
   // A copy: AddRecentFile reloads the entries.
   const QString name = Recent.Entries[static_cast<size_t>(index)].FileName;
   if (name.isEmpty()) return;
-  AutoCloseFlag = false;
+  Flags.AutoCloseFlag = false;
   AddRecentFile(name);
   ++ProjectCounter;
   openProjectFile(name);
@@ -60,7 +60,5 @@ void TRepMainF::OptionsMClick() {
   TPrmF dlg(AppDefRec, this);
   dlg.exec();
 }
-
-void TRepMainF::runCommandLine() {}
 
 }  // namespace quillon

@@ -30,6 +30,7 @@ DestinationBox::DestinationBox(QWidget* parent) : QFrame(parent) {
   DestBtn = new QPushButton(QString::fromLatin1(kBrowseCaption), this);
   DestBtn->setAutoDefault(false);
   DestBtn->setToolTip(QStringLiteral("Browse"));
+  DestBtn->setFixedWidth(DestBtn->fontMetrics().horizontalAdvance(DestBtn->text()) + 24);
   destLabel->setBuddy(DestE);
 
   auto* field = new QHBoxLayout;

@@ -25,6 +25,8 @@ SelectDirectoryF::SelectDirectoryF(const QString& start, QWidget* parent) : QDia
   tree_->setModel(model_);
   for (int c = 1; c < model_->columnCount(); ++c) tree_->hideColumn(c);
   tree_->header()->hide();
+  tree_->setSortingEnabled(true);
+  tree_->sortByColumn(0, Qt::AscendingOrder);
 
   auto* label = new QLabel(QStringLiteral("&Folder:"), this);
   pathE_ = new QLineEdit(this);

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -30,7 +31,7 @@ QButtonGroup* makeRadioGroup(QGroupBox* box, const char* const* texts, int count
   for (int i = 0; i < count; ++i) {
     auto* b = new QRadioButton(QString::fromLatin1(texts[i]), box);
     group->addButton(b, i);
-    grid->addWidget(b, i % rows, i / rows);
+    grid->addWidget(b, i % rows, i / rows, Qt::AlignLeft);
   }
   return group;
 }
@@ -159,6 +160,11 @@ void TExSelDirF::setSizeChoice(int index) {
 void TExSelDirF::updateCustomGroups() {
   CustomFileModifyG->setVisible(dateChoice() == kCustomChoice);
   CustomFileSizeG->setVisible(sizeChoice() == kCustomChoice);
+  // A group that appears needs room: grow the dialog to what its layout asks.
+  if (QLayout* l = layout()) {
+    l->activate();
+    resize(size().expandedTo(minimumSizeHint()));
+  }
 }
 
 void TExSelDirF::SaveBtnClick() {

@@ -12,6 +12,7 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
+#include "project/QtTextConvert.h"
 #include "views/LenientSpinEdit.h"
 #include "views/ViewServices.h"
 #include "views/ViewText.h"
@@ -94,7 +95,7 @@ bool separatorFromDisplayText(const QString& text, TString& separator) {
   } else if (text == kSpace) {
     separator = T(" ");
   } else if (text.size() == 1) {
-    separator = fromQString(text);
+    separator = toTString(text);
   } else {
     return false;
   }
@@ -116,8 +117,11 @@ TFileFormatSelF::TFileFormatSelF(const FileFormatScope& scope, QWidget* parent)
   auto* pages = new QTabWidget(this);
   auto* page = new QWidget(pages);
   pages->addTab(page, QStringLiteral("File Format Options"));
+  // One grid for all kinds, so that the number fields line up in columns.
   auto* grid = new QGridLayout(page);
   grid->setColumnMinimumWidth(0, 18);
+  grid->setHorizontalSpacing(6);
+  constexpr int kLastColumn = 8;
   kinds = new QButtonGroup(this);
   int row = 0;
   for (int k = 0; k < kFileFormatKinds; ++k) {
@@ -125,31 +129,30 @@ TFileFormatSelF::TFileFormatSelF(const FileFormatScope& scope, QWidget* parent)
     b->setObjectName(QString::fromLatin1(kKindForms[k].button));
     kinds->addButton(b, k);
     kindButtons[k] = b;
-    grid->addWidget(b, row++, 0, 1, 2, Qt::AlignLeft);
+    grid->addWidget(b, row++, 0, 1, kLastColumn + 1, Qt::AlignLeft);
     if (k == 0) {
       auto* text = new QLabel(
           QStringLiteral("If the files searched contain plain text lines or there isn't any "
                          "format, then this option should be checked (default option)."),
           page);
       text->setWordWrap(true);
-      grid->addWidget(text, row++, 1);
+      grid->addWidget(text, row++, 1, 1, kLastColumn);
       continue;
     }
-    auto* fields = new QHBoxLayout;
     for (int f = 0; f < 4 && kKindForms[k].fieldNames[f]; ++f) {
       auto* label = new QLabel(QString::fromLatin1(kKindForms[k].labels[f]), page);
       auto* edit = new QLineEdit(QStringLiteral("0"), page);
       edit->setObjectName(QString::fromLatin1(kKindForms[k].fieldNames[f]));
       edit->setFixedWidth(64);
       label->setBuddy(edit);
+      label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       numberFields[k][f] = edit;
-      fields->addWidget(label);
-      fields->addWidget(edit);
-      fields->addSpacing(8);
+      grid->addWidget(label, row, 1 + 2 * f);
+      grid->addWidget(edit, row, 2 + 2 * f);
     }
-    fields->addStretch(1);
-    grid->addLayout(fields, row++, 1);
+    ++row;
   }
+  grid->setColumnStretch(kLastColumn + 1, 1);
   auto* sepLabel = new QLabel(QStringLiteral("Seperate Character for CSV formats"), page);
   CSVCharacter = new QComboBox(page);
   CSVCharacter->setEditable(true);
@@ -162,7 +165,7 @@ TFileFormatSelF::TFileFormatSelF(const FileFormatScope& scope, QWidget* parent)
   sepRow->addWidget(sepLabel);
   sepRow->addWidget(CSVCharacter);
   sepRow->addStretch(1);
-  grid->addLayout(sepRow, row++, 0, 1, 2);
+  grid->addLayout(sepRow, row++, 0, 1, kLastColumn + 2);
   grid->setRowStretch(row, 1);
 
   auto* layout = new QVBoxLayout(this);

@@ -37,6 +37,7 @@ QPushButton* browseButton(QWidget* parent) {
   auto* b = new QPushButton(QString::fromLatin1(kBrowseCaption), parent);
   b->setAutoDefault(false);
   b->setToolTip(QStringLiteral("Browse"));
+  b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 24);
   return b;
 }
 
@@ -142,6 +143,10 @@ TSelDirF::TSelDirF(int mode, const SourceDefaults& d, QWidget* parent)
   FileNameOprChk1->setChecked(false);
   PageControl->setCurrentWidget(DirPage);
   pageChanged();
+
+  // "Other Properties" sits at the bottom: reach it after the destination.
+  setTabOrder(Dest1->DestBtn, BitBtn1);
+  setTabOrder(BitBtn1, OkBtn1);
 
   connect(OkBtn1, &QPushButton::clicked, this, &TSelDirF::OkBtnClick);
   connect(OkBtn2, &QPushButton::clicked, this, &TSelDirF::OkBtnClick);

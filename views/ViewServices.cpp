@@ -15,7 +15,9 @@ QString boxTitle() {
   return name.isEmpty() ? QStringLiteral("Quillon") : name;
 }
 
-ViewServices defaultServices() {
+}  // namespace
+
+ViewServices defaultViewServices() {
   ViewServices s;
   s.showMessage = [](QWidget* parent, const QString& text) {
     QMessageBox::information(parent, boxTitle(), text);
@@ -36,14 +38,12 @@ ViewServices defaultServices() {
   return s;
 }
 
-}  // namespace
-
 ViewServices& viewServices() {
-  static ViewServices services = defaultServices();
+  static ViewServices services = defaultViewServices();
   return services;
 }
 
-void resetViewServices() { viewServices() = defaultServices(); }
+void resetViewServices() { viewServices() = defaultViewServices(); }
 
 void showViewMessage(QWidget* parent, const QString& text) {
   if (viewServices().showMessage) viewServices().showMessage(parent, text);

@@ -25,6 +25,7 @@ struct ViewServices {
 
 // The process-wide services; the defaults show real dialogs.
 ViewServices& viewServices();
+ViewServices defaultViewServices();
 // Puts the defaults back.
 void resetViewServices();
 

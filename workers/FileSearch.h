@@ -21,12 +21,12 @@
 
 namespace quillon {
 
-inline constexpr int kIdleSleepMs = 50;        // no sources: wait before looking again
+inline constexpr int kIdleSleepMs = 50;          // no sources: wait before looking again
 inline constexpr int kAfterReadySleepMs = 1000;  // after "Ready": wait to be stopped
 inline constexpr int64_t kScCounterStep = 10;
 
 class TFileSearchThread : public ThreadComponent {
-public:
+ public:
   // notifyReady: send "Ready;;" after the last source (the window has a completion
   // handler).
   TFileSearchThread(int mode, NotificationSink* target, bool notifyReady = true);
@@ -37,17 +37,17 @@ public:
 
   std::atomic<bool> StopRequested{false};
 
-  std::string CurrentDir() const;       // UTF-8, with a trailing "/"
+  std::string CurrentDir() const;  // UTF-8, with a trailing "/"
   int64_t ScannedCount() const { return scannedCount_.load(); }
-  std::string LastFound() const;        // the last "FileFound" entry sent
+  std::string LastFound() const;  // the last "FileFound" entry sent
   // Directories that could not be listed in this run (skipped, never fatal).
   int64_t UnreadableDirCount() const { return unreadableDirs_.load(); }
   int mode() const { return mode_; }
 
-protected:
+ protected:
   void execute() override;
 
-private:
+ private:
   struct Walk;
   void walkSource(const TSrcFileSelRec& src, Walk& walk);
   bool keepGoing() const;
@@ -68,7 +68,7 @@ private:
 
 // The component the window holds; operations in the order the window uses them.
 class TMainFileSearch {
-public:
+ public:
   explicit TMainFileSearch(NotificationSink* target = nullptr);
   ~TMainFileSearch();  // stops and joins the thread
   TMainFileSearch(const TMainFileSearch&) = delete;
@@ -101,7 +101,7 @@ public:
   void waitForEnd();
   TFileSearchThread* thread() { return thread_.get(); }
 
-private:
+ private:
   void freeThread();
 
   NotificationSink* target_;

@@ -4,20 +4,33 @@
 
 #include <algorithm>
 
-
 namespace quillon {
 
 namespace {
 
-char32_t fold(char32_t c) { return static_cast<char32_t>(u_foldCase(UChar32(c), U_FOLD_CASE_DEFAULT)); }
+char32_t fold(char32_t c) {
+  if (c < 0x80) return c >= U'A' && c <= U'Z' ? c + 32 : c;
+  return static_cast<char32_t>(u_foldCase(UChar32(c), U_FOLD_CASE_DEFAULT));
+}
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+void decodeInto(std::string_view s, std::u32string& out);
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 
 }  // namespace
 
 std::u32string decodeUtf8Lenient(std::string_view s) {
   std::u32string out;
-  out.reserve(s.size());
+  decodeInto(s, out);
+  return out;
+}
+
+namespace {
+
+void decodeInto(std::string_view s, std::u32string& out) {
+  out.clear();
   size_t i = 0;
   while (i < s.size()) {
     unsigned char b = static_cast<unsigned char>(s[i]);
@@ -54,8 +67,9 @@ std::u32string decodeUtf8Lenient(std::string_view s) {
       ++i;
     }
   }
-  return out;
 }
+
+}  // namespace
 
 MaskMatcher::MaskMatcher(std::string_view utf8Pattern) {
   std::u32string p = decodeUtf8Lenient(utf8Pattern);
@@ -112,10 +126,14 @@ MaskMatcher::MaskMatcher(std::string_view utf8Pattern) {
 
 bool MaskMatcher::matches(std::string_view utf8Name) const {
   if (broken_) return false;
-  const std::u32string name = decodeUtf8Lenient(utf8Name);
+  // Per-thread buffers: the walk matches every name it lists.
+  thread_local std::u32string name;
+  thread_local std::vector<char> reach, next;
+  decodeInto(utf8Name, name);
   const size_t n = name.size();
   // reach[j]: the items so far can match exactly name[0, j).
-  std::vector<char> reach(n + 1, 0), next(n + 1);
+  reach.assign(n + 1, 0);
+  next.resize(n + 1);
   reach[0] = 1;
   for (const Item& it : items_) {
     std::fill(next.begin(), next.end(), 0);

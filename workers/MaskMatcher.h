@@ -1,9 +1,9 @@
 #pragma once
 // File name patterns: "*" for any run of characters (at most kMaskMaxStars of them in a
-// pattern; a pattern with more is broken and matches nothing), "?" for one character, "[...]" for one character of a
-// set (ranges with "-", a leading "!" negates), every other character for itself;
-// compared without case. A list is ";"-separated; a piece that is blank after trimming
-// is ignored, the others keep their blanks.
+// pattern; a pattern with more is broken and matches nothing), "?" for one character, "[...]" for
+// one character of a set (ranges with "-", a leading "!" negates), every other character for
+// itself; compared without case. A list is ";"-separated; a piece that is blank after trimming is
+// ignored, the others keep their blanks.
 
 #include <string>
 #include <string_view>
@@ -14,13 +14,13 @@ namespace quillon {
 inline constexpr int kMaskMaxStars = 30;
 
 class MaskMatcher {
-public:
+ public:
   MaskMatcher() = default;
   explicit MaskMatcher(std::string_view utf8Pattern);
   // Matches a file name (UTF-8; bytes that are not UTF-8 stand for themselves).
   bool matches(std::string_view utf8Name) const;
 
-private:
+ private:
   struct Item {
     enum Kind { Literal, Any, Star, Set } kind = Literal;
     char32_t ch = 0;  // Literal, folded
@@ -33,14 +33,14 @@ private:
 };
 
 class MaskList {
-public:
+ public:
   MaskList() = default;
   explicit MaskList(std::string_view utf8List);
   bool empty() const { return masks_.empty(); }
   // True when one pattern matches; an empty list matches nothing.
   bool matches(std::string_view utf8Name) const;
 
-private:
+ private:
   std::vector<MaskMatcher> masks_;
 };
 

@@ -15,7 +15,7 @@
 namespace quillon {
 
 class NotificationSink {
-public:
+ public:
   virtual ~NotificationSink() = default;
   // Returns only after the receiver has handled the text.
   virtual void send(const std::string& text) = 0;
@@ -62,7 +62,7 @@ inline std::string_view notificationPayload(std::string_view text) {
 // Records every text; thread-safe. An optional handler runs for each text on the
 // sending thread before send() returns (outside the lock, so it may call back).
 class RecordingSink : public NotificationSink {
-public:
+ public:
   using Handler = std::function<void(const std::string&)>;
 
   void send(const std::string& text) override {
@@ -117,7 +117,7 @@ public:
         timeout);
   }
 
-private:
+ private:
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::string> texts_;  // guarded by mutex_

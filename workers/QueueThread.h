@@ -61,11 +61,11 @@ struct QueueFileInfo {
   bool byFileName = false;
   int64_t matchTotal = 0;
   int lineRecordCount = 0;
-  int fileNumber = 0;       // the results count when the file was taken
+  int fileNumber = 0;  // the results count when the file was taken
 };
 
 class TQueueThread : public ThreadComponent {
-public:
+ public:
   TQueueThread();
   ~TQueueThread() override;
 
@@ -75,9 +75,10 @@ public:
               RegexObj* regex);
   void setWindowNumber(int n) { windowNumber_ = n; }
   void setRunStartTime(double t) { runStartTime_ = t; }
-  // The number of result rows the window holds: the next file's number. The window sets
-  // it when a run starts; the queue raises it by one after each code 3 (one result row
-  // per matched file), so the window must not raise it again.
+  // The longest wait for a conversion's done flag (kConversionWaitMs unless changed).
+  void setConversionWaitMs(int ms) { conversionWaitMs_ = ms; }
+  // The number of result rows the window holds: the next file's number. The window keeps
+  // it up to date (when a run starts and as it adds a row on code 3).
   std::atomic<int> ResultsCount{0};
 
   // Set-up: clears the flags, empties the queue, the errors and the extracted texts,
@@ -116,10 +117,10 @@ public:
 
   QueueFileInfo fileInfo() const;
 
-protected:
+ protected:
   void execute() override;
 
-private:
+ private:
   void step();
   // Both return false when the file was interrupted (it stays first in the queue).
   bool processEntry(const TString& entry);
@@ -134,6 +135,7 @@ private:
   RegexObj* regex_ = nullptr;
   int windowNumber_ = 0;
   double runStartTime_ = 0;
+  std::atomic<int> conversionWaitMs_{kConversionWaitMs};
 
   std::atomic<bool> active_{false};
   std::atomic<int> lastCode_{-1};

@@ -13,7 +13,7 @@
 namespace quillon {
 
 class ThreadComponent {
-public:
+ public:
   using Handler = std::function<void()>;
 
   ThreadComponent();
@@ -49,7 +49,7 @@ public:
   // Run by join() while it waits (see join()).
   void setWaitPump(Handler pump);
 
-protected:
+ protected:
   // The body. Must return soon after terminated() becomes true.
   virtual void execute() = 0;
   // Blocks while suspended (and not terminated). Returns !terminated().
@@ -59,7 +59,7 @@ protected:
   // Derived classes call this first in their destructor, while execute() is still theirs.
   void shutdown() { stop(); }
 
-private:
+ private:
   void threadMain();
 
   mutable std::mutex mutex_;

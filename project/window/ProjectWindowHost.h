@@ -3,7 +3,8 @@
 // it source rows and the command line's rule, and asks it before closing.
 
 #include <QString>
-#include <QStringList>
+#include <string>
+#include <vector>
 
 #include "engine/JobModel.h"
 
@@ -24,8 +25,8 @@ class ProjectWindowHost {
 
   // Reads a project file into the window's job (the file's own messages are shown).
   virtual void openProject(const QString& fileName) = 0;
-  // Imports source rows (the SourceRow form) into the job.
-  virtual void applySourceRows(const QStringList& rows) = 0;
+  // Imports source rows (the SourceRow form, 8-bit) into the job.
+  virtual void applySourceRows(const std::vector<std::string>& rows) = 0;
   virtual bool addWordRule(const TWordObj& rule) = 0;
   virtual void setStartReplaceFlag(bool on) = 0;
   // Presses Single Search (modes 1 and 2) or Multi Search (modes 3 and 4).

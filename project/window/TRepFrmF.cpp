@@ -114,7 +114,7 @@ void TRepFrmF::openProject(const QString& fileName) {
   fillWordGrid();
 }
 
-void TRepFrmF::applySourceRows(const QStringList& rows) {
+void TRepFrmF::applySourceRows(const std::vector<std::string>& rows) {
   pageToDocument();
   doc_->ApplySourceRows(rows);
 }

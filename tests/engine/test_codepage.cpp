@@ -172,7 +172,8 @@ TEST_P(CodePageRoundTrip, LargeInputCrossesSegments) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, CodePageRoundTrip,
                          ::testing::Values("UTF-8", "windows-1252", "ISO-8859-1", "US-ASCII",
-                                           "Shift_JIS", "GB18030", "EUC-JP", "Big5", "KOI8-R"),
+                                           "Shift_JIS", "GB18030", "EUC-JP", "Big5", "KOI8-R",
+                                           "ISO-2022-JP", "UTF-16LE", "IBM037"),
                          [](const auto& info) {
                            std::string n = info.param;
                            for (char& c : n)

@@ -323,6 +323,33 @@ INSTANTIATE_TEST_SUITE_P(
         BadConverterCase{"Crashes", DocumentKind::Pdf, "pdftotext", "kill -SEGV $$\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(DocumentsTest, OfficeConversionsTakeTurns) {
+  // A fake LibreOffice that notes when it runs and writes into its --outdir.
+  const std::string log = work_ + "/log";
+  writeScript(work_ + "/soffice",
+              "out=''; prev=''\nfor a in \"$@\"; do [ \"$prev\" = --outdir ] && out=\"$a\"; prev=\"$a\"; done\n"
+              "echo start >> '" + log + "'\nsleep 0.3\necho end >> '" + log + "'\n"
+              "printf 'converted\\n' > \"$out/x.txt\"\n");
+  const std::string src = work_ + "/a.docx";
+  writeFile(src, "x");
+  bool first = false, second = false;
+  std::thread other([&] {
+    second = convertDocument(DocumentKind::WordProcessor, src, work_ + "/b.txt", work_, 20000);
+  });
+  first = convertDocument(DocumentKind::WordProcessor, src, dest(), work_, 20000);
+  other.join();
+  EXPECT_TRUE(first);
+  EXPECT_TRUE(second);
+  EXPECT_EQ(readFile(log), "start\nend\nstart\nend\n");
+  EXPECT_NE(loadedCopy(dest()).find("converted"), std::string::npos);
+}
+
+TEST_F(DocumentsTest, CancelledBeforeTheStart) {
+  const std::atomic<bool> cancel{true};
+  EXPECT_FALSE(convertDocument(DocumentKind::Pdf, fixture("pdfsrc.pdf"), dest(), "", 30000, &cancel));
+  EXPECT_FALSE(fs::exists(dest()));
+}
+
 TEST_F(DocumentsTest, MissingSourceGivesNoCopy) {
   EXPECT_FALSE(convertDocument(DocumentKind::Pdf, work_ + "/none.pdf", dest(), ""));
   EXPECT_FALSE(convertDocument(DocumentKind::Pdf, work_, dest(), ""));

@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/RegexObj.h"
+#include "engine/Scopes.h"
 
 using namespace quillon;
 namespace fs = std::filesystem;
@@ -236,6 +239,7 @@ TEST(RulePositionFileName, PadsAndKeepsTheLastDigits) {
   EXPECT_EQ(rulePositionFileName("/t/", 12, 0, 9), "/t/sf12_00000000010.tmp");
   EXPECT_EQ(rulePositionFileName("/t/", 1, 1234567, 123455), "/t/sf1_23456723456.tmp");
   EXPECT_EQ(rulePositionFileName("", 0, 999999, 99998), "sf0_99999999999.tmp");
+  EXPECT_EQ(rulePositionFileName("/t", 3, 42, 0), "/t/sf3_00004200001.tmp");
 }
 
 std::vector<unsigned char> readBytes(const std::string& path) {
@@ -447,6 +451,19 @@ TEST_F(Engine, CatastrophicPatternDoesNotStopTheRun) {
   EXPECT_EQ(r.matchTotal, 1);
 }
 
+TEST_F(Engine, WithoutSettingsNoPositionFilesAreWritten) {
+  words = {rule("foo")};
+  FilePassContext ctx;
+  ctx.words = &words;
+  const fs::path before = fs::current_path();
+  fs::current_path(temp.dir());
+  FilePassResult r = runFilePass(ctx, T("foo"), extractedWords, extractedLines);
+  const bool empty = fs::is_empty(temp.dir());
+  fs::current_path(before);
+  EXPECT_EQ(r.matchTotal, 1);
+  EXPECT_TRUE(empty);
+}
+
 TEST_F(Engine, WorksWithoutAJobRegexObject) {
   words = {rule("b+")};
   words[0].RegExUse = true;
@@ -547,6 +564,82 @@ void wideTexts(Engine& e) {
 TEST_F(Engine, WideBuildTexts) {
   if (!kWideBuild) GTEST_SKIP() << "wide build only";
   wideTexts<TChar>(*this);
+}
+
+}  // namespace
+
+// --- invariants over random rules and texts ------------------------------------------------
+
+namespace {
+
+TEST_F(Engine, RandomRulesKeepTheInvariants) {
+  std::mt19937 rng(777);
+  const std::string alphabet = "ab ;.\r\n_A";
+  const char* patterns[] = {"a", "ab", "a;", "b+", "a*", "(a|b)+", "^a", "a$", "\\bab\\b", "[;.]",
+                            "(", ""};
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    const int len = std::uniform_int_distribution<int>(0, 200)(rng);
+    for (int i = 0; i < len; ++i)
+      text.push_back(alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(rng)]);
+    words.clear();
+    const int count = std::uniform_int_distribution<int>(1, 4)(rng);
+    auto num = [&] { return std::uniform_int_distribution<int>(-2, 6)(rng); };
+    for (int i = 0; i < count; ++i) {
+      TWordObj w = rule(patterns[std::uniform_int_distribution<size_t>(0, std::size(patterns) - 1)(rng)]);
+      w.RegExUse = rng() % 2;
+      w.CaseSens = rng() % 2;
+      w.WholeWords = rng() % 3 == 0;
+      w.OnceInFile = rng() % 5 == 0;
+      w.MatchRequired = rng() % 6 == 0;
+      w.NoMatchRequired = !w.MatchRequired && rng() % 8 == 0;
+      w.UseSearchStarter = rng() % 6 == 0;
+      w.UseSearchStopper = !w.UseSearchStarter && rng() % 6 == 0;
+      w.GroupNo = static_cast<int>(rng() % 3);
+      w.FileFormatKind = std::uniform_int_distribution<int>(0, 7)(rng);
+      w.RangeFirst = num();
+      w.RangeLast = num();
+      w.RangeFirst2 = num();
+      w.RangeLast2 = num();
+      words.push_back(w);
+    }
+    extractedWords.clear();
+    extractedLines.clear();
+    FilePassResult r = run(text);
+    int64_t counted = 0;
+    std::vector<int64_t> lastEnd(words.size(), 0);
+    for (const MatchEntry& m : r.matches) {
+      ASSERT_GE(m.ruleIndex, 0);
+      ASSERT_LT(m.ruleIndex, static_cast<int>(words.size()));
+      ASSERT_GE(m.position, 1);
+      ASSERT_GT(m.length, 0);
+      ASSERT_LE(m.position - 1 + m.length, static_cast<int64_t>(text.size()));
+      // One rule's matches ascend and never overlap.
+      ASSERT_GE(m.position - 1, lastEnd[m.ruleIndex]) << "round " << round;
+      lastEnd[m.ruleIndex] = m.position - 1 + m.length;
+      const TWordObj& w = words[m.ruleIndex];
+      if (!w.RegExUse && w.CaseSens) {
+        ASSERT_EQ(T(text.substr(m.position - 1, m.length)), w.SearchText);
+      }
+      // Each match lies wholly inside one of the rule's windows.
+      const TString t = T(text);
+      const std::vector<ScopeWindow> windows = scopeWindows(t, w);
+      ASSERT_TRUE(std::any_of(windows.begin(), windows.end(), [&](const ScopeWindow& win) {
+        return win.begin <= m.position - 1 && m.position - 1 + m.length <= win.end;
+      })) << "round " << round << " rule " << m.ruleIndex;
+      if (!w.NoMatchRequired) ++counted;
+    }
+    EXPECT_EQ(r.matchTotal, counted) << "round " << round;
+    for (size_t i = 0; i < words.size(); ++i) {
+      const bool hasFile = fs::exists(positionFile(static_cast<int>(i)));
+      EXPECT_EQ(hasFile, !words[i].NoMatchRequired && r.ruleMatchCounts[i] > 0) << round;
+      if (hasFile) {
+        EXPECT_EQ(readBytes(positionFile(static_cast<int>(i))).size(),
+                  static_cast<size_t>(r.ruleMatchCounts[i]) * 8);
+        fs::remove(positionFile(static_cast<int>(i)));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -131,9 +131,10 @@ TEST_F(TextFileTest, WideBuildReadsUnmarkedFilesInTheCodePage) {
 }
 
 TEST_F(TextFileTest, LargeFileSpansManyBlocks) {
+  // Large enough for the buffers that are given huge pages.
   std::string bytes;
   std::u16string wide;
-  for (int i = 0; bytes.size() < 200000; ++i) {
+  for (int i = 0; bytes.size() < (9u << 20); ++i) {
     const std::string line = "line " + std::to_string(i) + (i % 3 == 0 ? "\r\n" : "\n");
     bytes += line;
     wide += std::u16string(line.begin(), line.end() - (i % 3 == 0 ? 2 : 1)) + u"\r\n";
@@ -178,6 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                       (void)symlink(p.c_str(), p.c_str());
                       return p;
                     }},
+        BadPathCase{"EndlessDevice", [](const TempDir&) { return std::string("/dev/zero"); }},
         BadPathCase{"Fifo",  // would block on open if it were opened for reading plainly
                     [](const TempDir& d) {
                       const std::string p = d.path() + "/fifo";

@@ -20,6 +20,7 @@
 #include "project/settings/AppSettings.h"
 #include "project/settings/RecentFiles.h"
 #include "shell/TRepMainF.h"
+#include "views/TImportFilesF.h"
 
 using namespace quillon;
 
@@ -34,10 +35,15 @@ class FakeProjectWindow : public QWidget, public ProjectWindowHost {
   QString projectFileName() const override { return file_; }
   void setCaption(const QString& c) override { setWindowTitle(c); }
   void openProject(const QString& f) override { file_ = f; }
-  void applySourceRows(const QStringList& rows) override { rows_ += rows; }
-  bool addWordRule(const TWordObj&) override { return true; }
-  void setStartReplaceFlag(bool) override {}
-  void pressSearch() override {}
+  void applySourceRows(const std::vector<std::string>& rows) override {
+    rows_.insert(rows_.end(), rows.begin(), rows.end());
+  }
+  bool addWordRule(const TWordObj& w) override {
+    rules_.push_back(w);
+    return true;
+  }
+  void setStartReplaceFlag(bool on) override { startReplace_ = on; }
+  void pressSearch() override { searched_ = true; }
   bool canClose() override {
     log_->append(windowTitle());
     return !refuse;
@@ -50,7 +56,10 @@ class FakeProjectWindow : public QWidget, public ProjectWindowHost {
   std::function<void()> onClose;
   int mode_;
   QString file_;
-  QStringList rows_;
+  std::vector<std::string> rows_;
+  std::vector<TWordObj> rules_;
+  bool startReplace_ = false;
+  bool searched_ = false;
   QStringList* log_;
 };
 
@@ -75,6 +84,8 @@ class MainWindowTest : public QObject {
   void startupTicks_data();
   void startupTicks();
   void openUsesDialogAndOpensProject();
+  void commandLineBuildsAndStartsAJob();
+  void commandLineOpensProjectFiles();
   void recentMenuEmptyHasDisabledClear();
   void recentMenuOrderAndLimit();
   void recentItemOpensAndRefreshes();
@@ -98,6 +109,7 @@ class MainWindowTest : public QObject {
   QString projectPath(const QString& name) const {
     return QDir(dir_.path()).filePath(name + TRepMainF::projectFileExtension());
   }
+  void answerImportDialog(bool ok);
   void openThroughDialog(const QString& file) {
     main_->setOpenDialogHook([file](const QString&) { return file; });
     main_->OpenBtnClick();
@@ -217,7 +229,7 @@ void MainWindowTest::dropSplitsProjectsFromPaths() {
   d.mkdir(QStringLiteral("tree"));
   d.mkdir("folder" + ext);
   main_->DroppedFiles = QStringList{QStringLiteral("/left/over")};
-  main_->AutoCloseFlag = true;
+  main_->Flags.AutoCloseFlag = true;
   QStringList paths;
   for (const QString& f : dropped) paths << d.filePath(f);
   main_->DropFiles(paths);
@@ -229,11 +241,28 @@ void MainWindowTest::dropSplitsProjectsFromPaths() {
   QStringList kept;
   for (const QString& p : main_->DroppedFiles) kept << QFileInfo(p).fileName();
   QCOMPARE(kept, waiting);
-  if (!projects.isEmpty()) QVERIFY(!main_->AutoCloseFlag);
+  if (!projects.isEmpty()) QVERIFY(!main_->Flags.AutoCloseFlag);
 
-  // The next mode button takes the waiting paths' window; nothing is lost.
-  main_->StartBtn1->click();
-  QCOMPARE(main_->projectWindows().size(), projects.size() + 1);
+  // The next mode button offers the waiting paths in the import dialog.
+  if (!waiting.isEmpty()) {
+    answerImportDialog(false);
+    main_->StartBtn1->click();
+    QCOMPARE(main_->projectWindows().size(), projects.size() + 1);
+    QVERIFY(lastWindow()->rows_.empty());
+    QCOMPARE(main_->DroppedFiles.size(), waiting.size());  // cancelled: still waiting
+    answerImportDialog(true);
+    main_->StartBtn3->click();
+    QCOMPARE(lastWindow()->rows_.size(), size_t(waiting.size()));
+    QVERIFY(main_->DroppedFiles.isEmpty());
+  }
+}
+
+void MainWindowTest::answerImportDialog(bool ok) {
+  QTimer::singleShot(0, this, [ok] {
+    auto* dlg = qobject_cast<TImportFilesF*>(QApplication::activeModalWidget());
+    QVERIFY(dlg);
+    (ok ? dlg->OkBtn1 : dlg->CancelBtn1)->click();
+  });
 }
 
 void MainWindowTest::dropEventReachesTheWindow() {
@@ -274,7 +303,7 @@ void MainWindowTest::autoCloseDoesNotReenter() {
   main_->show();
   main_->StartBtn1->click();
   main_->StartBtn2->click();
-  main_->AutoCloseFlag = true;
+  main_->Flags.AutoCloseFlag = true;
   // The project window tells the main window as it closes, as the full window does.
   for (ProjectWindowHost* w : main_->projectWindows()) {
     auto* f = static_cast<FakeProjectWindow*>(w);
@@ -303,36 +332,73 @@ void MainWindowTest::autoCloseWindowClosesMain() {
   QTRY_COMPARE(main_->projectWindows().size(), 1);
   QTest::qWait(20);
   QCOMPARE(closed.count(), 0);
-  main_->AutoCloseFlag = true;
+  main_->Flags.AutoCloseFlag = true;
   main_->projectWindows().last()->hostWidget()->close();
   QTRY_COMPARE(closed.count(), 1);
   QVERIFY(!main_->isVisible());
 }
 
 void MainWindowTest::startupTicks_data() {
-  QTest::addColumn<bool>("autoClose");
-  QTest::addColumn<bool>("hide");
+  QTest::addColumn<QStringList>("args");
   QTest::addColumn<bool>("shown");
-  QTest::newRow("plain") << false << false << true;
-  QTest::newRow("hide only") << false << true << true;
-  QTest::newRow("auto close only") << true << false << true;
-  QTest::newRow("hide and auto close") << true << true << false;
+  QTest::addColumn<QStringList>("errors");
+  const QString noFile = QStringLiteral("-Error:File or Directory parameter required.");
+  QTest::newRow("no arguments") << QStringList{} << true << QStringList{};
+  QTest::newRow("hide only") << QStringList{"-HIDE"} << true << QStringList{noFile};
+  QTest::newRow("auto close only") << QStringList{"-AC", "-IE"} << true << QStringList{};
+  QTest::newRow("hide and auto close") << QStringList{"-HIDE", "-AUTOCLOSE", "-IE"} << false
+                                       << QStringList{};
+  QTest::newRow("short hide and auto close") << QStringList{"-H", "-AC", "-IE"} << false
+                                             << QStringList{};
 }
 
 void MainWindowTest::startupTicks() {
-  QFETCH(bool, autoClose);
-  QFETCH(bool, hide);
+  QFETCH(QStringList, args);
   QFETCH(bool, shown);
-  // The command line on the third tick sets the flags; here they are preset and the
-  // command line is empty, so it leaves them as they are.
+  QFETCH(QStringList, errors);
+  ScriptedDialogs errorBoxes;
+  main_->setErrorDialogs(&errorBoxes);
+  main_->setCommandLineArguments(args);
   main_->StartupTimer->start();
   QSignalSpy done(main_, &TRepMainF::startupFinished);
-  main_->AutoCloseFlag = autoClose;
-  main_->HideFlag = hide;
   QVERIFY(done.wait(3000));
   QCOMPARE(main_->StartupTicks, 3);
   QVERIFY(!main_->StartupTimer->isActive());
   QCOMPARE(main_->isVisible(), shown);
+  QCOMPARE(errorBoxes.messages, errors);
+  QVERIFY(main_->projectWindows().isEmpty());
+}
+
+void MainWindowTest::commandLineBuildsAndStartsAJob() {
+  QTemporaryDir dir;
+  const QString a = QDir(dir.path()).filePath(QStringLiteral("a.txt"));
+  QFile(a).open(QIODevice::WriteOnly);
+  main_->setCommandLineArguments({"-STX=needle", "-RTX=pin", "-STS", a, dir.path()});
+  for (int i = 0; i < 3; ++i) main_->StartupTimerTimer();
+  QCOMPARE(main_->projectWindows().size(), 1);
+  auto* w = lastWindow();
+  QCOMPARE(w->mode(), kModeMultiReplace);  // a replace text and two paths
+  QCOMPARE(w->windowTitle(), QStringLiteral("New Project1"));
+  QCOMPARE(w->rows_.size(), size_t(2));
+  QCOMPARE(w->rules_.size(), size_t(1));
+  QCOMPARE(w->rules_[0].SearchText, T("needle"));
+  QCOMPARE(w->rules_[0].ReplaceText, T("pin"));
+  QVERIFY(w->searched_);
+  QVERIFY(w->isVisible());
+  QVERIFY(main_->Flags.StartSearchFlag);
+}
+
+void MainWindowTest::commandLineOpensProjectFiles() {
+  const QString p = projectPath(QStringLiteral("cl"));
+  main_->setCommandLineArguments({p, "-STR"});
+  for (int i = 0; i < 3; ++i) main_->StartupTimerTimer();
+  QCOMPARE(main_->projectWindows().size(), 1);
+  auto* w = lastWindow();
+  QCOMPARE(w->projectFileName(), p);
+  QCOMPARE(w->windowTitle(), QStringLiteral("New Project0"));  // the counter is not advanced
+  QVERIFY(w->startReplace_);
+  QVERIFY(w->searched_);
+  QVERIFY(w->isVisible());
 }
 
 void MainWindowTest::openUsesDialogAndOpensProject() {
@@ -341,10 +407,10 @@ void MainWindowTest::openUsesDialogAndOpensProject() {
     asked = QStringLiteral("asked");
     return QString();
   });
-  main_->AutoCloseFlag = true;
+  main_->Flags.AutoCloseFlag = true;
   main_->OpenBtnClick();
   QCOMPARE(asked, QStringLiteral("asked"));
-  QVERIFY(!main_->AutoCloseFlag);
+  QVERIFY(!main_->Flags.AutoCloseFlag);
   QVERIFY(main_->projectWindows().isEmpty());
   QCOMPARE(main_->ProjectCounter, 1);  // counted even when cancelled
 
@@ -392,12 +458,12 @@ void MainWindowTest::recentMenuOrderAndLimit() {
 void MainWindowTest::recentItemOpensAndRefreshes() {
   openThroughDialog(projectPath("one"));
   openThroughDialog(projectPath("two"));
-  main_->AutoCloseFlag = true;
+  main_->Flags.AutoCloseFlag = true;
   const int before = main_->ProjectCounter;
   QAction* older = main_->RecentFilesMI->actions().at(1);
   QCOMPARE(older->objectName(), QStringLiteral("RecFileMI0"));
   older->trigger();
-  QVERIFY(!main_->AutoCloseFlag);
+  QVERIFY(!main_->Flags.AutoCloseFlag);
   QCOMPARE(main_->ProjectCounter, before + 1);
   QCOMPARE(lastWindow()->projectFileName(), projectPath("one"));
   QCOMPARE(lastWindow()->windowTitle(), QStringLiteral("New Project%1").arg(before + 1));

@@ -145,7 +145,7 @@ void ScreensTest::placeholder() {
   ScriptedDialogs dialogs;
   TProjectPlaceholderF w(kModeMultiReplace, rec, dialogs);
   w.setCaption(QStringLiteral("New Project1"));
-  w.applySourceRows(QStringList{});
+  w.applySourceRows({});
   check(&w, QStringLiteral("placeholder"));
 }
 

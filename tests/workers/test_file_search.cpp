@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -86,7 +88,7 @@ std::vector<std::string> runWalk(const std::vector<TSrcFileSelRec>& sources,
 }
 
 class FileSearchTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { ASSERT_TRUE(tree.ok()); }
   TempTree tree;
 };
@@ -349,10 +351,10 @@ TEST_F(FileSearchTest, FromBoundIsInclusive) {
 TEST_F(FileSearchTest, LinkLoopsAreWalkedOnce) {
   tree.file("src/a/a1.txt");
   tree.file("src/b/b1.txt");
-  ASSERT_TRUE(tree.link(tree.path("src"), "src/a/up"));   // to an ancestor
-  ASSERT_TRUE(tree.link(".", "src/b/self"));              // to itself
-  ASSERT_TRUE(tree.link("../a", "src/b/toA"));            // to a sibling
-  ASSERT_TRUE(tree.link("loop2", "src/loop1"));           // a link cycle
+  ASSERT_TRUE(tree.link(tree.path("src"), "src/a/up"));  // to an ancestor
+  ASSERT_TRUE(tree.link(".", "src/b/self"));             // to itself
+  ASSERT_TRUE(tree.link("../a", "src/b/toA"));           // to a sibling
+  ASSERT_TRUE(tree.link("loop2", "src/loop1"));          // a link cycle
   ASSERT_TRUE(tree.link("loop1", "src/loop2"));
   auto texts = runWalk({dirSource(tree.path("src"))});
   auto paths = foundPaths(texts);
@@ -642,6 +644,54 @@ TEST_F(FileSearchTest, CreateThreadReplacesARunningOne) {
   fs.StartWalk({dirSource(tree.path("src"))});
   ASSERT_TRUE(sink.waitFor(kReadyText, kWalkLimit));
   EXPECT_EQ(sink.count(kFileScannedText), 100u);
+}
+
+}  // namespace
+
+namespace {
+
+// A sink whose texts are handled on the receiving thread only, as a window's are: send()
+// waits until that thread has run pump().
+class HandOffSink : public NotificationSink {
+ public:
+  void send(const std::string& text) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const uint64_t ticket = ++posted_;
+    waiting_.push_back(text);
+    cv_.wait(lock, [&] { return handled_ >= ticket; });
+  }
+  void pump() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& t : waiting_) texts_.push_back(std::move(t));
+    handled_ += waiting_.size();
+    waiting_.clear();
+    cv_.notify_all();
+  }
+  size_t handledCount() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return texts_.size();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::vector<std::string> waiting_, texts_;
+  uint64_t posted_ = 0, handled_ = 0;
+};
+
+TEST_F(FileSearchTest, ReplacingAThreadBlockedInASendToTheWindowDoesNotDeadlock) {
+  for (int i = 0; i < 50; ++i) tree.file("src/f" + std::to_string(i));
+  HandOffSink sink;
+  TMainFileSearch fs(&sink);
+  fs.CreateThread(kModeMultiSearch);
+  fs.StartWalk({dirSource(tree.path("src"))});
+  // The walk is now blocked in its first send, which only this thread can handle.
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(sink.handledCount(), 0u);
+  fs.StopWalk();
+  fs.CreateThread(kModeMultiSearch);  // joins the old thread, pumping meanwhile
+  EXPECT_GE(sink.handledCount(), 1u);
+  EXPECT_FALSE(fs.Running());
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ std::string stars(int n) {
   for (int i = 0; i < n; ++i) s += "*x";
   return s;
 }
-const std::string k30Stars = stars(30);              // 30 stars: still a pattern
-const std::string k31Stars = stars(31);              // 31 stars: broken
+const std::string k30Stars = stars(30);  // 30 stars: still a pattern
+const std::string k31Stars = stars(31);  // 31 stars: broken
 const std::string kXs = std::string(40, 'x');
 const std::string kManyRunStars = std::string(50, '*') + ".txt";  // one run = one star
 
@@ -75,7 +75,10 @@ const MaskCase kMaskCases[] = {
     {"RunOfStarsIsOneStar", kManyRunStars.c_str(), "a.txt", true},
     {"EmptyPatternMatchesEmptyOnly", "", "a", false},
     {"InvalidUtf8NameByByte", "?.txt", "\xff.txt", true},
-    {"InvalidUtf8Literal", "\xff*", "\xff" "abc", true},
+    {"InvalidUtf8Literal", "\xff*",
+     "\xff"
+     "abc",
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Masks, MaskTest, ::testing::ValuesIn(kMaskCases),
@@ -130,7 +133,7 @@ TEST(MaskMatcher, LongNamesAndManyStarsStayCheap) {
 TEST(Utf8, LenientDecodingKeepsEveryByte) {
   EXPECT_EQ(decodeUtf8Lenient("a\xc3\xa9"), std::u32string(U"a\u00e9"));
   EXPECT_EQ(decodeUtf8Lenient("\xc3"), std::u32string(1, char32_t(0xDC80 + 0xC3)));
-  EXPECT_EQ(decodeUtf8Lenient("\xc0\xaf").size(), 2u);  // overlong
+  EXPECT_EQ(decodeUtf8Lenient("\xc0\xaf").size(), 2u);      // overlong
   EXPECT_EQ(decodeUtf8Lenient("\xed\xa0\x80").size(), 3u);  // surrogate
 }
 

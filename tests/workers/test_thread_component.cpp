@@ -19,13 +19,13 @@ namespace {
 
 // Counts its loops until terminated, honouring suspension.
 class Counter : public ThreadComponent {
-public:
+ public:
   ~Counter() override { shutdown(); }
   std::atomic<int> loops{0};
   std::atomic<int> runs{0};
   std::atomic<bool> endOnItsOwn{false};
 
-protected:
+ protected:
   void execute() override {
     ++runs;
     while (!terminated()) {
@@ -152,26 +152,21 @@ TEST(ThreadComponent, JoinFromTerminatedEventDoesNotDeadlock) {
 }
 
 TEST(ThreadComponent, JoinRunsWaitPump) {
-  Counter c;
   std::atomic<int> pumps{0};
   std::atomic<bool> release{false};
-  c.setWaitPump([&] {
-    ++pumps;
-    release = true;
-  });
   // A body that only ends after the joining thread has pumped, as a worker blocked in a
   // send to the joining thread would.
   class Blocked : public ThreadComponent {
-  public:
+   public:
     explicit Blocked(std::atomic<bool>& r) : r_(r) {}
     ~Blocked() override { shutdown(); }
 
-  protected:
+   protected:
     void execute() override {
       while (!r_) std::this_thread::sleep_for(1ms);
     }
 
-  private:
+   private:
     std::atomic<bool>& r_;
   } b(release);
   b.setWaitPump([&] {

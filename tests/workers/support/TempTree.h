@@ -16,7 +16,7 @@
 namespace quillon::test {
 
 class TempTree {
-public:
+ public:
   TempTree() {
     const char* base = std::getenv("TMPDIR");
     std::string tmpl = std::string(base && *base ? base : "/tmp") + "/quillon-workers-XXXXXX";
@@ -54,7 +54,9 @@ public:
     std::ofstream(path(rel), std::ios::binary) << content;
     return path(rel);
   }
-  std::string sized(const std::string& rel, size_t bytes) { return file(rel, std::string(bytes, 'a')); }
+  std::string sized(const std::string& rel, size_t bytes) {
+    return file(rel, std::string(bytes, 'a'));
+  }
   bool link(const std::string& target, const std::string& rel) {
     return ::symlink(target.c_str(), path(rel).c_str()) == 0;
   }
@@ -79,7 +81,7 @@ public:
     return names;
   }
 
-private:
+ private:
   std::string root_;
   std::vector<std::string> lockedDirs_;
 };

@@ -1,5 +1,7 @@
 #include "engine/PlainSearch.h"
 
+#include "engine/CodePage.h"
+
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -126,8 +128,13 @@ size_t PlainSearcher::find(TStringView hay, size_t from, size_t to) const {
 }
 
 WordSeparators::WordSeparators(TStringView separators) {
+  // In a UTF-8 code page a byte from 80 up is part of a character, never one of its
+  // own: a separator byte such as B4 (the Latin-1 acute accent) would make the second
+  // byte of "ô" a separator.
+  const bool utf8Bytes = sizeof(TChar) == 1 && systemCodePageIsUtf8();
   for (TChar c : separators) {
     const auto u = static_cast<UChar>(c);
+    if (utf8Bytes && u >= 0x80) continue;
     if constexpr (sizeof(TChar) == 1)
       low_[u] = true;
     else if (static_cast<uint32_t>(c) < 256u)

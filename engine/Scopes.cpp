@@ -1,7 +1,8 @@
 #include "engine/Scopes.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "engine/PlainSearch.h"
 
 namespace quillon {
 
@@ -27,14 +28,8 @@ ScopeWalker::ScopeWalker(TStringView text, const TWordObj& rule, int64_t groupSt
 int64_t ScopeWalker::lineEnd(int64_t from) const {
   const int64_t n = static_cast<int64_t>(text_.size());
   if (from >= n) return n;
-  const TChar* base = text_.data();
-  if constexpr (sizeof(TChar) == 1) {
-    const void* hit = std::memchr(base + from, '\n', static_cast<size_t>(n - from));
-    return hit ? static_cast<const TChar*>(hit) - base : n;
-  } else {
-    const TChar* hit = std::find(base + from, base + n, TChar('\n'));
-    return hit - base;
-  }
+  return from + static_cast<int64_t>(
+                    findUnit(text_.data() + from, static_cast<size_t>(n - from), TChar('\n')));
 }
 
 int64_t ScopeWalker::contentEnd(int64_t from) const {

@@ -1,6 +1,7 @@
 #include "views/SourceDialogs.h"
 
 #include "project/ByteTableEscape.h"
+#include "project/QtTextConvert.h"
 #include "views/TImportFilesF.h"
 #include "views/TSelDirF.h"
 #include "views/ViewServices.h"

@@ -12,6 +12,7 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
+#include "project/QtTextConvert.h"
 #include "views/LenientSpinEdit.h"
 #include "views/ViewServices.h"
 #include "views/ViewText.h"
@@ -94,7 +95,7 @@ bool separatorFromDisplayText(const QString& text, TString& separator) {
   } else if (text == kSpace) {
     separator = T(" ");
   } else if (text.size() == 1) {
-    separator = fromQString(text);
+    separator = toTString(text);
   } else {
     return false;
   }

@@ -46,9 +46,9 @@ TImportFilesF::TImportFilesF(int mode, const SourceDefaults& d,
   auto* exLabel = new QLabel(QStringLiteral("  Exclude File Patern"), page);
   ExMaskE = new QLineEdit(page);
   exLabel->setBuddy(ExMaskE);
+  SubsChk = new QCheckBox(QStringLiteral("Sub Directories"), page);
   BitBtn1 = new QPushButton(QStringLiteral("Other Properties"), page);
   BitBtn1->setAutoDefault(false);
-  SubsChk = new QCheckBox(QStringLiteral("Sub Directories"), page);
   Dest1 = new DestinationBox(page);
   OkBtn1 = new QPushButton(QStringLiteral("OK"), page);
   CancelBtn1 = new QPushButton(QStringLiteral("Cancel"), page);

@@ -144,6 +144,10 @@ TSelDirF::TSelDirF(int mode, const SourceDefaults& d, QWidget* parent)
   PageControl->setCurrentWidget(DirPage);
   pageChanged();
 
+  // "Other Properties" sits at the bottom: reach it after the destination.
+  setTabOrder(Dest1->DestBtn, BitBtn1);
+  setTabOrder(BitBtn1, OkBtn1);
+
   connect(OkBtn1, &QPushButton::clicked, this, &TSelDirF::OkBtnClick);
   connect(OkBtn2, &QPushButton::clicked, this, &TSelDirF::OkBtnClick);
   connect(CancelBtn1, &QPushButton::clicked, this, &TSelDirF::CancelBtnClick);

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "project/QtTextConvert.h"
 #include "views/LenientSpinEdit.h"
 #include "views/THexDataF.h"
 #include "views/ViewServices.h"
@@ -78,7 +79,7 @@ void RuleTextField::set(const TString& text) {
 
 TString RuleTextField::get() const {
   const QString now = edit_->toPlainText();
-  return now == shown_ ? exact_ : fromQString(now);
+  return now == shown_ ? exact_ : toTString(now);
 }
 
 TWordEditF::TWordEditF(int mode, const TWordObj& rule, bool editing, QWidget* parent)
@@ -237,7 +238,7 @@ void TWordEditF::svpupsecMenuClick(const QString& itemName) {
   if (!itemName.startsWith(kItemPrefix)) return;
   const QString inserted = QStringLiteral("@sv") + itemName.mid(kItemPrefix.size());
   RuleTextField& f = field(sysVarTarget_);
-  f.set(f.get() + fromQString(inserted));
+  f.set(f.get() + toTString(inserted));
   f.edit()->moveCursor(QTextCursor::End);
 }
 

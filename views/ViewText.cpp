@@ -1,6 +1,7 @@
 #include "views/ViewText.h"
 
 #include "engine/CodePage.h"
+#include "project/QtTextConvert.h"
 
 namespace quillon::views {
 
@@ -15,39 +16,16 @@ std::u16string toU16(const QString& text) {
                         static_cast<size_t>(text.size()));
 }
 
-// The two builds' text types, one overload each.
-[[maybe_unused]] QString shown(std::u16string_view wide) { return fromU16(wide); }
-[[maybe_unused]] QString shown(std::string_view bytes) { return fromU16(decodeCodePage(bytes)); }
-[[maybe_unused]] QString shownAsSource(std::u16string_view wide) { return fromU16(decodeCodePage(encodeCodePage(wide))); }
-[[maybe_unused]] QString shownAsSource(std::string_view bytes) { return fromU16(decodeCodePage(bytes)); }
-
-[[maybe_unused]] void store(const QString& text, std::u16string& out) { out = toU16(text); }
-[[maybe_unused]] void store(const QString& text, std::string& out) { out = encodeCodePage(toU16(text)); }
-[[maybe_unused]] void storeAsSource(const QString& text, std::u16string& out) {
-  out = decodeCodePage(encodeCodePage(toU16(text)));
-}
-[[maybe_unused]] void storeAsSource(const QString& text, std::string& out) { out = encodeCodePage(toU16(text)); }
-
 }  // namespace
-
-QString toQString(TStringView text) { return shown(text); }
-
-TString fromQString(const QString& text) {
-  TString out;
-  store(text, out);
-  return out;
-}
 
 QString codePageToQString(std::string_view bytes) { return fromU16(decodeCodePage(bytes)); }
 
 std::string qStringToCodePage(const QString& text) { return encodeCodePage(toU16(text)); }
 
-QString sourceTextToQString(TStringView text) { return shownAsSource(text); }
+QString sourceTextToQString(TStringView text) { return codePageToQString(toCodePageBytes(text)); }
 
 TString sourceTextFromQString(const QString& text) {
-  TString out;
-  storeAsSource(text, out);
-  return out;
+  return fromCodePageBytes(qStringToCodePage(text));
 }
 
 QString withTrailingSlash(const QString& path) {

@@ -1,5 +1,6 @@
 #pragma once
-// Text of the build to and from Qt, and the path pieces the source dialogs use.
+// The source dialogs' text conversions and path pieces (the build's text to and from
+// Qt is in project/QtTextConvert.h).
 // The source dialogs hold paths and patterns as 8-bit text in the system code page,
 // so a wide field passes through that code page on its way in and out.
 
@@ -10,9 +11,6 @@
 #include "engine/QText.h"
 
 namespace quillon::views {
-
-QString toQString(TStringView text);
-TString fromQString(const QString& text);
 
 // 8-bit text in the system code page.
 QString codePageToQString(std::string_view bytes);

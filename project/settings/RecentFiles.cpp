@@ -15,10 +15,12 @@ QString prefixed(const char* name) {
   return QString::fromLatin1(kWideBuild ? "Uni" : "") + QString::fromLatin1(name);
 }
 
-int boundedCount(const QSettings& store) {
+// The stored count; out of 0..100 it reads as 0, or, when clamp, as the nearer bound.
+int boundedCount(const QSettings& store, bool clamp = false) {
   bool ok = false;
   long long n = store.value(recentCountValueName()).toLongLong(&ok);
-  if (!ok || n < 0 || n > kMaxRecentFileEntries) return 0;
+  if (!ok || n < 0) return 0;
+  if (n > kMaxRecentFileEntries) return clamp ? kMaxRecentFileEntries : 0;
   return static_cast<int>(n);
 }
 
@@ -123,7 +125,7 @@ bool RecentFiles::AddRecentFile(QSettings& store, const QString& fileName, UserD
 bool RecentFiles::ClearRecentFiles(QSettings& store, UserDialogs* dialogs) {
   bool ok = store.isWritable() && store.status() == QSettings::NoError;
   if (ok) {
-    int count = boundedCount(store);
+    int count = boundedCount(store, true);
     store.remove(recentCountValueName());
     for (int i = 0; i < count; ++i) {
       store.remove(recentNameValueName(i));

@@ -1,5 +1,6 @@
 #include "engine/PlainSearch.h"
 
+#include "engine/CodePage.h"
 #include "engine/JobModel.h"
 
 #include <gtest/gtest.h>
@@ -109,8 +110,14 @@ TEST(WordSeparators, DefaultSet) {
     EXPECT_TRUE(custom.contains(TChar(0x2014)));
     EXPECT_FALSE(custom.contains(TChar(0x2015)));
   } else {
-    EXPECT_TRUE(seps.contains(static_cast<TChar>(0xB4)));
-    EXPECT_FALSE(seps.contains(static_cast<TChar>(0xB5)));
+    ASSERT_TRUE(setSystemCodePage("ISO-8859-1"));
+    EXPECT_TRUE(WordSeparators(defaultWordDelimiters()).contains(static_cast<TChar>(0xB4)));
+    EXPECT_FALSE(WordSeparators(defaultWordDelimiters()).contains(static_cast<TChar>(0xB5)));
+    // In UTF-8 the byte B4 is the second half of characters such as "ô".
+    ASSERT_TRUE(setSystemCodePage("UTF-8"));
+    EXPECT_FALSE(WordSeparators(defaultWordDelimiters()).contains(static_cast<TChar>(0xB4)));
+    EXPECT_TRUE(WordSeparators(defaultWordDelimiters()).contains(TChar('_')));
+    setSystemCodePage("");
   }
 }
 

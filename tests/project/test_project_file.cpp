@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
+#include <unistd.h>
 #include <QTemporaryDir>
 
 #include "engine/CodePage.h"
@@ -427,6 +429,19 @@ TEST_F(ProjectFileTest, SaveReplacesTheOldFileAndLeavesNoTemporaryFile) {
   ASSERT_TRUE(d->WriteProjectFile());
   EXPECT_EQ(readBytes(p).size(), encoded(crlfJoin({magic(), "FileVer 1.0", "Type=Multi Search", "[File List]", "[Word List]"})).size());
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST_F(ProjectFileTest, SaveThroughASymbolicLinkKeepsTheLink) {
+  std::string target = path("real.uqvf");
+  std::string link = path("link.uqvf");
+  writeBytes(target, "old");
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  auto d = newDoc(kModeMultiSearch);
+  d->ProjectFileName = QString::fromStdString(link);
+  ASSERT_TRUE(d->WriteProjectFile());
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(link)).isSymLink());
+  EXPECT_EQ(readBytes(target).size(), readBytes(link).size());
+  EXPECT_NE(readBytes(target), "old");
 }
 
 TEST_F(ProjectFileTest, ExtensionOfTheBuild) {

@@ -109,6 +109,14 @@ TEST_F(RecentFilesTest, ClearRemovesTheValues) {
   EXPECT_FALSE(items[0].enabled);
 }
 
+TEST_F(RecentFilesTest, ClearWithAnOversizedCountRemovesTheFirstHundred) {
+  store->setValue(recentCountValueName(), 500);
+  store->setValue(recentNameValueName(99), "/n99");
+  store->setValue(recentDateValueName(99), 1.0);
+  ASSERT_TRUE(recent.ClearRecentFiles(*store, &dialogs));
+  EXPECT_TRUE(store->allKeys().isEmpty());
+}
+
 TEST_F(RecentFilesTest, LoadBoundsTheCountAndFillsMissingTimes) {
   store->setValue(recentCountValueName(), 101);
   recent.LoadRecentFiles(*store);

@@ -224,6 +224,34 @@ class SourceDialogsTest : public QObject {
     QCOMPARE(fake.messages.last(), QStringLiteral("Please select source file."));
   }
 
+  void keyboardOnlyNewDirectorySource() {
+    TSelDirF dlg(kModeMultiReplace, SourceDefaults{});
+    showAndWait(dlg);
+    dlg.DirE->setFocus();
+    QTest::keyClicks(dlg.DirE, QStringLiteral("/data"));
+    const QList<QWidget*> expected = {dlg.DirBtn,  dlg.SubsChk, dlg.FileNameOprChk1, dlg.InMaskE,
+                                      dlg.ExMaskE, dlg.Dest1->defaultRadio};
+    for (QWidget* next : expected) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), next);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);  // "Specific ..."
+    QVERIFY(dlg.Dest1->specificSelected());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dlg.Dest1->DestE));
+    QTest::keyClicks(dlg.Dest1->DestE, QStringLiteral("/out"));
+    QTest::keyClick(dlg.Dest1->DestE, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dlg.BitBtn1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dlg.OkBtn1));
+    QTest::keyClick(dlg.OkBtn1, Qt::Key_Space);
+    QVERIFY(dlg.okFlag());
+    const TSrcFileSelRec s = dlg.readSource(QString());
+    QCOMPARE(s.SourcePath, t("/data/"));
+    QCOMPARE(s.DestDir, t("/out/"));
+  }
+
   void sourceDialogCloses_data() {
     QTest::addColumn<int>("how");
     QTest::newRow("cancel on directory page") << 0;

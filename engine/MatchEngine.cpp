@@ -155,12 +155,13 @@ private:
     rule.ReplaceText = expandSysVars(original.ReplaceText, path, startTime);
     result_.effectiveReplacements[index] = effectiveReplacement(rule, regex_);
 
-    PositionFile positions(
-        rule.NoMatchRequired
-            ? std::string()
-            : rulePositionFileName(ctx_.settings ? ctx_.settings->tempDir : std::string(),
-                                   ctx_.stamps.windowNumber, ctx_.fileNumber,
-                                   static_cast<int>(index)));
+    // Without settings there is no temporary folder: no position files rather than files
+    // in whatever the current directory is.
+    PositionFile positions(rule.NoMatchRequired || !ctx_.settings
+                               ? std::string()
+                               : rulePositionFileName(ctx_.settings->tempDir,
+                                                      ctx_.stamps.windowNumber, ctx_.fileNumber,
+                                                      static_cast<int>(index)));
     int64_t count = 0;
     if (!positions.wanted() || positions.open()) count = findMatches(rule, index, g, positions);
     result_.ruleMatchCounts[index] = count;
@@ -344,7 +345,9 @@ FilePassResult runFilePass(const FilePassContext& ctx, TStringView text, TString
 
 std::string rulePositionFileName(const std::string& tempDir, int windowNumber, int fileNumber,
                                  int ruleIndex) {
-  return tempDir + "sf" + std::to_string(windowNumber) + "_" + lastDigits(fileNumber, 6) +
+  std::string dir = tempDir;
+  if (!dir.empty() && dir.back() != '/') dir.push_back('/');
+  return dir + "sf" + std::to_string(windowNumber) + "_" + lastDigits(fileNumber, 6) +
          lastDigits(int64_t(ruleIndex) + 1, 5) + ".tmp";
 }
 

@@ -36,7 +36,7 @@ class RegexObj;
 
 struct FilePassContext {
   const std::vector<TWordObj>* words = nullptr;
-  const RunSettings* settings = nullptr;
+  const RunSettings* settings = nullptr;  // null: default separators, no position files
   JobStamps stamps;
   int fileNumber = 0;         // the results count when the file was taken
   std::string filePath;       // the queue entry's path, for the system variables
@@ -59,7 +59,9 @@ struct FilePassResult {
 FilePassResult runFilePass(const FilePassContext& ctx, TStringView text, TString& extractedWords,
                            TString& extractedLines);
 
-// tempDir + "sf" + window + "_" + file (6 digits) + rule number (5 digits) + ".tmp".
+// tempDir + "sf" + window + "_" + file (6 digits) + rule number (5 digits) + ".tmp";
+// numbers zero-padded, a longer one keeps its last digits; a "/" joins a tempDir that
+// lacks it.
 std::string rulePositionFileName(const std::string& tempDir, int windowNumber, int fileNumber,
                                  int ruleIndex);
 

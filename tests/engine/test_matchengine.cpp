@@ -239,6 +239,7 @@ TEST(RulePositionFileName, PadsAndKeepsTheLastDigits) {
   EXPECT_EQ(rulePositionFileName("/t/", 12, 0, 9), "/t/sf12_00000000010.tmp");
   EXPECT_EQ(rulePositionFileName("/t/", 1, 1234567, 123455), "/t/sf1_23456723456.tmp");
   EXPECT_EQ(rulePositionFileName("", 0, 999999, 99998), "sf0_99999999999.tmp");
+  EXPECT_EQ(rulePositionFileName("/t", 3, 42, 0), "/t/sf3_00004200001.tmp");
 }
 
 std::vector<unsigned char> readBytes(const std::string& path) {
@@ -448,6 +449,19 @@ TEST_F(Engine, CatastrophicPatternDoesNotStopTheRun) {
   FilePassResult r = run(kAs30 + "!b");
   EXPECT_EQ(r.ruleMatchCounts, (std::vector<int64_t>{0, 1}));
   EXPECT_EQ(r.matchTotal, 1);
+}
+
+TEST_F(Engine, WithoutSettingsNoPositionFilesAreWritten) {
+  words = {rule("foo")};
+  FilePassContext ctx;
+  ctx.words = &words;
+  const fs::path before = fs::current_path();
+  fs::current_path(temp.dir());
+  FilePassResult r = runFilePass(ctx, T("foo"), extractedWords, extractedLines);
+  const bool empty = fs::is_empty(temp.dir());
+  fs::current_path(before);
+  EXPECT_EQ(r.matchTotal, 1);
+  EXPECT_TRUE(empty);
 }
 
 TEST_F(Engine, WorksWithoutAJobRegexObject) {

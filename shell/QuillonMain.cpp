@@ -6,10 +6,14 @@
 #include "shell/TAboutF.h"
 #include "shell/TRepMainF.h"
 #include "shell/startup/CommandLine.h"
+#include "shell/startup/HiddenRun.h"
 
 namespace quillon {
 
 int quillonMain(int argc, char** argv) {
+  // The info switches and the hidden run need no display: before any QApplication.
+  if (const auto status = runInfoSwitch(argc, argv)) return *status;
+  if (isHiddenRun(argc, argv)) return runHidden(argc, argv);
   QApplication app(argc, argv);
   app.setApplicationName(kWideBuild ? QStringLiteral("QuillonUni") : QStringLiteral("QuillonAnsi"));
   app.setApplicationVersion(TAboutF::versionText());

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,6 +23,8 @@
 #include "engine/Formats.h"
 #include "project/QtTextConvert.h"
 #include "shell/ShellDialogs.h"
+#include "views/SourceDialogs.h"
+#include "views/SourceFilters.h"
 
 namespace quillon {
 
@@ -33,20 +34,6 @@ constexpr int kEditWidth = 300;
 constexpr int kNumberEditWidth = 120;
 
 int64_t readNumber(const QLineEdit* e) { return LenientStrToInt(e->text().toStdString()); }
-
-QDate dateOf(double dt) {
-  const DateTimeParts p = decodeDateTime(dt);
-  return QDate(p.year, p.month, p.day);
-}
-
-QTime timeOf(double dt) {
-  const DateTimeParts p = decodeDateTime(dt);
-  return QTime(p.hour, p.minute, p.second);
-}
-
-double dateTimeOf(const QDate& d, const QTime& t) {
-  return encodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
-}
 
 QCheckBox* check(const char* name, const char* caption, QWidget* parent) {
   auto* c = new QCheckBox(QString::fromLatin1(caption), parent);
@@ -83,9 +70,7 @@ TPrmF::TPrmF(TAppDefRec& settings, QWidget* parent)
       ownDialogs_(std::make_unique<ErrorBoxDialogs>(this)),
       dialogs_(ownDialogs_.get()),
       storeFactory_([] { return openSettingsStore(); }),
-      pickDirectory_([](QWidget* p, const QString& start) {
-        return QFileDialog::getExistingDirectory(p, QString(), start);
-      }) {
+      pickDirectory_([](QWidget* p, const QString& start) { return SelectDirectoryDlg(start, p); }) {
   setObjectName(QStringLiteral("PrmF"));
   setWindowTitle(QStringLiteral("Options"));
 
@@ -295,11 +280,11 @@ void TPrmF::loadFromRecord(const TAppDefRec& r) {
   const int dateChoice = r.DateOption >= 0 && r.DateOption <= kCustomChoice ? r.DateOption : 0;
   FileModifyGroup->button(dateChoice)->setChecked(true);
   const QDate today = QDate::currentDate();
-  AfterDateE->setDate(r.MinDate != 0 ? dateOf(r.MinDate) : today);
-  AfterTimeE->setTime(timeOf(r.MinDate));
+  AfterDateE->setDate(r.MinDate != 0 ? dateOfDateTime(r.MinDate) : today);
+  AfterTimeE->setTime(timeOfDateTime(r.MinDate));
   AfterDateChk->setChecked(r.MinDate > 0);
-  BeforeDateE->setDate(r.MaxDate != 0 ? dateOf(r.MaxDate) : today);
-  BeforeTimeE->setTime(timeOf(r.MaxDate));
+  BeforeDateE->setDate(r.MaxDate != 0 ? dateOfDateTime(r.MaxDate) : today);
+  BeforeTimeE->setTime(timeOfDateTime(r.MaxDate));
   BeforeDateChk->setChecked(r.MaxDate > 0);
   for (QWidget* w : {static_cast<QWidget*>(AfterDateE), static_cast<QWidget*>(AfterTimeE)})
     w->setEnabled(AfterDateChk->isChecked());

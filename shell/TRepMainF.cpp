@@ -19,12 +19,14 @@
 #include "controls/RepaintAfterAltKey.h"
 #include "controls/TextStyleTable.h"
 #include "engine/QText.h"
+#include "project/QtTextConvert.h"
 #include "project/window/ProjectWindowHost.h"
 #include "shell/DropAreaPanel.h"
 #include "shell/ShellDialogs.h"
 #include "shell/TAboutF.h"
 #include "shell/TMsgShowF.h"
 #include "shell/TProjectPlaceholderF.h"
+#include "views/ViewServices.h"
 
 namespace quillon {
 
@@ -80,10 +82,19 @@ TRepMainF::TRepMainF(QWidget* parent)
     move(avail.center() - rect().center());
   }
   setMainWindowServices(this);
+  // The dialogs' own boxes and questions use the message window, as every other
+  // question of the program does.
+  viewServices().showMessage = [this](QWidget*, const QString& text) { ShowMessageText(text); };
+  viewServices().confirm = [this](QWidget*, const QString& text) {
+    return AskDialog(TMsgShowF::kKindYesNo, text) == TMsgShowF::kAnswerYes;
+  };
 }
 
 TRepMainF::~TRepMainF() {
-  if (mainWindowServices() == this) setMainWindowServices(nullptr);
+  if (mainWindowServices() == this) {
+    setMainWindowServices(nullptr);
+    resetViewServices();
+  }
   // Windows still open (a hidden run) go with the main window.
   for (const OpenWindow& w : windows_) {
     if (w.widget) {
@@ -228,8 +239,15 @@ ProjectWindowHost* TRepMainF::newProject(int mode) {
       createProjectWindow(mode, QStringLiteral("New Project%1").arg(ProjectCounter));
   if (!host) return nullptr;
   if (!DroppedFiles.isEmpty()) {
-    // The import dialog arrives with the source dialogs; until then the dropped
-    // paths stay for the project window that can take them.
+    std::vector<std::string> paths;
+    for (const QString& p : DroppedFiles) paths.push_back(toCodePageBytes(toTString(p)));
+    std::vector<std::string> rows;
+    // Cancelled, the dropped paths stay for the next new project.
+    if (ShowImportFilesDlg(paths, mode, toCodePageBytes(AppDefRec.DestDir), rows,
+                           isVisible() ? this : nullptr)) {
+      host->applySourceRows(SourceRows);
+      DroppedFiles.clear();
+    }
   }
   host->hostWidget()->show();
   return host;

@@ -15,6 +15,7 @@
 #include "project/settings/RecentFiles.h"
 #include "project/window/MainWindowServices.h"
 #include "shell/startup/CommandLine.h"
+#include "views/SourceFilters.h"
 
 class QAction;
 class QLabel;
@@ -121,6 +122,21 @@ class TRepMainF : public QMainWindow, public MainWindowServices, public CommandL
   void ShowMessageText(const QString& text) override;
   QString runProjectSaveDialog(const QString& currentName) override;
   void projectWindowClosed(ProjectWindowHost* window) override;
+  WordDlgResult ShowAddWordDlg(int mode, QWidget* parent) override;
+  WordDlgResult ShowEditWordDlg(int mode, const TWordObj& rule, QWidget* parent) override;
+  bool ShowHexDataDlg(TString& text, QWidget* parent) override;
+  bool ShowFileFormatDlg(FileFormatScope& scope, QWidget* parent) override;
+  bool ShowNewSourceDlg(const std::string& defaultDest, int mode, std::vector<std::string>& rows,
+                        QWidget* parent) override;
+  bool ShowEditSourceDlg(const std::string& defaultDest, int mode, TSrcFileSelRec& source,
+                         QWidget* parent) override;
+  bool ShowImportFilesDlg(const std::vector<std::string>& paths, int mode,
+                          const std::string& defaultDest, std::vector<std::string>& rows,
+                          QWidget* parent) override;
+  QString SelectDirectoryDlg(const QString& start, QWidget* parent) override;
+
+  // The defaults a new source starts from, from the settings record.
+  SourceDefaults sourceDefaults() const;
 
   // CommandLineHost
   CommandLineFlags& flags() override { return Flags; }

@@ -5,6 +5,7 @@
 #include "project/QtTextConvert.h"
 #include "project/window/ProjectWindowHost.h"
 #include "shell/TRepMainF.h"
+#include "views/SourceDialogs.h"
 
 namespace quillon {
 
@@ -56,9 +57,27 @@ CommandLineProject* TRepMainF::newProjectWindow(int mode, const QString& caption
   return commandLineProjects_.back().get();
 }
 
-bool TRepMainF::showImportFilesDlg(const ImportDialogRequest& /*request*/,
-                                   std::vector<std::string>& /*rows*/) {
-  return false;
+bool TRepMainF::showImportFilesDlg(const ImportDialogRequest& request,
+                                   std::vector<std::string>& rows) {
+  // The dialog opens on what the command line gave, not on the settings.
+  const CommandLineState& s = request.state;
+  SourceDefaults d = sourceDefaults();
+  d.includeMasks = toTString(s.includeMasks);
+  d.excludeMasks = toTString(s.excludeMasks);
+  d.destDir = toTString(s.destDir);
+  d.subDirs = s.subDirs;
+  d.filters.MinSize = s.minSize;
+  d.filters.MaxSize = s.maxSize;
+  d.filters.SourceOption = s.dateOption;
+  d.filters.ModifiedFrom = s.fromDate;
+  d.filters.ModifiedTo = s.toDate;
+  std::vector<std::string> paths;
+  for (const QString& p : request.paths) paths.push_back(toCodePageBytes(toTString(p)));
+  const bool ok = quillon::ShowImportFilesDlg(
+      paths, request.mode, toCodePageBytes(toTString(request.settingsDestDir)), d, rows,
+      isVisible() ? this : nullptr);
+  SourceRows = rows;
+  return ok;
 }
 
 void TRepMainF::showErrorLines(const QString& text) { errorDialogs_->ShowMessageText(text); }

@@ -25,6 +25,7 @@ class SelectDirectoryF : public QDialog {
 
   QLineEdit* pathEdit() const { return pathE_; }
   QPushButton* okButton() const { return okBtn_; }
+  QTreeView* tree() const { return tree_; }
 
  public slots:
   void accept() override;

@@ -7,49 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "engine/Formats.h"
 #include "project/QtTextConvert.h"
 
 namespace quillon {
-
-namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
-
-std::string hexOfBytes(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (const char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    out += kHexDigits[b >> 4];
-    out += kHexDigits[b & 0x0F];
-  }
-  return out;
-}
-
-std::string bytesOfHex(std::string_view hex) {
-  std::string out;
-  int high = -1;
-  for (const char c : hex) {
-    const int v = hexValue(c);
-    if (v < 0) continue;
-    if (high < 0) {
-      high = v;
-    } else {
-      out += static_cast<char>((high << 4) | v);
-      high = -1;
-    }
-  }
-  if (high >= 0) out += static_cast<char>(high);
-  return out;
-}
 
 THexDataF::THexDataF(const QString& hexText, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Hex data input form"));
@@ -93,13 +54,11 @@ THexDataF::THexDataF(const QString& hexText, QWidget* parent) : QDialog(parent) 
 QString THexDataF::hexText() const { return HexMemo1->toPlainText(); }
 
 bool ShowHexDataDlg(TString& text, QWidget* parent) {
-  const std::string hex = hexOfBytes(toCodePageBytes(text));
-  THexDataF dlg(QString::fromLatin1(hex.data(), qsizetype(hex.size())), parent);
+  // The digits are those of the text's bytes in the system code page.
+  THexDataF dlg(toQString(textToHex(text)), parent);
   dlg.exec();
   if (!dlg.okFlag()) return false;
-  // Only ASCII digits survive, so the Latin-1 form of the memo loses nothing that counts.
-  const QByteArray typed = dlg.hexText().toLatin1();
-  text = fromCodePageBytes(bytesOfHex(std::string_view(typed.constData(), size_t(typed.size()))));
+  text = hexToText(toTString(dlg.hexText()));
   return true;
 }
 

@@ -2,21 +2,12 @@
 // "Hex data input form": the text of one field typed as hexadecimal byte values.
 
 #include <QDialog>
-#include <string>
-#include <string_view>
-
 #include "engine/QText.h"
 
 class QPlainTextEdit;
 class QPushButton;
 
 namespace quillon {
-
-// Every byte as two upper-case digits, no separators.
-std::string hexOfBytes(std::string_view bytes);
-// Keeps only "0123456789ABCDEF" (upper case only), in pairs from the start; a digit left
-// over at the end is one byte of its value.
-std::string bytesOfHex(std::string_view hex);
 
 class THexDataF : public QDialog {
   Q_OBJECT

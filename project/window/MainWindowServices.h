@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/JobModel.h"
 #include "project/UserDialogs.h"
+#include "views/TFileFormatSelF.h"
+#include "views/TWordEditF.h"
+
+class QWidget;
 
 namespace quillon {
 
@@ -35,6 +40,21 @@ class MainWindowServices : public UserDialogs {
   virtual QString matchedWordsFile() const = 0;
   virtual QString matchedLinesFile() const = 0;
   virtual QString reportFile() const = 0;
+
+  // The dialogs of rules and sources, with the settings' defaults filled in.
+  virtual WordDlgResult ShowAddWordDlg(int mode, QWidget* parent) = 0;
+  virtual WordDlgResult ShowEditWordDlg(int mode, const TWordObj& rule, QWidget* parent) = 0;
+  virtual bool ShowHexDataDlg(TString& text, QWidget* parent) = 0;
+  virtual bool ShowFileFormatDlg(FileFormatScope& scope, QWidget* parent) = 0;
+  // New source rows come back in sourceRows() as well as in rows.
+  virtual bool ShowNewSourceDlg(const std::string& defaultDest, int mode,
+                                std::vector<std::string>& rows, QWidget* parent) = 0;
+  virtual bool ShowEditSourceDlg(const std::string& defaultDest, int mode,
+                                 TSrcFileSelRec& source, QWidget* parent) = 0;
+  virtual bool ShowImportFilesDlg(const std::vector<std::string>& paths, int mode,
+                                  const std::string& defaultDest, std::vector<std::string>& rows,
+                                  QWidget* parent) = 0;
+  virtual QString SelectDirectoryDlg(const QString& start, QWidget* parent) = 0;
 
   // The project-file save dialog ("Save As"); empty when cancelled.
   virtual QString runProjectSaveDialog(const QString& currentName) = 0;

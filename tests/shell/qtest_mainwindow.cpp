@@ -20,6 +20,7 @@
 #include "project/settings/AppSettings.h"
 #include "project/settings/RecentFiles.h"
 #include "shell/TRepMainF.h"
+#include "views/TImportFilesF.h"
 
 using namespace quillon;
 
@@ -108,6 +109,7 @@ class MainWindowTest : public QObject {
   QString projectPath(const QString& name) const {
     return QDir(dir_.path()).filePath(name + TRepMainF::projectFileExtension());
   }
+  void answerImportDialog(bool ok);
   void openThroughDialog(const QString& file) {
     main_->setOpenDialogHook([file](const QString&) { return file; });
     main_->OpenBtnClick();
@@ -241,9 +243,26 @@ void MainWindowTest::dropSplitsProjectsFromPaths() {
   QCOMPARE(kept, waiting);
   if (!projects.isEmpty()) QVERIFY(!main_->Flags.AutoCloseFlag);
 
-  // The next mode button takes the waiting paths' window; nothing is lost.
-  main_->StartBtn1->click();
-  QCOMPARE(main_->projectWindows().size(), projects.size() + 1);
+  // The next mode button offers the waiting paths in the import dialog.
+  if (!waiting.isEmpty()) {
+    answerImportDialog(false);
+    main_->StartBtn1->click();
+    QCOMPARE(main_->projectWindows().size(), projects.size() + 1);
+    QVERIFY(lastWindow()->rows_.empty());
+    QCOMPARE(main_->DroppedFiles.size(), waiting.size());  // cancelled: still waiting
+    answerImportDialog(true);
+    main_->StartBtn3->click();
+    QCOMPARE(lastWindow()->rows_.size(), size_t(waiting.size()));
+    QVERIFY(main_->DroppedFiles.isEmpty());
+  }
+}
+
+void MainWindowTest::answerImportDialog(bool ok) {
+  QTimer::singleShot(0, this, [ok] {
+    auto* dlg = qobject_cast<TImportFilesF*>(QApplication::activeModalWidget());
+    QVERIFY(dlg);
+    (ok ? dlg->OkBtn1 : dlg->CancelBtn1)->click();
+  });
 }
 
 void MainWindowTest::dropEventReachesTheWindow() {

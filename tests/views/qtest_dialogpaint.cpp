@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeView>
 
 #include <QGroupBox>
 
@@ -131,6 +132,13 @@ class DialogPaintTest : public QObject {
 
   void directoryPicker() {
     SelectDirectoryF dlg(QDir::tempPath());
+    dlg.show();
+    // The folders arrive from a background reader; wait until they stand sorted.
+    const QAbstractItemModel* m = dlg.tree()->model();
+    const QModelIndex root = m->index(0, 0);
+    auto name = [&](int row) { return m->index(row, 0, root).data().toString(); };
+    QTRY_VERIFY(m->rowCount(root) >= 2 &&
+                name(0).compare(name(1), Qt::CaseInsensitive) <= 0);
     shoot(dlg, QStringLiteral("SelectDirectoryF"));
   }
 };

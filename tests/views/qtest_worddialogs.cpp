@@ -477,38 +477,49 @@ class WordDialogsTest : public QObject {
 
   // ---- hex data --------------------------------------------------------------------
 
-  void hexConversions_data() {
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QByteArray>("hex");
-    QTest::newRow("two letters") << QByteArray("AB") << QByteArray("4142");
-    QTest::newRow("line break") << QByteArray("\r\n") << QByteArray("0D0A");
-    QTest::newRow("high bytes") << QByteArray("\xff\x80") << QByteArray("FF80");
-    QTest::newRow("empty") << QByteArray() << QByteArray();
-  }
-  void hexConversions() {
-    QFETCH(QByteArray, bytes);
-    QFETCH(QByteArray, hex);
-    const std::string b(bytes.constData(), size_t(bytes.size()));
-    QCOMPARE(QByteArray::fromStdString(hexOfBytes(b)), hex);
-    QCOMPARE(QByteArray::fromStdString(bytesOfHex(hexOfBytes(b))), bytes);
-  }
-
-  void hexReading_data() {
+  void hexDialogReadsDigits_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("blanks and odd digit") << "41 42 4" << QByteArray("AB\x04", 3);
     QTest::newRow("lower case is dropped") << "ff" << QByteArray();
-    QTest::newRow("line breaks dropped") << "4\n1\r\n42" << QByteArray("AB");
+    QTest::newRow("line breaks dropped") << "4\n1\n42" << QByteArray("AB");
+    QTest::newRow("carriage return and line feed") << "0D0A" << QByteArray("\r\n");
     QTest::newRow("no digits") << "xyz" << QByteArray();
     QTest::newRow("single digit") << "F" << QByteArray("\x0f");
     QTest::newRow("mixed junk") << "4g1-4_2" << QByteArray("AB");
   }
-  void hexReading() {
+  void hexDialogReadsDigits() {
     QFETCH(QString, typed);
     QFETCH(QByteArray, bytes);
-    const QByteArray l = typed.toLatin1();
-    QCOMPARE(QByteArray::fromStdString(bytesOfHex(std::string_view(l.constData(), size_t(l.size())))),
-             bytes);
+    TString text = t("before");
+    onNextModal([typed](QDialog* d) {
+      auto* hex = qobject_cast<THexDataF*>(d);
+      QVERIFY(hex);
+      hex->HexMemo1->setPlainText(typed);
+      click(hex->OkBtn1);
+    });
+    QVERIFY(ShowHexDataDlg(text));
+    QCOMPARE(text, fromCodePageBytes(std::string_view(bytes.constData(), size_t(bytes.size()))));
+  }
+
+  void hexDialogShowsBytes_data() {
+    QTest::addColumn<TString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("two letters") << t("AB") << "4142";
+    QTest::newRow("line break") << t("a\r\nb") << "610D0A62";
+    QTest::newRow("empty") << TString() << "";
+  }
+  void hexDialogShowsBytes() {
+    QFETCH(TString, text);
+    QFETCH(QString, shown);
+    QString seen = QStringLiteral("not shown");
+    onNextModal([&seen](QDialog* d) {
+      auto* hex = qobject_cast<THexDataF*>(d);
+      seen = hex->hexText();
+      click(hex->CancelBtn1);
+    });
+    QVERIFY(!ShowHexDataDlg(text));
+    QCOMPARE(seen, shown);
   }
 
   void hexDialogBothWays() {

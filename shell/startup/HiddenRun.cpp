@@ -1,0 +1,283 @@
+#include "shell/startup/HiddenRun.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "engine/QText.h"
+#include "project/ExtractedList.h"
+#include "project/ProjectDocument.h"
+#include "project/QtTextConvert.h"
+#include "project/RunControl.h"
+#include "project/UserDialogs.h"
+#include "project/settings/AppSettings.h"
+#include "shell/startup/CommandLine.h"
+
+#ifndef QUILLON_VERSION
+#define QUILLON_VERSION "0.0.0"
+#endif
+
+namespace quillon {
+
+namespace {
+
+QStringList argsOf(int argc, char** argv) {
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
+  return args;
+}
+
+void printErr(const QString& text) {
+  QString t = text;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QByteArray bytes = t.toLocal8Bit();
+  if (!bytes.endsWith('\n')) bytes += '\n';
+  std::fputs(bytes.constData(), stderr);
+  std::fflush(stderr);
+}
+
+// Message boxes become lines on standard error. A question has nobody to answer it: it
+// is printed and answered "YES", the answer that goes on with the job.
+class StderrDialogs : public UserDialogs {
+public:
+  int errors = 0;
+  int AskDialog(int kind, const QString& text) override {
+    if (kind == kAskOk) {
+      printErr(text);
+      ++errors;
+    } else {
+      printErr(text + QStringLiteral(" [YES]"));
+    }
+    return kAnswerYes;
+  }
+};
+
+// A project window without a window: the document and its run.
+class HiddenProject : public CommandLineProject {
+public:
+  HiddenProject(const TAppDefRec& settings, StderrDialogs& dialogs)
+      : doc(settings, dialogs),
+        run(job, doc.Results, doc.RemovedNames, doc.windowNumber()),
+        dialogs_(dialogs) {
+    run.setSettings(toRunSettings(settings));
+    run.setViewerHidden(true);
+    QObject::connect(&run, &RunControl::errorMessage, [this](const QString& t) {
+      printErr(t);
+      ++dialogs_.errors;
+    });
+  }
+
+  int mode() const override { return doc.mode(); }
+  void setStartReplaceFlag(bool on) override { startReplace = on; }
+  void applySourceRows(const std::vector<std::string>& rows) override {
+    doc.ApplySourceRows(rows);
+  }
+  bool addWordRule(const TWordObj& rule) override { return doc.AddWordRule(rule); }
+  void pressSearch() override {
+    const bool single = isSingleMode(doc.mode());
+    if (single) doc.takeSingleRuleFromPage();
+    job = doc.job();
+    started = single ? run.startSingle() : run.startMulti();
+  }
+  void setShown(bool) override {}
+
+  ProjectDocument doc;
+  SearchJob job;  // the job of the run, fixed while it runs
+  RunControl run;
+  bool startReplace = false;
+  bool started = false;
+
+private:
+  StderrDialogs& dialogs_;
+};
+
+class HiddenHost : public CommandLineHost {
+public:
+  HiddenHost(const TAppDefRec& settings, StderrDialogs& dialogs)
+      : settings_(settings), dialogs_(dialogs) {}
+
+  CommandLineFlags& flags() override { return flags_; }
+  int projectCounter() const override { return counter_; }
+  int nextProjectCounter() override { return ++counter_; }
+  CommandLineProject* openProjectWindow(const QString& fileName,
+                                        const QString& caption) override {
+    auto p = std::make_unique<HiddenProject>(settings_, dialogs_);
+    p->doc.setTitle(caption);
+    p->doc.ProjectFileName = fileName;
+    p->doc.ReadProjectFile();
+    projects.push_back(std::move(p));
+    return projects.back().get();
+  }
+  CommandLineProject* newProjectWindow(int mode, const QString& caption) override {
+    auto p = std::make_unique<HiddenProject>(settings_, dialogs_);
+    p->doc.setMode(mode);
+    p->doc.setTitle(caption);
+    projects.push_back(std::move(p));
+    return projects.back().get();
+  }
+  bool showImportFilesDlg(const ImportDialogRequest&, std::vector<std::string>&) override {
+    return false;  // never asked: a hidden run always has a start switch
+  }
+  void showErrorLines(const QString& text) override {
+    printErr(text);
+    ++dialogs_.errors;
+  }
+  void hideMainWindow() override {}
+
+  std::vector<std::unique_ptr<HiddenProject>> projects;
+
+private:
+  const TAppDefRec& settings_;
+  StderrDialogs& dialogs_;
+  CommandLineFlags flags_;
+  int counter_ = 0;
+};
+
+CommandLineDefaults defaultsFrom(const TAppDefRec& rec) {
+  CommandLineDefaults d;
+  d.incFilePtr = toQString(rec.IncFilePtr);
+  d.excFilePtr = toQString(rec.ExcFilePtr);
+  d.destDir = toQString(rec.DestDir);
+  d.minFileSize = rec.MinFileSize;
+  d.maxFileSize = rec.MaxFileSize;
+  d.dateOption = rec.DateOption;
+  d.minDate = rec.MinDate;
+  d.maxDate = rec.MaxDate;
+  return d;
+}
+
+bool writeLines(const QString& name, const std::vector<TString>& lines) {
+  if (name.isEmpty()) return true;
+  if (RunControl::writeTextList(name, lines)) return true;
+  printErr(QStringLiteral("-Error:Can not write file \"%1\".").arg(name));
+  return false;
+}
+
+}  // namespace
+
+bool isHiddenRun(const QStringList& args) {
+  if (!HideSwitchPrescan(args)) return false;
+  const CommandLineState s = parseCommandLine(args, {});
+  return s.flags.AutoCloseFlag && s.flags.HideFlag && s.flags.startFlag();
+}
+
+bool isHiddenRun(int argc, char** argv) { return isHiddenRun(argsOf(argc, argv)); }
+
+QString versionText() {
+  return QStringLiteral("%1 %2\n")
+      .arg(kWideBuild ? QStringLiteral("QuillonUni") : QStringLiteral("QuillonAnsi"),
+           QStringLiteral(QUILLON_VERSION));
+}
+
+QString helpText() {
+  const QString program = kWideBuild ? QStringLiteral("QuillonUni") : QStringLiteral("QuillonAnsi");
+  const QString ext = kWideBuild ? QStringLiteral(".uqvf") : QStringLiteral(".qvf");
+  QString t;
+  t += QStringLiteral("Usage: %1 [switches] [files or directories] [projects%2]\n\n").arg(program, ext);
+  t += QStringLiteral(
+      "Searches the files and directories given for one search text, or opens and runs\n"
+      "project files. Switches begin with \"-\"; a value follows \"=\" (-STX=text).\n"
+      "Names match in any letter case.\n\n");
+  t += commandLineSwitchList();
+  t += QStringLiteral(
+      "\nWith -STARTSEARCH (or -STARTREPLACE), -HIDE and -AUTOCLOSE no window is shown and no\n"
+      "display is needed: errors go to standard error, the report and extracted files are\n"
+      "written when every run has ended, and the exit status is 0 when some file matched,\n"
+      "1 when none did, 2 on errors.\n\n"
+      "  --help                             this text\n"
+      "  --version                          the program's version\n");
+  return t;
+}
+
+std::optional<int> runInfoSwitch(const QStringList& args) {
+  for (const QString& a : args) {
+    const QString t = a.trimmed();
+    if (t == QLatin1String("--help")) {
+      std::fputs(helpText().toLocal8Bit().constData(), stdout);
+      return 0;
+    }
+    if (t == QLatin1String("--version")) {
+      std::fputs(versionText().toLocal8Bit().constData(), stdout);
+      return 0;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<int> runInfoSwitch(int argc, char** argv) {
+  return runInfoSwitch(argsOf(argc, argv));
+}
+
+int runHidden(int argc, char** argv) {
+  if (QCoreApplication::instance()) return runHidden(argsOf(argc, argv));
+  QCoreApplication app(argc, argv);
+  return runHidden(argsOf(argc, argv));
+}
+
+int runHidden(const QStringList& args) {
+  std::unique_ptr<QCoreApplication> ownApp;
+  static int argc = 1;
+  static char name[] = "Quillon";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) ownApp = std::make_unique<QCoreApplication>(argc, argv);
+
+  StderrDialogs dialogs;
+  TAppDefRec settings;
+  {
+    std::unique_ptr<QSettings> store = openSettingsStore();
+    if (store) LoadDefaultSettings(settings, *store, &dialogs);
+  }
+  // A settings store that cannot be read leaves the defaults; the run goes on.
+  dialogs.errors = 0;
+
+  HiddenHost host(settings, dialogs);
+  RunCommandLine(args, defaultsFrom(settings), host);
+
+  std::vector<HiddenProject*> started;
+  for (auto& p : host.projects) {
+    if (p->started) started.push_back(p.get());
+  }
+  if (started.empty()) {
+    if (dialogs.errors == 0) {
+      printErr(QStringLiteral(
+          "-Error:Nothing was started: a search text and a file, directory or project are "
+          "needed."));
+    }
+    return kExitError;
+  }
+
+  // Every run ends by itself (end of its files, a stop rule); wait for all of them. The
+  // end arrives from the event loop, never before it runs.
+  int ended = 0;
+  for (HiddenProject* p : started) {
+    QObject::connect(&p->run, &RunControl::runEnded, [&] {
+      if (++ended == int(started.size())) QCoreApplication::quit();
+    });
+  }
+  QCoreApplication::exec();
+
+  // One set of output files for all the runs, in the order they were started.
+  const CommandLineFlags& flags = host.flags();
+  std::vector<TString> report;
+  ExtractedList words, lines;
+  bool matched = false;
+  for (HiddenProject* p : started) {
+    for (const QString& entry : p->run.report()) {
+      for (const QString& line : entry.split(QStringLiteral("\r\n"))) {
+        report.push_back(toTString(line));
+      }
+    }
+    for (const TString& w : p->run.extractedWords().lines()) words.addLine(w);
+    for (const TString& l : p->run.extractedLines().lines()) lines.addLine(l);
+    matched = matched || p->run.counters().filesWithMatches > 0;
+  }
+  bool ok = writeLines(flags.ReportFile, report);
+  ok = writeLines(flags.MatchedWordsFile, words.lines()) && ok;
+  ok = writeLines(flags.MatchedLinesFile, lines.lines()) && ok;
+  if (!ok || dialogs.errors > 0) return kExitError;
+  return matched ? kExitMatched : kExitNoMatch;
+}
+
+}  // namespace quillon

@@ -1,0 +1,620 @@
+#include "project/RunControl.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/CodePage.h"
+#include "engine/MatchRecords.h"
+#include "engine/TextFile.h"
+#include "project/ExtractedList.h"
+#include "project/NotificationHandOff.h"
+
+using namespace quillon;
+namespace fs = std::filesystem;
+
+namespace {
+
+QCoreApplication& app() {
+  static int argc = 1;
+  static char name[] = "test_runcontrol";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication a(argc, argv);
+  return a;
+}
+
+void writeFile(const fs::path& p, const std::string& content) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << content;
+}
+
+TWordObj rule(const char* text) {
+  TWordObj w;
+  w.SearchText = T(text);
+  w.ReplaceText = w.SearchText;
+  return w;
+}
+
+TSrcFileSelRec dirSource(const std::string& dir, const char* include = "*.*") {
+  TSrcFileSelRec s;
+  s.SourcePath = fromUtf8(dir + "/");
+  s.IncludeMasks = T(include);
+  s.SourceKind = 'D';
+  s.SubDirs = 'Y';
+  return s;
+}
+
+// Runs the event loop until the run has ended; false on time-out.
+bool waitEnded(RunControl& rc, int timeoutMs = 30000) {
+  if (rc.state() == RunControl::State::Idle) return false;
+  QEventLoop loop;
+  bool ended = false;
+  QObject::connect(&rc, &RunControl::runEnded, &loop, [&] {
+    ended = true;
+    loop.quit();
+  });
+  QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+  loop.exec();
+  return ended;
+}
+
+class RunControlTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    app();
+    ASSERT_TRUE(tmp.isValid());
+    root = tmp.path().toStdString();
+  }
+
+  // A run over the job; waits for its end.
+  void run(bool single = false) {
+    rc = std::make_unique<RunControl>(job, results, removed);
+    QObject::connect(rc.get(), &RunControl::errorMessage,
+                     [this](const QString& t) { errors.append(t); });
+    ASSERT_TRUE(single ? rc->startSingle() : rc->startMulti());
+    ASSERT_TRUE(waitEnded(*rc));
+  }
+
+  QTemporaryDir tmp;
+  std::string root;
+  SearchJob job;
+  TFoundFileList results;
+  std::vector<std::string> removed;
+  std::unique_ptr<RunControl> rc;
+  QStringList errors;
+};
+
+// 25 files, five of them with matches (1..5 each), spread over two levels.
+void makeCountTree(const std::string& root) {
+  for (int i = 0; i < 25; ++i) {
+    const std::string dir = root + (i < 15 ? "/top" : "/top/sub");
+    std::string content = "line one\r\n";
+    if (i % 5 == 0) {
+      for (int k = 0; k <= i / 5; ++k) content += "a needle here\r\n";
+    }
+    writeFile(dir + "/f" + std::to_string(i) + ".txt", content);
+  }
+}
+
+TEST_F(RunControlTest, CountsRecordsAndTotals) {
+  makeCountTree(root);
+  job.mode = kModeMultiSearch;
+  job.words = {rule("needle")};
+  job.sources = {dirSource(root + "/top")};
+  run();
+
+  const RunCounters& c = rc->counters();
+  EXPECT_EQ(c.filesScanned, 25);
+  EXPECT_EQ(c.filesFound, 25);
+  EXPECT_EQ(c.filesWithMatches, 5);
+  EXPECT_EQ(c.totalMatches, 1 + 2 + 3 + 4 + 5);
+  EXPECT_EQ(c.filesUnreadable, 0);
+
+  ASSERT_EQ(results.size(), 5u);
+  int64_t sum = 0;
+  for (size_t i = 0; i < results.size(); ++i) {
+    const TFoundFileRec& r = results[i];
+    EXPECT_EQ(r.fileNumber, int(i));
+    EXPECT_EQ(r.textFile, r.fullPath);
+    EXPECT_EQ(r.fileName, fs::path(r.fullPath).filename().string());
+    EXPECT_EQ(r.size, int64_t(fs::file_size(r.fullPath)));
+    EXPECT_GT(r.modifyDate, 0);
+    EXPECT_FALSE(r.Removed);
+    EXPECT_FALSE(r.byFileName);
+    sum += r.matchCount;
+  }
+  EXPECT_EQ(sum, 15);
+  // Breadth-first: the top folder's files finish before the sub-folder's.
+  EXPECT_EQ(fs::path(results.back().fullPath).parent_path().filename(), "sub");
+
+  const QStringList& rep = rc->report();
+  ASSERT_GE(rep.size(), 7);
+  EXPECT_TRUE(rep.first().startsWith("Search operation is started at "));
+  const qsizetype t = rep.indexOf("25 files are scanned");
+  ASSERT_GE(t, 0);
+  EXPECT_EQ(rep[t + 1], "25 files are matched the file patterns");
+  EXPECT_EQ(rep[t + 2], "5 files are selected with matches");
+  EXPECT_EQ(rep[t + 3], "15 matched as a result of search operations.");
+  EXPECT_TRUE(rep[t + 4].startsWith("Search operation is Completed at "));
+  EXPECT_TRUE(rep[t + 5].startsWith("Search time is "));
+  EXPECT_TRUE(rep[t + 5].endsWith(" totaly."));
+  EXPECT_EQ(t + 6, rep.size());
+  EXPECT_FALSE(rc->cancelled());
+  EXPECT_EQ(rc->state(), RunControl::State::Ended);
+}
+
+TEST_F(RunControlTest, TemporaryFilesGoWithTheControl) {
+  writeFile(root + "/d/a.txt", "needle\r\n");
+  job.mode = kModeMultiSearch;
+  job.words = {rule("needle")};
+  job.sources = {dirSource(root + "/d")};
+  run();
+  ASSERT_EQ(results.size(), 1u);
+  const std::string matches =
+      matchesFileName(rc->settings().tempDir, rc->windowNumber(), results[0].fileNumber);
+  EXPECT_TRUE(fs::exists(matches));
+  // A new run deletes the previous run's files before it starts.
+  fs::remove(root + "/d/a.txt");
+  ASSERT_TRUE(rc->startMulti());
+  ASSERT_TRUE(waitEnded(*rc));
+  EXPECT_FALSE(fs::exists(matches));
+  writeFile(root + "/d/a.txt", "needle\r\n");
+  ASSERT_TRUE(rc->startMulti());
+  ASSERT_TRUE(waitEnded(*rc));
+  EXPECT_TRUE(fs::exists(matches));
+  rc.reset();
+  EXPECT_FALSE(fs::exists(matches));
+}
+
+TEST_F(RunControlTest, SingleStartWritesTheHeader) {
+  writeFile(root + "/d/a.txt", "needle\r\n");
+  job.mode = kModeSingleSearch;
+  TWordObj w = rule("needle");
+  w.CaseSens = true;
+  job.words = {w};
+  TSrcFileSelRec s = dirSource(root + "/d", "*.txt");
+  s.ExcludeMasks = T("*.bak");
+  s.MinSize = 0;
+  s.MaxSize = 0;
+  job.sources = {s};
+  run(true);
+
+  const QStringList& rep = rc->report();
+  ASSERT_GE(rep.size(), 6);
+  EXPECT_EQ(rep[1], "Operation Type:Single Search");
+  EXPECT_EQ(rep[2], "Searching Properties");
+  EXPECT_EQ(rep[3], "File Sources");
+  const QString dir = QString::fromStdString(root + "/d/");
+  EXPECT_EQ(rep[4], "File Source 1\r\nSource Directory=\"" + dir +
+                        "\"\r\nInculude FilePattern=\"*.txt\"\r\nExculude File "
+                        "Pattern=\"*.bak\"\r\nSub Files=\"Y\"\r\nMin.File Size=\"0\",Max.File "
+                        "Size=\"Unlimited\"\r\nFile date of Modify=\"Any Time\"");
+  EXPECT_EQ(rep[5], "\r\nSearch and Replace Informations");
+  EXPECT_EQ(rep[6],
+            "Text Item 1\r\nSearch Text=\"needle\"\r\nCase Sensitive=\"Y\"\r\nRegular "
+            "Expressions=\"N\"");
+  EXPECT_EQ(rc->counters().filesWithMatches, 1);
+}
+
+TEST_F(RunControlTest, ReplaceHeaderWithRegexBlock) {
+  fs::create_directories(root + "/d");
+  job.mode = kModeSingleReplace;
+  TWordObj w = rule("ne+dle");
+  w.RegExUse = true;
+  w.ReplaceText = T("pin");
+  w.KeepCaseSens = true;
+  job.words = {w};
+  TSrcFileSelRec s;
+  s.SourcePath = fromUtf8(root + "/d/");
+  s.DestDir = fromUtf8(root + "/out/");
+  s.IncludeMasks = T("a.txt");
+  s.SourceKind = 'F';
+  s.SubDirs = 'N';
+  job.sources = {s};
+  run(true);
+  const QStringList& rep = rc->report();
+  const QString d = QString::fromStdString(root);
+  EXPECT_EQ(rep[1], "Operation Type:Single Replace");
+  EXPECT_EQ(rep[4], "File Source 1\r\nSource File=\"" + d + "/d/a.txt\"\r\nDestination Directory=\"" +
+                        d + "/out/\"");
+  EXPECT_EQ(rep[6],
+            "Text Item 1\r\nSearch Text=\"ne+dle\"\r\nSub Match Text=\"\"\r\nReplace "
+            "Text=\"pin\"\r\nCase Sensitive=\"N\"\r\nKeep Character Case "
+            "Sensitive=\"Y\"\r\nRegular Expressions=\"Y\"");
+  EXPECT_EQ(rep[7],
+            "\r\nRegular Expressions Properties\r\nGreedy=\"Y\",Multi Line=\"N\",Single "
+            "Line=\"N\",Extended=\"N\"\r\n");
+}
+
+struct StartCheckCase {
+  const char* name;
+  int mode;
+  bool withRule;
+  const char* error;
+};
+
+class StartCheck : public RunControlTest, public ::testing::WithParamInterface<StartCheckCase> {};
+
+TEST_P(StartCheck, RefusesWithItsMessage) {
+  const StartCheckCase& c = GetParam();
+  job.mode = c.mode;
+  if (c.withRule) job.words = {rule("")};
+  job.sources = {dirSource(root)};
+  RunControl control(job, results, removed);
+  QStringList got;
+  QObject::connect(&control, &RunControl::errorMessage, [&](const QString& t) { got.append(t); });
+  EXPECT_FALSE(control.startSingle());
+  EXPECT_FALSE(control.startMulti());
+  EXPECT_EQ(got, QStringList({c.error, c.error}));
+  EXPECT_EQ(control.state(), RunControl::State::Idle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, StartCheck,
+    ::testing::Values(StartCheckCase{"SingleEmptyText", kModeSingleSearch, true, kEmptySearchTextError},
+                      StartCheckCase{"SingleNoRule", kModeSingleReplace, false, kEmptySearchTextError},
+                      StartCheckCase{"MultiNoRules", kModeMultiSearch, false, kEmptyWordListError},
+                      StartCheckCase{"MultiReplaceNoRules", kModeMultiReplace, false,
+                                     kEmptyWordListError}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct NothingCase {
+  const char* name;
+  int mode;
+  bool missingDir;
+};
+
+class NothingToSearch : public RunControlTest,
+                        public ::testing::WithParamInterface<NothingCase> {};
+
+TEST_P(NothingToSearch, StillEndsWithZeroTotals) {
+  writeFile(root + "/d/a.txt", "needle\r\n");
+  job.mode = GetParam().mode;
+  job.words = {rule("needle")};
+  job.sources = {dirSource(GetParam().missingDir ? root + "/nope" : root + "/d")};
+  run();
+  const QStringList& rep = rc->report();
+  EXPECT_TRUE(rep.contains("0 files are scanned"));
+  EXPECT_TRUE(rep.contains("0 files are selected with matches"));
+  EXPECT_TRUE(rep.contains("0 matched as a result of search operations."));
+  for (const QString& l : rep) EXPECT_FALSE(l.contains("could not read"));
+  EXPECT_TRUE(results.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, NothingToSearch,
+                         ::testing::Values(NothingCase{"ReplaceWithoutDestination",
+                                                       kModeMultiReplace, false},
+                                           NothingCase{"MissingDirectory", kModeMultiSearch, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunControlTest, AFileFoundTwiceIsScannedOnce) {
+  writeFile(root + "/d/a.txt", "needle\r\n");
+  writeFile(root + "/d/b.txt", "needle\r\n");
+  job.mode = kModeMultiSearch;
+  job.words = {rule("needle")};
+  job.sources = {dirSource(root + "/d"), dirSource(root + "/d", "a.*")};
+  run();
+  EXPECT_EQ(rc->counters().filesFound, 3);  // every "FileFound" counts
+  EXPECT_EQ(results.size(), 2u);
+  EXPECT_EQ(rc->counters().totalMatches, 2);
+}
+
+TEST_F(RunControlTest, StopAfterFirstFileEndsTheRun) {
+  for (int i = 0; i < 40; ++i) writeFile(root + "/d/f" + std::to_string(i) + ".txt", "needle\r\n");
+  job.mode = kModeMultiSearch;
+  TWordObj w = rule("needle");
+  w.StopAfterFirstFile = true;
+  job.words = {w};
+  job.sources = {dirSource(root + "/d")};
+  run();
+  EXPECT_EQ(rc->counters().filesWithMatches, 1);
+  EXPECT_EQ(results.size(), 1u);
+  EXPECT_FALSE(rc->cancelled());
+}
+
+TEST_F(RunControlTest, StopMidRunEndsPromptly) {
+  // Many files and one big one, so the run is still busy when Stop comes.
+  for (int i = 0; i < 3000; ++i) {
+    writeFile(root + "/d/s" + std::to_string(i % 30) + "/f" + std::to_string(i) + ".txt",
+              "needle needle\r\n");
+  }
+  std::string big;
+  for (int i = 0; i < 200000; ++i) big += "some text with a needle in it\r\n";
+  writeFile(root + "/d/big.txt", big);
+  job.mode = kModeMultiSearch;
+  job.words = {rule("needle")};
+  job.sources = {dirSource(root + "/d")};
+  rc = std::make_unique<RunControl>(job, results, removed);
+  ASSERT_TRUE(rc->startMulti());
+  QEventLoop loop;
+  QObject::connect(rc.get(), &RunControl::resultAdded, &loop, &QEventLoop::quit);
+  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+  loop.exec();
+  ASSERT_TRUE(rc->isRunning());
+  const auto t0 = std::chrono::steady_clock::now();
+  rc->stop();
+  ASSERT_TRUE(waitEnded(*rc, 5000));
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - t0)
+                      .count();
+  EXPECT_LT(ms, 2000);  // generous: the bound is correctness, not speed
+  EXPECT_TRUE(rc->cancelled());
+  const QStringList& rep = rc->report();
+  const qsizetype c = rep.indexOf("Operation cancelled by the user.");
+  ASSERT_GE(c, 0);
+  EXPECT_TRUE(rep[c + 1].endsWith("files are scanned"));
+  EXPECT_LT(rc->counters().filesWithMatches, 3001);
+  // A new run on the same control works after a stop.
+  job.sources = {dirSource(root + "/d/s0")};
+  ASSERT_TRUE(rc->startMulti());
+  ASSERT_TRUE(waitEnded(*rc));
+  EXPECT_EQ(rc->counters().filesWithMatches, 100);
+}
+
+TEST_F(RunControlTest, DestroyingARunningControlLeavesNothingBehind) {
+  for (int i = 0; i < 2000; ++i) writeFile(root + "/d/f" + std::to_string(i) + ".txt", "needle\r\n");
+  job.mode = kModeMultiSearch;
+  job.words = {rule("needle")};
+  job.sources = {dirSource(root + "/d")};
+  auto control = std::make_unique<RunControl>(job, results, removed);
+  ASSERT_TRUE(control->startMulti());
+  QEventLoop loop;
+  QTimer::singleShot(30, &loop, &QEventLoop::quit);
+  loop.exec();
+  const auto t0 = std::chrono::steady_clock::now();
+  control.reset();  // joins every thread; must not wait for this thread's event loop
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
+}
+
+TEST_F(RunControlTest, RemovedFilesAreRemovedAgain) {
+  writeFile(root + "/d/a.txt", "needle\r\n");
+  writeFile(root + "/d/b.txt", "needle\r\n");
+  job.mode = kModeMultiSearch;
+  job.words = {rule("needle")};
+  job.sources = {dirSource(root + "/d")};
+  run();
+  ASSERT_EQ(results.size(), 2u);
+  const std::string gone = results[0].fullPath;
+  results[0].Removed = true;
+  ASSERT_TRUE(rc->startMulti());
+  ASSERT_TRUE(waitEnded(*rc));
+  ASSERT_EQ(results.size(), 2u);
+  for (const TFoundFileRec& r : results) EXPECT_EQ(r.Removed, r.fullPath == gone);
+  EXPECT_TRUE(rc->anyRemoved());
+  EXPECT_TRUE(removed.empty());
+
+  // Names read from a project file (the control holds no results) work the same way,
+  // compared without case.
+  results.clear();
+  std::string upper = gone;
+  for (char& ch : upper) ch = char(toupper(static_cast<unsigned char>(ch)));
+  removed = {upper};
+  ASSERT_TRUE(rc->startMulti());
+  ASSERT_TRUE(waitEnded(*rc));
+  int removedCount = 0;
+  for (const TFoundFileRec& r : results) removedCount += r.Removed;
+  EXPECT_EQ(removedCount, 1);
+}
+
+TEST_F(RunControlTest, WritesOutputFiles) {
+  writeFile(root + "/d/a.txt", "x\r\n");
+  job.mode = kModeMultiSearch;
+  job.words = {rule("x")};
+  job.sources = {dirSource(root + "/d")};
+  rc = std::make_unique<RunControl>(job, results, removed);
+  RunOutputFiles out;
+  out.reportFile = QString::fromStdString(root + "/report.txt");
+  out.matchedWordsFile = QString::fromStdString(root + "/no/such/dir/words.txt");
+  rc->setOutputFiles(out);
+  ASSERT_TRUE(rc->startMulti());
+  ASSERT_TRUE(waitEnded(*rc));
+  std::vector<TString> lines;
+  ASSERT_TRUE(loadTextList(root + "/report.txt", lines));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[lines.size() - 6], T("1 files are scanned"));
+  ASSERT_EQ(rc->outputErrors().size(), 1);
+  EXPECT_TRUE(rc->outputErrors()[0].contains("words.txt"));
+}
+
+TEST_F(RunControlTest, UnreadableFileIsCountedAndReported) {
+  if (geteuid() == 0) return;  // root reads every file: nothing to check here
+  writeFile(root + "/d/a.txt", "needle\r\n");
+  writeFile(root + "/d/b.txt", "needle\r\n");
+  chmod((root + "/d/b.txt").c_str(), 0);
+  job.mode = kModeMultiSearch;
+  job.words = {rule("needle")};
+  job.sources = {dirSource(root + "/d")};
+  run();
+  EXPECT_EQ(rc->counters().filesUnreadable, 1);
+  EXPECT_TRUE(rc->report().contains("1 files could not read."));
+  bool listed = false;
+  for (const QString& l : rc->report()) listed = listed || l.startsWith("Can not reading file \"");
+  EXPECT_TRUE(listed);
+}
+
+// A one-page PDF with the text "Hello needle world", offsets computed.
+std::string tinyPdf() {
+  std::vector<std::string> objs = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 100] /Contents 4 0 R "
+      "/Resources << /Font << /F1 5 0 R >> >> >>",
+      "",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+  const std::string stream = "BT /F1 12 Tf 20 50 Td (Hello needle world) Tj ET";
+  objs[3] = "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream +
+            "\nendstream";
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < objs.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objs[i] + "\nendobj\n";
+  }
+  const size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(objs.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t off : offsets) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%010zu 00000 n \n", off);
+    pdf += buf;
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(objs.size() + 1) +
+         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
+TEST_F(RunControlTest, PdfIsSearchedThroughItsTextCopy) {
+  writeFile(root + "/d/doc.pdf", tinyPdf());
+  job.mode = kModeMultiSearch;
+  job.words = {rule("needle")};
+  job.sources = {dirSource(root + "/d")};
+  run();
+  ASSERT_EQ(results.size(), 1u);
+  const TFoundFileRec& r = results[0];
+  EXPECT_EQ(fs::path(r.fullPath).filename(), "doc.pdf");
+  EXPECT_NE(r.textFile, r.fullPath);
+  EXPECT_EQ(fs::path(r.textFile).filename().string().rfind("prcs", 0), 0u);
+  EXPECT_EQ(r.matchCount, 1);
+
+  // With the converter off the PDF's stored bytes are searched (the text is in them).
+  RunSettings off;
+  off.usePdfFiles = false;
+  rc->setSettings(off);
+  ASSERT_TRUE(rc->startMulti());
+  ASSERT_TRUE(waitEnded(*rc));
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].textFile, results[0].fullPath);
+}
+
+TEST_F(RunControlTest, StopDuringASlowConversionLeavesNoConverter) {
+  // A converter that hangs: the program directory is looked in first.
+  const std::string bin = root + "/bin";
+  const std::string pidFile = root + "/converter.pid";
+  writeFile(bin + "/pdftotext", "#!/bin/sh\necho $$ > '" + pidFile + "'\nexec sleep 60\n");
+  chmod((bin + "/pdftotext").c_str(), 0755);
+  writeFile(root + "/d/doc.pdf", tinyPdf());
+  job.mode = kModeMultiSearch;
+  job.words = {rule("needle")};
+  job.sources = {dirSource(root + "/d")};
+  rc = std::make_unique<RunControl>(job, results, removed);
+  RunSettings settings;
+  settings.programDir = bin + "/";
+  rc->setSettings(settings);
+  ASSERT_TRUE(rc->startMulti());
+  {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (fs::exists(pidFile) && fs::file_size(pidFile) > 0) loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  ASSERT_TRUE(fs::exists(pidFile));
+  pid_t pid = 0;
+  std::ifstream(pidFile) >> pid;
+  ASSERT_GT(pid, 0);
+  const auto t0 = std::chrono::steady_clock::now();
+  rc->stop();
+  ASSERT_TRUE(waitEnded(*rc, 5000));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+  EXPECT_TRUE(rc->cancelled());
+  EXPECT_TRUE(results.empty());
+  // The converter is gone (killed and reaped, not left running).
+  EXPECT_NE(::kill(pid, 0), 0);
+}
+
+TEST(ExtractedListTest, KeepsFirstOfEachLineWithoutCase) {
+  ExtractedList list;
+  EXPECT_EQ(list.addText(T("Alpha\r\nbeta\r\nALPHA\r\n\r\nBeta\r\ngamma")), 3);
+  EXPECT_EQ(list.addText(T("GAMMA\r\ndelta\r\n")), 1);
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list.lines()[0], T("Alpha"));
+  EXPECT_EQ(list.lines()[3], T("delta"));
+  EXPECT_EQ(list.joined(), T("Alpha\r\nbeta\r\ngamma\r\ndelta\r\n"));
+}
+
+TEST(ExtractedListTest, HundredThousandLines) {
+  TString text;
+  for (int i = 0; i < 100000; ++i) text += T("line number ") + T(std::to_string(i)) + T("\r\n");
+  ExtractedList list;
+  EXPECT_EQ(list.addText(text), 100000);
+  // The same lines in another case add nothing.
+  TString upper;
+  for (TChar c : text) upper.push_back(c >= 'a' && c <= 'z' ? TChar(c - 32) : c);
+  EXPECT_EQ(list.addText(upper), 0);
+  EXPECT_EQ(list.size(), 100000u);
+}
+
+TEST(HandOffTest, SendReturnsAfterTheOwnerHandledIt) {
+  app();
+  std::vector<std::string> got;
+  std::thread::id handlerThread;
+  NotificationHandOff handOff([&](const std::string& t) {
+    got.push_back(t);
+    handlerThread = std::this_thread::get_id();
+  });
+  std::atomic<bool> returned{false};
+  std::vector<std::string> seenWhenReturned;
+  std::thread sender([&] {
+    handOff.send("FileScanned;;");
+    returned = true;
+  });
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (returned) loop.quit();
+  });
+  poll.start(1);
+  QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+  loop.exec();
+  sender.join();
+  ASSERT_EQ(got, std::vector<std::string>({"FileScanned;;"}));
+  EXPECT_EQ(handlerThread, std::this_thread::get_id());
+}
+
+TEST(HandOffTest, CloseReleasesAWaitingSender) {
+  app();
+  int handled = 0;
+  NotificationHandOff handOff([&](const std::string&) { ++handled; });
+  std::atomic<bool> returned{false};
+  std::thread sender([&] {
+    handOff.send("Ready;;");
+    returned = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(returned);  // nobody ran the event loop
+  handOff.close();
+  sender.join();
+  EXPECT_TRUE(returned);
+  QCoreApplication::processEvents();  // the queued drain finds nothing
+  EXPECT_EQ(handled, 0);
+  handOff.send("x;;");  // closed: dropped at once, even on the owner thread
+  EXPECT_EQ(handled, 0);
+}
+
+TEST(HandOffTest, PumpDeliversOnTheOwnerThread) {
+  app();
+  int handled = 0;
+  NotificationHandOff handOff([&](const std::string&) { ++handled; });
+  std::thread sender([&] { handOff.send("scCounter;10;"); });
+  while (handled == 0) {
+    handOff.pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  sender.join();
+  EXPECT_EQ(handled, 1);
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// The hidden command-line run of the real programs, as processes over a small tree.
+#include "shell/startup/HiddenRun.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <vector>
+
+#include "engine/TextFile.h"
+#include "project/ProjectDocument.h"
+#include "project/QtTextConvert.h"
+#include "project/UserDialogs.h"
+#include "project/settings/AppSettings.h"
+#include "shell/startup/CommandLine.h"
+
+using namespace quillon;
+
+namespace {
+
+QString programPath() {
+  const QString dir = qEnvironmentVariable("QUILLON_TEST_BIN_DIR");
+  return dir + (kWideBuild ? "/QuillonUni" : "/QuillonAnsi");
+}
+
+QString projectExt() { return kWideBuild ? ".uqvf" : ".qvf"; }
+
+struct Result {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+void writeFile(const QString& path, const QByteArray& content) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(content);
+}
+
+std::vector<QString> readList(const QString& path) {
+  std::vector<TString> lines;
+  std::vector<QString> out;
+  if (!loadTextList(path.toStdString(), lines)) return out;
+  for (const TString& l : lines) out.push_back(toQString(l));
+  return out;
+}
+
+bool contains(const std::vector<QString>& lines, const QString& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+class HiddenRunTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp.isValid());
+    ASSERT_TRUE(QFileInfo::exists(programPath())) << programPath().toStdString();
+    root = tmp.path();
+    tree = root + "/tree";
+    writeFile(tree + "/a.txt", "hello needle\r\nplain\r\n");
+    writeFile(tree + "/sub/b.txt", "Needle needle\r\n");
+    writeFile(tree + "/c.txt", "nothing here\r\n");
+    QDir().mkpath(root + "/tmp");
+    QDir().mkpath(root + "/config");
+  }
+
+  Result run(const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");  // the hidden run needs no display
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    env.insert("XDG_CONFIG_HOME", root + "/config");
+    env.insert("TMPDIR", root + "/tmp");
+    p.setProcessEnvironment(env);
+    p.start(programPath(), args);
+    Result r;
+    if (!p.waitForFinished(60000)) {
+      p.kill();
+      p.waitForFinished();
+      return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+  }
+
+  QStringList hidden(const QStringList& more) {
+    return QStringList{"-STS", "-HIDE", "-AUTOCLOSE"} + more;
+  }
+
+  QTemporaryDir tmp;
+  QString root, tree;
+};
+
+TEST_F(HiddenRunTest, HelpAndVersion) {
+  const Result h = run({"--help"});
+  EXPECT_EQ(h.exitCode, 0);
+  EXPECT_TRUE(h.out.contains("-STARTSEARCH, -STS"));
+  EXPECT_TRUE(h.out.contains("-MATCHEDWORDSFILE, -EXWF=file"));
+  EXPECT_TRUE(h.out.contains("--version"));
+  const Result v = run({"--version"});
+  EXPECT_EQ(v.exitCode, 0);
+  EXPECT_TRUE(v.out.startsWith(kWideBuild ? "QuillonUni " : "QuillonAnsi ")) << v.out.toStdString();
+  EXPECT_TRUE(v.out.trimmed().contains(QRegularExpression("\\d+\\.\\d+\\.\\d+$")));
+}
+
+TEST_F(HiddenRunTest, MatchesWriteReportWordsAndLines) {
+  const QString report = root + "/report.txt";
+  const QString words = root + "/words.txt";
+  const QString lines = root + "/lines.txt";
+  const Result r = run(hidden({tree, "-STX=needle", "-S", "-RF=" + report, "-EXWF=" + words,
+                               "-EXLF=" + lines}));
+  EXPECT_EQ(r.exitCode, kExitMatched) << r.err.toStdString();
+  EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+
+  const std::vector<QString> rep = readList(report);
+  ASSERT_FALSE(rep.empty());
+  EXPECT_TRUE(rep.front().startsWith("Search operation is started at "));
+  EXPECT_TRUE(contains(rep, "Operation Type:Single Search"));
+  EXPECT_TRUE(contains(rep, "3 files are scanned"));
+  EXPECT_TRUE(contains(rep, "3 files are matched the file patterns"));
+  EXPECT_TRUE(contains(rep, "2 files are selected with matches"));
+  EXPECT_TRUE(contains(rep, "3 matched as a result of search operations."));
+  EXPECT_TRUE(rep.back().startsWith("Search time is "));
+
+  // Each word and line once, compared without case.
+  const std::vector<QString> w = readList(words);
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0].toLower(), "needle");
+  const std::vector<QString> l = readList(lines);
+  EXPECT_TRUE(contains(l, "hello needle"));
+  EXPECT_TRUE(contains(l, "Needle needle"));
+
+  // The private temporary folder is gone with the process.
+  EXPECT_TRUE(QDir(root + "/tmp").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+TEST_F(HiddenRunTest, NoMatchExitsOne) {
+  const QString report = root + "/report.txt";
+  const Result r = run(hidden({tree, "-STX=absent", "-S", "-RF=" + report}));
+  EXPECT_EQ(r.exitCode, kExitNoMatch) << r.err.toStdString();
+  EXPECT_TRUE(contains(readList(report), "0 files are selected with matches"));
+}
+
+TEST_F(HiddenRunTest, SingleFileArgument) {
+  const QString report = root + "/report.txt";
+  const Result r = run(hidden({tree + "/sub/b.txt", "-STX=needle", "-C", "-RF=" + report}));
+  EXPECT_EQ(r.exitCode, kExitMatched) << r.err.toStdString();
+  const std::vector<QString> rep = readList(report);
+  EXPECT_TRUE(contains(rep, "1 files are scanned"));
+  EXPECT_TRUE(contains(rep, "1 matched as a result of search operations."));  // case-sensitive
+}
+
+struct ErrorCase {
+  const char* name;
+  QStringList args;  // "@tree" and "@root" are replaced
+  const char* stderrText;
+};
+
+class HiddenRunErrors : public HiddenRunTest, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(HiddenRunErrors, GoToStandardErrorWithStatusTwo) {
+  QStringList args;
+  for (QString a : GetParam().args) args << a.replace("@tree", tree).replace("@root", root);
+  const Result r = run(hidden(args));
+  EXPECT_EQ(r.exitCode, kExitError);
+  EXPECT_TRUE(r.err.contains(GetParam().stderrText)) << r.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HiddenRunErrors,
+    ::testing::Values(
+        ErrorCase{"EmptyReportFile", {"@tree", "-STX=needle", "-RF="}, "-Error:Report File is empty."},
+        ErrorCase{"UnwritableReportFile",
+                  {"@tree", "-STX=needle", "-RF=@root/no/such/dir/r.txt"},
+                  "Can not write file"},
+        ErrorCase{"NoFileArgument", {"-STX=needle"}, "-Error:File or Directory parameter required."},
+        ErrorCase{"EmptySearchText", {"@tree"}, "Nothing was started"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HiddenRunTest, UnwritableReportStillWritesTheWords) {
+  const QString words = root + "/words.txt";
+  const Result r =
+      run(hidden({tree, "-S", "-STX=needle", "-RF=" + root + "/no/dir/r.txt", "-EXWF=" + words}));
+  EXPECT_EQ(r.exitCode, kExitError);
+  EXPECT_EQ(readList(words).size(), 1u);
+}
+
+TEST_F(HiddenRunTest, IgnoredErrorsStillRun) {
+  const Result r = run(hidden({tree, "-S", "-STX=needle", "-SMT=", "-IGNERR"}));
+  EXPECT_EQ(r.exitCode, kExitMatched) << r.err.toStdString();
+}
+
+TEST_F(HiddenRunTest, ProjectFilesAreRunAndReportedTogether) {
+  TAppDefRec settings;
+  ScriptedDialogs dialogs;
+  QStringList names;
+  for (const char* text : {"needle", "plain"}) {
+    ProjectDocument doc(settings, dialogs);
+    doc.setMode(kModeMultiSearch);
+    TWordObj w;
+    w.SearchText = T(text);
+    w.ReplaceText = w.SearchText;
+    doc.Words = {w};
+    TSrcFileSelRec s;
+    s.SourcePath = toTString(tree + "/");
+    s.IncludeMasks = T("*.txt");
+    s.SubDirs = 'Y';
+    doc.Sources = {s};
+    doc.ProjectFileName = root + "/" + text + projectExt();
+    ASSERT_TRUE(doc.WriteProjectFile());
+    names << doc.ProjectFileName;
+  }
+  const QString report = root + "/report.txt";
+  const QString words = root + "/words.txt";
+  const Result r = run(hidden(names + QStringList{"-RF=" + report, "-EXWF=" + words}));
+  EXPECT_EQ(r.exitCode, kExitMatched) << r.err.toStdString();
+  const std::vector<QString> rep = readList(report);
+  int starts = 0;
+  for (const QString& l : rep) starts += l.startsWith("Search operation is started at ");
+  EXPECT_EQ(starts, 2);
+  EXPECT_TRUE(contains(rep, "2 files are selected with matches"));  // needle
+  EXPECT_TRUE(contains(rep, "1 files are selected with matches"));  // plain
+  const std::vector<QString> w = readList(words);
+  EXPECT_EQ(w.size(), 2u);  // needle and plain, each once
+}
+
+TEST_F(HiddenRunTest, MissingProjectFileIsAnError) {
+  const Result r = run(hidden({root + "/missing" + projectExt()}));
+  EXPECT_EQ(r.exitCode, kExitError);
+  EXPECT_FALSE(r.err.isEmpty());
+}
+
+TEST_F(HiddenRunTest, IsHiddenRunNeedsAllThree) {
+  EXPECT_TRUE(isHiddenRun(QStringList{"x", "-STS", "-HIDE", "-AUTOCLOSE"}));
+  EXPECT_TRUE(isHiddenRun(QStringList{"x", "-str", "-hide", "-ac"}));
+  EXPECT_FALSE(isHiddenRun(QStringList{"x", "-STS", "-H", "-AUTOCLOSE"}));  // -H is not looked for
+  EXPECT_FALSE(isHiddenRun(QStringList{"x", "-STS", "-HIDE"}));
+  EXPECT_FALSE(isHiddenRun(QStringList{"x", "-HIDE", "-AUTOCLOSE"}));
+}
+
+}  // namespace

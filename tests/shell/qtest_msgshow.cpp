@@ -42,11 +42,16 @@ void MsgShowTest::kindsArrangeButtons_data() {
   QTest::addColumn<bool>("cancelShown");
   QTest::addColumn<bool>("allShown");
   QTest::addColumn<int>("yesCentre");  // where the fixed-size button's centre sits
-  QTest::newRow("0 ok") << 0 << "OK" << "NO" << false << false << false << 180 + 37;
-  QTest::newRow("1 ok cancel") << 1 << "YES" << "Cancel" << true << false << false << 116 + 37;
-  QTest::newRow("2 yes no") << 2 << "YES" << "NO" << true << false << false << 116 + 37;
-  QTest::newRow("3 yes no cancel") << 3 << "YES" << "NO" << true << true << false << 52 + 37;
-  QTest::newRow("4 with all") << 4 << "YES" << "NO" << true << true << true << 52 + 37;
+  QTest::newRow("0 ok") << 0 << "OK"
+                        << "NO" << false << false << false << 180 + 37;
+  QTest::newRow("1 ok cancel") << 1 << "YES"
+                               << "Cancel" << true << false << false << 116 + 37;
+  QTest::newRow("2 yes no") << 2 << "YES"
+                            << "NO" << true << false << false << 116 + 37;
+  QTest::newRow("3 yes no cancel") << 3 << "YES"
+                                   << "NO" << true << true << false << 52 + 37;
+  QTest::newRow("4 with all") << 4 << "YES"
+                              << "NO" << true << true << true << 52 + 37;
 }
 
 void MsgShowTest::kindsArrangeButtons() {

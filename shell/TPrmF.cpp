@@ -167,6 +167,9 @@ QWidget* TPrmF::createSearchPage() {
     d->setObjectName(QString::fromLatin1(dateName));
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    // The calendar button takes room the size hint forgets at large fonts.
+    d->setMinimumWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) +
+                       d->fontMetrics().height() * 2);
     t = new QTimeEdit(CustomDateGrp);
     t->setObjectName(QString::fromLatin1(timeName));
     t->setDisplayFormat(QStringLiteral("HH:mm:ss"));

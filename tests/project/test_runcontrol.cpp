@@ -362,6 +362,29 @@ TEST_F(RunControlTest, StopMidRunEndsPromptly) {
   EXPECT_EQ(rc->counters().filesWithMatches, 100);
 }
 
+TEST_F(RunControlTest, RestartRightAfterStop) {
+  for (int i = 0; i < 1500; ++i) writeFile(root + "/d/f" + std::to_string(i) + ".txt", "needle\r\n");
+  job.mode = kModeMultiSearch;
+  job.words = {rule("needle")};
+  job.sources = {dirSource(root + "/d")};
+  rc = std::make_unique<RunControl>(job, results, removed);
+  ASSERT_TRUE(rc->startMulti());
+  {
+    QEventLoop loop;
+    QObject::connect(rc.get(), &RunControl::resultAdded, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  rc->stop();
+  // No wait for the threads of the stopped run: the new run takes over at once.
+  ASSERT_TRUE(rc->startMulti());
+  ASSERT_TRUE(waitEnded(*rc));
+  EXPECT_FALSE(rc->cancelled());
+  EXPECT_EQ(rc->counters().filesScanned, 1500);
+  EXPECT_EQ(rc->counters().filesWithMatches, 1500);
+  EXPECT_EQ(results.size(), 1500u);
+}
+
 TEST_F(RunControlTest, DestroyingARunningControlLeavesNothingBehind) {
   for (int i = 0; i < 2000; ++i) writeFile(root + "/d/f" + std::to_string(i) + ".txt", "needle\r\n");
   job.mode = kModeMultiSearch;

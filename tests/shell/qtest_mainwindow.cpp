@@ -92,6 +92,7 @@ class MainWindowTest : public QObject {
   void recentEqualTimesInIndexOrder();
   void clearRecentFiles();
   void droppedProjectIsReadByItsWindow();
+  void unwritableStoreKeepsTheRecentMenu();
 
  private:
   FakeProjectWindow* lastWindow() const {
@@ -520,6 +521,27 @@ void MainWindowTest::droppedProjectIsReadByItsWindow() {
   // Reading the file titles the window with the file's name.
   QCOMPARE(w->hostWidget()->windowTitle(), file);
   QVERIFY(real.DroppedFiles.isEmpty());
+}
+
+void MainWindowTest::unwritableStoreKeepsTheRecentMenu() {
+  openThroughDialog(projectPath(QStringLiteral("kept")));
+  const QStringList before = recentMenu();
+  QCOMPARE(before.size(), 2);
+  QTemporaryDir dir;
+  QFile blocker(QDir(dir.path()).filePath(QStringLiteral("blocker")));
+  QVERIFY(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const QString path = blocker.fileName() + QStringLiteral("/Quillon.conf");
+  main_->setStoreFactory([path] { return std::make_unique<QSettings>(path, QSettings::IniFormat); });
+  ScriptedDialogs errorBoxes;
+  main_->setErrorDialogs(&errorBoxes);
+  openThroughDialog(projectPath(QStringLiteral("lost")));
+  QCOMPARE(errorBoxes.messages,
+           (QStringList{"Error ! Quillon default settings can not read from your registry.",
+                        "Error ! Quillon settings can not save to your registry."}));
+  QCOMPARE(recentMenu(), before);
+  // The project opens all the same.
+  QCOMPARE(lastWindow()->projectFileName(), projectPath(QStringLiteral("lost")));
 }
 
 int main(int argc, char** argv) {

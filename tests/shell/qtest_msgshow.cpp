@@ -2,12 +2,15 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include "project/UserDialogs.h"
+#include "shell/ShellDialogs.h"
 #include "shell/TAboutF.h"
 #include "shell/TMsgShowF.h"
 #include "shell/TProgressF.h"
@@ -26,6 +29,7 @@ class MsgShowTest : public QObject {
   void closeBoxAnswersCancel();
   void secondClickInsideCloseDelayIsIgnored();
   void askReturnsTheAnswer();
+  void dialogsInterfaceUsesTheWindows();
   void progressCancelAndClose();
   void aboutShowsVersion();
 };
@@ -169,6 +173,47 @@ void MsgShowTest::askReturnsTheAnswer() {
   });
   QCOMPARE(TMsgShowF::ask(nullptr, TMsgShowF::kKindYesNoCancel, QStringLiteral("Overwrite?")),
            TMsgShowF::kAnswerNo);
+}
+
+void MsgShowTest::dialogsInterfaceUsesTheWindows() {
+  // The document logic's questions: kind 4 answered "NO" with "All" gives 5.
+  MsgShowDialogs dialogs;
+  UserDialogs& ui = dialogs;
+  QTimer::singleShot(0, [] {
+    auto* dlg = qobject_cast<TMsgShowF*>(QApplication::activeModalWidget());
+    QVERIFY(dlg);
+    QVERIFY(dlg->ChkAll->isVisible());
+    QTRY_VERIFY(dlg->buttonsActive());
+    dlg->ChkAll->setChecked(true);
+    QTest::mouseClick(dlg->BtnNo, Qt::LeftButton);
+  });
+  QCOMPARE(ui.AskDialog(kAskYesNoCancelAll, QStringLiteral("Replace in every file?")),
+           int(kAnswerNoAll));
+
+  // A message is the OK-only question.
+  QString shown;
+  QTimer::singleShot(0, [&shown] {
+    auto* dlg = qobject_cast<TMsgShowF*>(QApplication::activeModalWidget());
+    QVERIFY(dlg);
+    shown = dlg->BtnYes->text() + QLatin1Char('|') + dlg->MsgLbl->text();
+    QVERIFY(!dlg->BtnNo->isVisible());
+    dlg->close();
+  });
+  ui.ShowMessageText(QStringLiteral("Done."));
+  QCOMPARE(shown, QStringLiteral("OK|Done."));
+
+  // Settings failures are error boxes with one OK button.
+  ErrorBoxDialogs errors;
+  QTimer::singleShot(0, [&shown] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    shown = box->text();
+    QCOMPARE(box->icon(), QMessageBox::Critical);
+    QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+    box->accept();
+  });
+  static_cast<UserDialogs&>(errors).ShowMessageText(QStringLiteral("Error ! x"));
+  QCOMPARE(shown, QStringLiteral("Error ! x"));
 }
 
 void MsgShowTest::progressCancelAndClose() {

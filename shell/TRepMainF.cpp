@@ -25,7 +25,7 @@
 #include "shell/ShellDialogs.h"
 #include "shell/TAboutF.h"
 #include "shell/TMsgShowF.h"
-#include "shell/TProjectPlaceholderF.h"
+#include "project/window/TRepFrmF.h"
 #include "views/ViewServices.h"
 
 namespace quillon {
@@ -65,7 +65,7 @@ TRepMainF::TRepMainF(QWidget* parent)
   createMenus();
   BuildRecentMenu();
   factory_ = [](int mode, TRepMainF* owner) -> ProjectWindowHost* {
-    return new TProjectPlaceholderF(mode, owner->AppDefRec, *owner);
+    return new TRepFrmF(mode, owner->AppDefRec, *owner);
   };
 
   StartupTimer = new QTimer(this);

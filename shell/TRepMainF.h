@@ -126,6 +126,7 @@ class TRepMainF : public QMainWindow, public MainWindowServices, public CommandL
   int AskDialog(int kind, const QString& text) override;
   void ShowMessageText(const QString& text) override;
   QString runProjectSaveDialog(const QString& currentName) override;
+  void openProjectDialog() override { OpenBtnClick(); }
   void projectWindowClosed(ProjectWindowHost* window) override;
   WordDlgResult ShowAddWordDlg(int mode, QWidget* parent) override;
   WordDlgResult ShowEditWordDlg(int mode, const TWordObj& rule, QWidget* parent) override;

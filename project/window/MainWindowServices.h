@@ -58,6 +58,8 @@ class MainWindowServices : public UserDialogs {
 
   // The project-file save dialog ("Save As"); empty when cancelled.
   virtual QString runProjectSaveDialog(const QString& currentName) = 0;
+  // The main window's Open (the open dialog, then a new project window).
+  virtual void openProjectDialog() {}
 
   // A project window tells the main window it has closed; with AutoCloseFlag set
   // this closes the main window too.

@@ -558,6 +558,25 @@ TEST_F(RunControlTest, StopDuringASlowConversionLeavesNoConverter) {
   EXPECT_NE(::kill(pid, 0), 0);
 }
 
+TEST_F(RunControlTest, WordProcessorDocumentIsConverted) {
+  // RTF is one of the word processor's kinds; LibreOffice makes its text copy.
+  writeFile(root + "/d/letter.rtf", "{\\rtf1\\ansi Dear reader, a needle here.\\par}\n");
+  job.mode = kModeMultiSearch;
+  job.words = {rule("needle")};
+  job.sources = {dirSource(root + "/d")};
+  rc = std::make_unique<RunControl>(job, results, removed);
+  ASSERT_TRUE(rc->startMulti());
+  ASSERT_TRUE(waitEnded(*rc, 120000));
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_NE(results[0].textFile, results[0].fullPath);
+  EXPECT_EQ(results[0].matchCount, 1);
+  std::vector<TString> lines;
+  ASSERT_TRUE(loadTextList(results[0].textFile, lines));
+  bool plain = false;
+  for (const TString& l : lines) plain = plain || l.find(T("Dear reader")) != TString::npos;
+  EXPECT_TRUE(plain);  // the copy holds the text, not the markup
+}
+
 TEST(ExtractedListTest, KeepsFirstOfEachLineWithoutCase) {
   ExtractedList list;
   EXPECT_EQ(list.addText(T("Alpha\r\nbeta\r\nALPHA\r\n\r\nBeta\r\ngamma")), 3);

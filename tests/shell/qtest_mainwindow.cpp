@@ -525,7 +525,8 @@ void MainWindowTest::droppedProjectIsReadByItsWindow() {
   ProjectWindowHost* w = real.projectWindows().first();
   QCOMPARE(w->mode(), kModeMultiSearch);
   QCOMPARE(w->projectFileName(), file);
-  QCOMPARE(w->hostWidget()->windowTitle(), QStringLiteral("New Project1"));
+  // Reading the file titles the window with the file's name.
+  QCOMPARE(w->hostWidget()->windowTitle(), file);
   QVERIFY(real.DroppedFiles.isEmpty());
 }
 

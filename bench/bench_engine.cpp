@@ -26,14 +26,13 @@ namespace {
 constexpr size_t kTargetBytes = 100u << 20;
 
 // Rare words sit among common ones: each appears about once per 30 lines.
-const char* const kCommon[] = {"the",    "search", "of",     "and",   "file",   "text",
-                               "window", "match",  "line",   "rule",  "with",   "in",
-                               "project", "result", "to",    "a",     "engine", "group",
-                               "value",  "column", "record", "order", "number", "mode"};
-const char* const kRare[] = {"quillon", "zephyr", "jukebox", "quartz", "vortex", "wizard",
-                             "kayak",   "fjord",  "oxygen",  "sphinx", "banjo",  "cobalt",
-                             "dwarf",   "glyph",  "hymn",    "ivory",  "jigsaw", "lynx",
-                             "mystic",  "nymph"};
+const char* const kCommon[] = {"the",     "search", "of",     "and",   "file",   "text",
+                               "window",  "match",  "line",   "rule",  "with",   "in",
+                               "project", "result", "to",     "a",     "engine", "group",
+                               "value",   "column", "record", "order", "number", "mode"};
+const char* const kRare[] = {"quillon", "zephyr", "jukebox", "quartz", "vortex", "wizard", "kayak",
+                             "fjord",   "oxygen", "sphinx",  "banjo",  "cobalt", "dwarf",  "glyph",
+                             "hymn",    "ivory",  "jigsaw",  "lynx",   "mystic", "nymph"};
 
 struct Fixture {
   std::string dir;
@@ -70,7 +69,8 @@ struct Fixture {
       }
       out += "\n";
     }
-    std::ofstream(path, std::ios::binary).write(out.data(), static_cast<std::streamsize>(out.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(out.data(), static_cast<std::streamsize>(out.size()));
     bytes = out.size();
     loaded = loadText(path, false, 0);
     settings.tempDir = dir;

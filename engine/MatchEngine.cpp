@@ -38,7 +38,7 @@ struct GroupState {
 
 // Position file of one rule search, written through a buffer.
 class PositionFile {
-public:
+ public:
   explicit PositionFile(const std::string& name) : name_(name) {
     if (!name_.empty()) f_ = std::fopen(name_.c_str(), "wb");
   }
@@ -64,7 +64,7 @@ public:
     std::remove(name_.c_str());
   }
 
-private:
+ private:
   void flush() {
     if (!buf_.empty()) std::fwrite(buf_.data(), 1, buf_.size(), f_);
     buf_.clear();
@@ -75,7 +75,7 @@ private:
 };
 
 class FilePass {
-public:
+ public:
   FilePass(const FilePassContext& ctx, TStringView text, TString& words, TString& lines)
       : ctx_(ctx),
         rules_(*ctx.words),
@@ -106,7 +106,7 @@ public:
     return std::move(result_);
   }
 
-private:
+ private:
   bool active() const { return !ctx_.active || ctx_.active->load(std::memory_order_relaxed); }
 
   std::vector<GroupState> buildGroups() const {

@@ -38,8 +38,8 @@ struct FilePassContext {
   const std::vector<TWordObj>* words = nullptr;
   const RunSettings* settings = nullptr;  // null: default separators, no position files
   JobStamps stamps;
-  int fileNumber = 0;         // the results count when the file was taken
-  std::string filePath;       // the queue entry's path, for the system variables
+  int fileNumber = 0;                         // the results count when the file was taken
+  std::string filePath;                       // the queue entry's path, for the system variables
   const std::atomic<bool>* active = nullptr;  // cleared: end the pass early
   RegexObj* regex = nullptr;  // the job's object, modifiers already set (null: a private one)
 };

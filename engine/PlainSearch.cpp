@@ -24,7 +24,7 @@ int unitFrequency(TChar c) {
   static const std::array<unsigned char, 128> table = [] {
     std::array<unsigned char, 128> t{};
     for (int i = 0; i < 128; ++i) t[i] = i < 32 ? 20 : 110;  // controls, punctuation
-    const char* common = "etaoinsrhldcumfpgwybvkxjqz";  // most common first
+    const char* common = "etaoinsrhldcumfpgwybvkxjqz";       // most common first
     for (int i = 0; common[i]; ++i) {
       const int score = 230 - 5 * i;
       t[static_cast<unsigned char>(common[i])] = static_cast<unsigned char>(score);
@@ -83,7 +83,8 @@ PlainSearcher::PlainSearcher(TStringView needle) : needle_(needle) {
   if (m >= 4) {
     bmh_ = std::make_unique<Bmh>();
     bmh_->skip.fill(m);
-    for (size_t i = 0; i + 1 < m; ++i) bmh_->skip[static_cast<UChar>(needle_[i]) & 0xFF] = m - 1 - i;
+    for (size_t i = 0; i + 1 < m; ++i)
+      bmh_->skip[static_cast<UChar>(needle_[i]) & 0xFF] = m - 1 - i;
   }
 }
 

@@ -18,7 +18,7 @@ namespace quillon {
 // vector compare in the wide one) and checking each hit; when the hits mostly fail to
 // match, it switches to Boyer-Moore-Horspool for the rest of the call.
 class PlainSearcher {
-public:
+ public:
   explicit PlainSearcher(TStringView needle);
   ~PlainSearcher();
 
@@ -29,7 +29,7 @@ public:
 
   static constexpr size_t npos = static_cast<size_t>(-1);
 
-private:
+ private:
   size_t findBmh(const TChar* hay, size_t from, size_t to) const;
 
   TString needle_;
@@ -44,7 +44,7 @@ size_t findUnit(const TChar* p, size_t n, TChar c);
 // The word separators of the whole-words check: a table for the first 256 units and a
 // sorted list for the rest.
 class WordSeparators {
-public:
+ public:
   explicit WordSeparators(TStringView separators);
   bool contains(TChar c) const {
     if constexpr (sizeof(TChar) == 1) {
@@ -55,7 +55,7 @@ public:
     }
   }
 
-private:
+ private:
   bool containsHigh(TChar c) const;
   std::array<bool, 256> low_{};
   std::vector<TChar> high_;

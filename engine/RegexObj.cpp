@@ -18,52 +18,52 @@ namespace {
 template <class C>
 struct Pcre;
 
-#define QUILLON_PCRE2_FACE(W, CH)                                                          \
-  template <>                                                                              \
-  struct Pcre<CH> {                                                                        \
-    using Code = pcre2_code_##W;                                                           \
-    using MatchData = pcre2_match_data_##W;                                                \
-    using MatchContext = pcre2_match_context_##W;                                          \
-    using JitStack = pcre2_jit_stack_##W;                                                  \
-    using Sptr = PCRE2_SPTR##W;                                                            \
-    using Uchar = PCRE2_UCHAR##W;                                                          \
-    static Code* compile(const CH* p, size_t n, uint32_t o, int* e, PCRE2_SIZE* off) {    \
-      return pcre2_compile_##W(reinterpret_cast<Sptr>(p), n, o, e, off, nullptr);          \
-    }                                                                                      \
-    static void freeCode(Code* c) { pcre2_code_free_##W(c); }                              \
-    static int jitCompile(Code* c) { return pcre2_jit_compile_##W(c, PCRE2_JIT_COMPLETE); } \
-    static int match(const Code* c, const CH* s, size_t n, size_t st, MatchData* md,      \
-                     MatchContext* mc) {                                                   \
-      return pcre2_match_##W(c, reinterpret_cast<Sptr>(s), n, st, 0, md, mc);              \
-    }                                                                                      \
-    static MatchData* newMatchData() { return pcre2_match_data_create_##W(1, nullptr); }   \
-    static void freeMatchData(MatchData* m) { pcre2_match_data_free_##W(m); }              \
-    static PCRE2_SIZE* ovector(MatchData* m) { return pcre2_get_ovector_pointer_##W(m); }  \
+#define QUILLON_PCRE2_FACE(W, CH)                                                              \
+  template <>                                                                                  \
+  struct Pcre<CH> {                                                                            \
+    using Code = pcre2_code_##W;                                                               \
+    using MatchData = pcre2_match_data_##W;                                                    \
+    using MatchContext = pcre2_match_context_##W;                                              \
+    using JitStack = pcre2_jit_stack_##W;                                                      \
+    using Sptr = PCRE2_SPTR##W;                                                                \
+    using Uchar = PCRE2_UCHAR##W;                                                              \
+    static Code* compile(const CH* p, size_t n, uint32_t o, int* e, PCRE2_SIZE* off) {         \
+      return pcre2_compile_##W(reinterpret_cast<Sptr>(p), n, o, e, off, nullptr);              \
+    }                                                                                          \
+    static void freeCode(Code* c) { pcre2_code_free_##W(c); }                                  \
+    static int jitCompile(Code* c) { return pcre2_jit_compile_##W(c, PCRE2_JIT_COMPLETE); }    \
+    static int match(const Code* c, const CH* s, size_t n, size_t st, MatchData* md,           \
+                     MatchContext* mc) {                                                       \
+      return pcre2_match_##W(c, reinterpret_cast<Sptr>(s), n, st, 0, md, mc);                  \
+    }                                                                                          \
+    static MatchData* newMatchData() { return pcre2_match_data_create_##W(1, nullptr); }       \
+    static void freeMatchData(MatchData* m) { pcre2_match_data_free_##W(m); }                  \
+    static PCRE2_SIZE* ovector(MatchData* m) { return pcre2_get_ovector_pointer_##W(m); }      \
     static MatchContext* newMatchContext() { return pcre2_match_context_create_##W(nullptr); } \
-    static void freeMatchContext(MatchContext* m) { pcre2_match_context_free_##W(m); }     \
-    static void setLimits(MatchContext* m, uint32_t match, uint32_t depth) {               \
-      pcre2_set_match_limit_##W(m, match);                                                 \
-      pcre2_set_depth_limit_##W(m, depth);                                                 \
-    }                                                                                      \
-    static JitStack* newJitStack(size_t max) {                                             \
-      return pcre2_jit_stack_create_##W(32 * 1024, max, nullptr);                          \
-    }                                                                                      \
-    static void assignJitStack(MatchContext* m, JitStack* s) {                             \
-      pcre2_jit_stack_assign_##W(m, nullptr, s);                                           \
-    }                                                                                      \
-    static void freeJitStack(JitStack* s) { pcre2_jit_stack_free_##W(s); }                 \
-    static std::string message(int code) {                                                 \
-      Uchar buf[256];                                                                      \
-      int n = pcre2_get_error_message_##W(code, buf, 256);                                 \
-      std::string out;                                                                     \
-      for (int i = 0; i < n; ++i) out.push_back(static_cast<char>(buf[i] & 0x7F));         \
-      return out;                                                                          \
-    }                                                                                      \
-    static bool jitAvailable() {                                                           \
-      uint32_t jit = 0;                                                                    \
-      pcre2_config_##W(PCRE2_CONFIG_JIT, &jit);                                            \
-      return jit != 0;                                                                     \
-    }                                                                                      \
+    static void freeMatchContext(MatchContext* m) { pcre2_match_context_free_##W(m); }         \
+    static void setLimits(MatchContext* m, uint32_t match, uint32_t depth) {                   \
+      pcre2_set_match_limit_##W(m, match);                                                     \
+      pcre2_set_depth_limit_##W(m, depth);                                                     \
+    }                                                                                          \
+    static JitStack* newJitStack(size_t max) {                                                 \
+      return pcre2_jit_stack_create_##W(32 * 1024, max, nullptr);                              \
+    }                                                                                          \
+    static void assignJitStack(MatchContext* m, JitStack* s) {                                 \
+      pcre2_jit_stack_assign_##W(m, nullptr, s);                                               \
+    }                                                                                          \
+    static void freeJitStack(JitStack* s) { pcre2_jit_stack_free_##W(s); }                     \
+    static std::string message(int code) {                                                     \
+      Uchar buf[256];                                                                          \
+      int n = pcre2_get_error_message_##W(code, buf, 256);                                     \
+      std::string out;                                                                         \
+      for (int i = 0; i < n; ++i) out.push_back(static_cast<char>(buf[i] & 0x7F));             \
+      return out;                                                                              \
+    }                                                                                          \
+    static bool jitAvailable() {                                                               \
+      uint32_t jit = 0;                                                                        \
+      pcre2_config_##W(PCRE2_CONFIG_JIT, &jit);                                                \
+      return jit != 0;                                                                         \
+    }                                                                                          \
   };
 
 QUILLON_PCRE2_FACE(8, char)
@@ -203,8 +203,8 @@ std::optional<RegexMatch> RegexObj::exec(TStringView subject, size_t start) {
     d.lastFailed = !d.current;
     return std::nullopt;
   }
-  int rc = P::match(d.current->code, subject.data(), subject.size(), start, d.matchData,
-                    d.matchContext);
+  int rc =
+      P::match(d.current->code, subject.data(), subject.size(), start, d.matchData, d.matchContext);
   if (rc == PCRE2_ERROR_NOMATCH) return std::nullopt;
   if (rc < 0) {
     d.lastFailed = true;

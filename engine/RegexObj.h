@@ -26,7 +26,7 @@ struct RegexMatch {
 };
 
 class RegexObj {
-public:
+ public:
   // Limits that turn a runaway pattern into "no match". The match limit counts the
   // engine's backtracking steps per start position, so long texts are not affected.
   static constexpr uint32_t kMatchLimit = 2'000'000;
@@ -59,7 +59,7 @@ public:
   std::optional<RegexMatch> exec(TStringView subject, size_t start = 0);
   bool lastExecFailed() const;
 
-private:
+ private:
   struct Impl;
   std::unique_ptr<Impl> d_;
 };

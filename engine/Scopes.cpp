@@ -138,8 +138,8 @@ std::optional<ScopeWindow> ScopeWalker::next() {
   return std::nullopt;
 }
 
-std::vector<ScopeWindow> scopeWindows(TStringView text, const TWordObj& rule,
-                                      int64_t groupStart, int64_t groupStop) {
+std::vector<ScopeWindow> scopeWindows(TStringView text, const TWordObj& rule, int64_t groupStart,
+                                      int64_t groupStop) {
   std::vector<ScopeWindow> out;
   ScopeWalker walker(text, rule, groupStart, groupStop);
   while (auto w = walker.next()) out.push_back(*w);

@@ -33,7 +33,7 @@ TChar csvSeparatorChar(TStringView separator);
 
 // Walks the windows of one rule over one text, in order.
 class ScopeWalker {
-public:
+ public:
   // groupStart/groupStop: 1-based positions of the group, -1 when unset; kind 1 starts
   // its window no earlier than the start and ends it no later than the stop.
   ScopeWalker(TStringView text, const TWordObj& rule, int64_t groupStart = -1,
@@ -45,12 +45,12 @@ public:
   // Kinds 3 to 7: a match that does not fit a window moves on to the next one.
   bool perLine() const { return kind_ >= 3 && kind_ <= 7; }
 
-private:
-  int64_t lineEnd(int64_t from) const;      // index of the line feed, or the text's size
-  int64_t contentEnd(int64_t from) const;   // the line's end without CR LF
-  bool skipToLine(int64_t lineNo);          // moves pos_ to the start of that line
-  void collectLine();                       // fills pending_ from the line at pos_
-  bool nextLine();                          // moves pos_ past the current line
+ private:
+  int64_t lineEnd(int64_t from) const;     // index of the line feed, or the text's size
+  int64_t contentEnd(int64_t from) const;  // the line's end without CR LF
+  bool skipToLine(int64_t lineNo);         // moves pos_ to the start of that line
+  void collectLine();                      // fills pending_ from the line at pos_
+  bool nextLine();                         // moves pos_ past the current line
 
   TStringView text_;
   int kind_;

@@ -125,7 +125,9 @@ bool RunControl::startRun(bool single) {
     // closed, so nothing waits for this thread).
     reapTimer_.stop();
     if (converter_.joinable()) converter_.join();
+    ++conversionGeneration_;
     fileSearch_->waitForEnd();
+    queue_->join();
   }
 
   counters_ = RunCounters{};
@@ -316,17 +318,22 @@ void RunControl::startConversion(int code) {
     conversionTarget_ = target;
     cancelConversion_ = false;
     const std::string dir = settings_.programDir;
-    converter_ = std::thread([this, code, source, target, dir] {
+    const uint64_t generation = ++conversionGeneration_;
+    converter_ = std::thread([this, code, source, target, dir, generation] {
       const bool ok =
           convertDocument(kindForCode(code), source, target, dir, kConversionTimeoutMs,
                           &cancelConversion_);
-      QMetaObject::invokeMethod(this, [this, ok] { conversionFinished(ok); },
-                                Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this, ok, generation] { conversionFinished(ok, generation); },
+          Qt::QueuedConnection);
     });
   });
 }
 
-void RunControl::conversionFinished(bool ok) {
+void RunControl::conversionFinished(bool ok, uint64_t generation) {
+  // A conversion of an earlier run, joined when the next run started: nothing to do.
+  if (generation != conversionGeneration_) return;
+  ++conversionGeneration_;
   if (converter_.joinable()) converter_.join();
   if (!ok) std::remove(conversionTarget_.c_str());
   if (conversionCode_ == kQConvertPdf) {

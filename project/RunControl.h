@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -111,7 +112,7 @@ private:
   void onMatched();
   void onReadError();
   void startConversion(int code);
-  void conversionFinished(bool ok);
+  void conversionFinished(bool ok, uint64_t generation);
   void requestFinish();
   void finishRun();
   void reapThreads();
@@ -158,6 +159,7 @@ private:
   std::thread converter_;
   std::atomic<bool> cancelConversion_{false};
   int conversionCode_ = 0;
+  uint64_t conversionGeneration_ = 0;
   std::string conversionTarget_;
 };
 

@@ -11,8 +11,8 @@ namespace quillon {
 int lenientInt(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
   const int64_t v = LenientStrToInt(std::string_view(utf8.constData(), size_t(utf8.size())));
-  return int(std::clamp<int64_t>(v, std::numeric_limits<int>::min(),
-                                 std::numeric_limits<int>::max()));
+  return int(
+      std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 LenientSpinEdit::LenientSpinEdit(int minimum, int maximum, QWidget* parent)

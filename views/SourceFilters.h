@@ -24,8 +24,8 @@ SourceFilters filtersOf(const TSrcFileSelRec& source);
 void applyFilters(TSrcFileSelRec& source, const SourceFilters& filters);
 
 inline const char* const kFileModifiedTexts[] = {
-    "Any time", "Within an hour", "Today", "Yesterday",
-    "This week", "This month", "This Year", "Custom",
+    "Any time",  "Within an hour", "Today",     "Yesterday",
+    "This week", "This month",     "This Year", "Custom",
 };
 inline constexpr int kCustomChoice = 7;
 
@@ -36,8 +36,8 @@ struct SizePreset {
 };
 // Each "Up To" choice sets the lower bound and each "Over" choice the upper bound.
 inline constexpr SizePreset kSizePresets[] = {
-    {"Any Size", 0, 0},        {"Up To 1 KB", 1024, 0},   {"Up To 100 KB", 102400, 0},
-    {"Up To 1 MB", 1048576, 0}, {"Over 25 KB", 0, 25600},  {"Over 100 KB", 0, 102400},
+    {"Any Size", 0, 0},         {"Up To 1 KB", 1024, 0},  {"Up To 100 KB", 102400, 0},
+    {"Up To 1 MB", 1048576, 0}, {"Over 25 KB", 0, 25600}, {"Over 100 KB", 0, 102400},
     {"Over 1 MB", 0, 1048576},  {"Custom", 0, 0},
 };
 // An upper bound from here on counts as no bound when the dialog opens.

@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include "project/QtTextConvert.h"
 #include "views/LenientSpinEdit.h"
@@ -60,18 +60,21 @@ class SeparatorValidator : public QValidator {
 
 int* scopeNumber(FileFormatScope& s, int field) {
   switch (field) {
-    case 0: return &s.first;
-    case 1: return &s.last;
-    case 2: return &s.first2;
-    default: return &s.last2;
+    case 0:
+      return &s.first;
+    case 1:
+      return &s.last;
+    case 2:
+      return &s.first2;
+    default:
+      return &s.last2;
   }
 }
 
 }  // namespace
 
 FileFormatScope scopeOf(const TWordObj& r) {
-  return {r.FileFormatKind, r.RangeFirst, r.RangeFirst2, r.RangeLast, r.RangeLast2,
-          r.CsvSeparator};
+  return {r.FileFormatKind, r.RangeFirst, r.RangeFirst2, r.RangeLast, r.RangeLast2, r.CsvSeparator};
 }
 
 void applyScope(TWordObj& r, const FileFormatScope& s) {
@@ -209,7 +212,8 @@ void TFileFormatSelF::kindChanged() {
 
 void TFileFormatSelF::SaveBtnClick() {
   TString separator = scope_.separator;
-  if (CSVCharacter->isEnabled() && !separatorFromDisplayText(CSVCharacter->currentText(), separator)) {
+  if (CSVCharacter->isEnabled() &&
+      !separatorFromDisplayText(CSVCharacter->currentText(), separator)) {
     showViewMessage(this, QStringLiteral("\"Seperate Character for csv formats\" length "
                                          "error.(only 1 character length)."));
     return;

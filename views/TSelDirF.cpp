@@ -167,9 +167,7 @@ void TSelDirF::setDestinations(const QString& dest) {
 
 bool TSelDirF::filePageShowing() const { return PageControl->currentWidget() == FilePage; }
 
-void TSelDirF::showFilePage(bool file) {
-  PageControl->setCurrentWidget(file ? FilePage : DirPage);
-}
+void TSelDirF::showFilePage(bool file) { PageControl->setCurrentWidget(file ? FilePage : DirPage); }
 
 void TSelDirF::pageChanged() {
   const bool file = filePageShowing();
@@ -276,8 +274,8 @@ void TSelDirF::DestBtn2Click() {
 void TSelDirF::FileBtnClick() {
   const QString field = FileNameE->text();
   const QString startDir = field.isEmpty() ? QString() : directoryPart(field);
-  const QString result = viewServices().openFile(this, startDir, fileNamePart(field),
-                                                 qtFileFilter(QString::fromLatin1(kOpenFileFilter)));
+  const QString result = viewServices().openFile(
+      this, startDir, fileNamePart(field), qtFileFilter(QString::fromLatin1(kOpenFileFilter)));
   if (!result.isEmpty() && result != field) FileNameE->setText(result);
 }
 

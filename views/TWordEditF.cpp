@@ -252,8 +252,8 @@ void TWordEditF::FileFormatOptBtnClick() { ShowFileFormatDlg(scopeCopy, this); }
 
 void TWordEditF::OkBtnClick() {
   if (GroupE->position() < 0) {
-    showViewMessage(this,
-                    QStringLiteral("Wrong group number. Group number must be 0 or positive value."));
+    showViewMessage(
+        this, QStringLiteral("Wrong group number. Group number must be 0 or positive value."));
     return;
   }
   if (OldE->toPlainText().isEmpty()) {

@@ -1,7 +1,12 @@
 #include "shell/startup/HiddenRun.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QSettings>
+#include <QSocketNotifier>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -155,6 +160,52 @@ bool writeLines(const QString& name, const std::vector<TString>& lines) {
   return false;
 }
 
+// SIGINT and SIGTERM stop the runs like the Stop button, so that the report is written
+// and no converter is left behind; the handler only writes to a pipe.
+int gSignalPipe[2] = {-1, -1};
+
+extern "C" void onStopSignal(int) {
+  const char c = 1;
+  [[maybe_unused]] const ssize_t n = ::write(gSignalPipe[1], &c, 1);
+}
+
+class StopSignals {
+public:
+  template <class F>
+  explicit StopSignals(F onStop) {
+    if (::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    notifier_ = std::make_unique<QSocketNotifier>(gSignalPipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [onStop] {
+      char buf[16];
+      while (::read(gSignalPipe[0], buf, sizeof buf) > 0) {
+      }
+      onStop();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &sa, &oldInt_);
+    ::sigaction(SIGTERM, &sa, &oldTerm_);
+    installed_ = true;
+  }
+  ~StopSignals() {
+    if (!installed_) return;
+    ::sigaction(SIGINT, &oldInt_, nullptr);
+    ::sigaction(SIGTERM, &oldTerm_, nullptr);
+    notifier_.reset();
+    ::close(gSignalPipe[0]);
+    ::close(gSignalPipe[1]);
+    gSignalPipe[0] = gSignalPipe[1] = -1;
+  }
+
+private:
+  std::unique_ptr<QSocketNotifier> notifier_;
+  struct sigaction oldInt_ {};
+  struct sigaction oldTerm_ {};
+  bool installed_ = false;
+};
+
 }  // namespace
 
 bool isHiddenRun(const QStringList& args) {
@@ -233,6 +284,11 @@ int runHidden(const QStringList& args) {
   dialogs.errors = 0;
 
   HiddenHost host(settings, dialogs);
+  bool interrupted = false;
+  StopSignals stopSignals([&] {
+    interrupted = true;
+    for (auto& p : host.projects) p->run.stop();
+  });
   RunCommandLine(args, defaultsFrom(settings), host);
 
   std::vector<HiddenProject*> started;
@@ -276,7 +332,7 @@ int runHidden(const QStringList& args) {
   bool ok = writeLines(flags.ReportFile, report);
   ok = writeLines(flags.MatchedWordsFile, words.lines()) && ok;
   ok = writeLines(flags.MatchedLinesFile, lines.lines()) && ok;
-  if (!ok || dialogs.errors > 0) return kExitError;
+  if (!ok || dialogs.errors > 0 || interrupted) return kExitError;
   return matched ? kExitMatched : kExitNoMatch;
 }
 

@@ -26,7 +26,7 @@ using Positions = std::vector<std::pair<int64_t, int64_t>>;  // 1-based position
 
 // A private temporary folder per test.
 class TempDir {
-public:
+ public:
   TempDir() {
     std::string tmpl = (fs::temp_directory_path() / "quillon-me-XXXXXX").string();
     if (mkdtemp(tmpl.data())) path_ = tmpl;
@@ -37,7 +37,7 @@ public:
   }
   std::string dir() const { return path_ + "/"; }
 
-private:
+ private:
   std::string path_;
 };
 
@@ -50,7 +50,7 @@ TWordObj rule(const std::string& search) {
 }
 
 class Engine : public ::testing::Test {
-public:
+ public:
   Engine() {
     settings.tempDir = temp.dir();
     regex.setModifiers(settings.regexGreedy, settings.regexMultiLine, settings.regexSingleLine,
@@ -188,8 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Once in the file.
         once(plainCase("onceInFile", "foo foo foo", "foo", {{1, 3}})),
         // Plain edge texts.
-        plainCase("noLineBreak", "xyz foo", "foo", {{5, 3}}),
-        plainCase("emptyText", "", "foo", {}),
+        plainCase("noLineBreak", "xyz foo", "foo", {{5, 3}}), plainCase("emptyText", "", "foo", {}),
         plainCase("nulBytes", std::string("a\0foo\0foo", 9), "foo", {{3, 3}, {7, 3}}),
         plainCase("needleLongerThanText", "fo", "foo", {}),
         plainCase("atTheVeryEnd", "xxxxxxxxfoo", "foo", {{9, 3}}),
@@ -199,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
         regexCase(caseless(plainCase("regexCaseless", "ABC abc", "abc", {{1, 3}, {5, 3}}))),
         regexCase(plainCase("regexCaseSensitive", "ABC abc", "abc", {{5, 3}})),
         // The escape keeps its meaning in a case-insensitive expression.
-        regexCase(caseless(plainCase("regexCaselessEscape", "a1 B2", "[a-z]\\d", {{1, 2}, {4, 2}}))),
+        regexCase(caseless(plainCase("regexCaselessEscape", "a1 B2", "[a-z]\\d",
+                                     {{1, 2}, {4, 2}}))),
         regexCase(plainCase("regexEmptyMatchesEnd", "abc", "x*", {})),
         regexCase(plainCase("regexEmptyThenReal", "baab", "a*", {{2, 2}})),
         regexCase(plainCase("regexCatastrophic", kAs30 + "!b", "(a+)+b", {})),
@@ -216,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
         scoped(plainCase("lineRangePastEnd", "foo\r\nfoo", "foo", {}), 2, 3, 9),
         scoped(plainCase("columns", "xfoo\r\nfoo\r\n", "foo", {{2, 3}}), 3, 2, 3),
         scoped(plainCase("columnsNegative", "xfoo\r\nfoo\r\n", "foo", {}), 3, -2, 3),
-        scoped(plainCase("linesAndColumns", "foo\r\nfoo\r\nfoo\r\n", "oo", {{7, 2}}), 4, 2, 2, 2, 2),
+        scoped(plainCase("linesAndColumns", "foo\r\nfoo\r\nfoo\r\n", "oo", {{7, 2}}), 4, 2, 2, 2,
+               2),
         scoped(plainCase("csvField", "foo;foo;foo\r\nfoo;x;foo\r\n", "foo", {{5, 3}}), 5, 2, 0),
         scoped(plainCase("csvFields", "foo;foo;foo\r\nfoo;x;foo\r\n", "foo",
                          {{5, 3}, {9, 3}, {20, 3}}),
@@ -224,11 +225,12 @@ INSTANTIATE_TEST_SUITE_P(
         scoped(plainCase("csvLinesFields", "foo;foo\r\nfoo;foo\r\n", "foo", {{10, 3}}), 7, 2, 2, 1,
                1),
         scoped(plainCase("csvFieldZero", "foo;foo", "foo", {}), 5, 0, 0),
-        scoped(regexCase(plainCase("regexCsvField", "foo;fao\r\nfxo;fyo;\r\n", "f.o", {{5, 3}, {14, 3}})),
+        scoped(regexCase(plainCase("regexCsvField", "foo;fao\r\nfxo;fyo;\r\n", "f.o",
+                                   {{5, 3}, {14, 3}})),
                5, 2, 0),
         // The match found first crosses the window; the next window still counts.
-        scoped(regexCase(plainCase("regexCrossesWindow", "a;b\r\na\r\n", "a;?[a-z]?", {{6, 1}})), 5, 1,
-               0),
+        scoped(regexCase(plainCase("regexCrossesWindow", "a;b\r\na\r\n", "a;?[a-z]?", {{6, 1}})), 5,
+               1, 0),
         scoped(whole(plainCase("wordInColumnWindow", "xfoo y\r\n", "foo", {{2, 3}})), 3, 2, 3)),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -251,7 +253,7 @@ TEST_F(Engine, PositionFileHoldsLittleEndianRecords) {
   words = {rule("foo")};
   std::string text = std::string(299, 'x') + "foo" + std::string(70000, 'y') + "foo";
   run(text);
-  const std::vector<unsigned char> expected = {0x2C, 0x01, 0, 0, 3, 0, 0, 0,
+  const std::vector<unsigned char> expected = {0x2C, 0x01, 0,    0, 3, 0, 0, 0,
                                                0x9F, 0x12, 0x01, 0, 3, 0, 0, 0};
   // 300 = 0x12C; 300 + 3 + 70000 = 70303 = 0x1129F.
   EXPECT_EQ(readBytes(positionFile(0)), expected);
@@ -526,7 +528,10 @@ void wideTexts(Engine& e) {
   if constexpr (sizeof(C) == 2) {
     using S = std::basic_string<C>;
     // An undecodable byte kept as a lone surrogate is text like any other.
-    S text = S(u"a\xDC80" u"foo \xDC80" u"b");
+    S text =
+        S(u"a\xDC80"
+          u"foo \xDC80"
+          u"b");
     e.words = {rule("foo"), rule("b")};
     e.words[1].RegExUse = true;
     FilePassResult r = e.runT(text);
@@ -575,8 +580,8 @@ namespace {
 TEST_F(Engine, RandomRulesKeepTheInvariants) {
   std::mt19937 rng(777);
   const std::string alphabet = "ab ;.\r\n_A";
-  const char* patterns[] = {"a", "ab", "a;", "b+", "a*", "(a|b)+", "^a", "a$", "\\bab\\b", "[;.]",
-                            "(", ""};
+  const char* patterns[] = {"a",  "ab", "a;",       "b+",   "a*", "(a|b)+",
+                            "^a", "a$", "\\bab\\b", "[;.]", "(",  ""};
   for (int round = 0; round < 400; ++round) {
     std::string text;
     const int len = std::uniform_int_distribution<int>(0, 200)(rng);
@@ -586,7 +591,8 @@ TEST_F(Engine, RandomRulesKeepTheInvariants) {
     const int count = std::uniform_int_distribution<int>(1, 4)(rng);
     auto num = [&] { return std::uniform_int_distribution<int>(-2, 6)(rng); };
     for (int i = 0; i < count; ++i) {
-      TWordObj w = rule(patterns[std::uniform_int_distribution<size_t>(0, std::size(patterns) - 1)(rng)]);
+      TWordObj w =
+          rule(patterns[std::uniform_int_distribution<size_t>(0, std::size(patterns) - 1)(rng)]);
       w.RegExUse = rng() % 2;
       w.CaseSens = rng() % 2;
       w.WholeWords = rng() % 3 == 0;
@@ -624,9 +630,12 @@ TEST_F(Engine, RandomRulesKeepTheInvariants) {
       // Each match lies wholly inside one of the rule's windows.
       const TString t = T(text);
       const std::vector<ScopeWindow> windows = scopeWindows(t, w);
-      ASSERT_TRUE(std::any_of(windows.begin(), windows.end(), [&](const ScopeWindow& win) {
-        return win.begin <= m.position - 1 && m.position - 1 + m.length <= win.end;
-      })) << "round " << round << " rule " << m.ruleIndex;
+      ASSERT_TRUE(std::any_of(windows.begin(), windows.end(),
+                              [&](const ScopeWindow& win) {
+                                return win.begin <= m.position - 1 &&
+                                       m.position - 1 + m.length <= win.end;
+                              }))
+          << "round " << round << " rule " << m.ruleIndex;
       if (!w.NoMatchRequired) ++counted;
     }
     EXPECT_EQ(r.matchTotal, counted) << "round " << round;

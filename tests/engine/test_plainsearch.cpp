@@ -101,8 +101,7 @@ TEST(WordSeparators, DefaultSet) {
   WordSeparators seps(defaultWordDelimiters());
   for (char c : std::string(" .,;:!?*%+-/=<>\\@$#&^~({[]})_|`\"'\r\n"))
     EXPECT_TRUE(seps.contains(TChar(c))) << c;
-  for (char c : std::string("aZ09\t"))
-    EXPECT_FALSE(seps.contains(TChar(c))) << c;
+  for (char c : std::string("aZ09\t")) EXPECT_FALSE(seps.contains(TChar(c))) << c;
   if constexpr (kWideBuild) {
     EXPECT_TRUE(seps.contains(TChar(0xB4)));
     EXPECT_FALSE(seps.contains(TChar(0x2014)));

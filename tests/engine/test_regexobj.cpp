@@ -178,7 +178,9 @@ void wideBuildChecks() {
     using S = std::basic_string<C>;
     RegexObj re;
     // A lone surrogate (an undecodable byte) in the subject does not stop the search.
-    std::basic_string<C> subject = u"ab\xDC80" u"cd";
+    std::basic_string<C> subject =
+        u"ab\xDC80"
+        u"cd";
     ASSERT_TRUE(re.compile(S(u"cd")));
     auto m = re.exec(subject);
     ASSERT_TRUE(m);
@@ -222,14 +224,16 @@ void eightBitBuildChecks() {
     ASSERT_TRUE(setSystemCodePage("UTF-8"));
     // A UTF-8 code page: "é" is two bytes but one character for the dot; offsets are bytes.
     ASSERT_TRUE(re.compile(S("a.b")));
-    auto m = re.exec(S("xa\xC3\xA9" "b"));
+    auto m =
+        re.exec(S("xa\xC3\xA9"
+                  "b"));
     ASSERT_TRUE(m);
     EXPECT_EQ(m->offset, 1u);
     EXPECT_EQ(m->length, 4u);
     // Caseless beyond ASCII.
     re.setCaseless(true);
     ASSERT_TRUE(re.compile(S("\xC3\x89T\xC3\x89")));  // ÉTÉ
-    m = re.exec(S("x \xC3\xA9t\xC3\xA9"));               // été
+    m = re.exec(S("x \xC3\xA9t\xC3\xA9"));            // été
     ASSERT_TRUE(m);
     EXPECT_EQ(m->offset, 2u);
     EXPECT_EQ(m->length, 5u);
@@ -237,22 +241,30 @@ void eightBitBuildChecks() {
     // An invalid byte in the subject does not stop the search; a start inside a
     // character is no failure either.
     ASSERT_TRUE(re.compile(S("cd")));
-    m = re.exec(S("ab\xFF" "cd"));
+    m =
+        re.exec(S("ab\xFF"
+                  "cd"));
     ASSERT_TRUE(m);
     EXPECT_EQ(m->offset, 3u);
-    m = re.exec(S("\xC3\xA9" "cd"), 1);
+    m = re.exec(S("\xC3\xA9"
+                  "cd"),
+                1);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->offset, 2u);
     EXPECT_FALSE(re.lastExecFailed());
     // A pattern holding an invalid byte matches byte by byte.
     ASSERT_TRUE(re.compile(S("b\xFF")));
-    m = re.exec(S("ab\xFF" "cd"));
+    m =
+        re.exec(S("ab\xFF"
+                  "cd"));
     ASSERT_TRUE(m);
     EXPECT_EQ(m->offset, 1u);
     // A single-byte code page: every byte is a character.
     ASSERT_TRUE(setSystemCodePage("ISO-8859-1"));
     ASSERT_TRUE(re.compile(S("a..b")));  // the same pattern text, compiled anew
-    m = re.exec(S("xa\xC3\xA9" "b"));
+    m =
+        re.exec(S("xa\xC3\xA9"
+                  "b"));
     ASSERT_TRUE(m);
     EXPECT_EQ(m->length, 4u);
     ASSERT_TRUE(re.compile(S("\\xFF")));

@@ -362,6 +362,29 @@ TEST_F(RunControlTest, StopMidRunEndsPromptly) {
   EXPECT_EQ(rc->counters().filesWithMatches, 100);
 }
 
+TEST_F(RunControlTest, RestartRightAfterStop) {
+  for (int i = 0; i < 1500; ++i) writeFile(root + "/d/f" + std::to_string(i) + ".txt", "needle\r\n");
+  job.mode = kModeMultiSearch;
+  job.words = {rule("needle")};
+  job.sources = {dirSource(root + "/d")};
+  rc = std::make_unique<RunControl>(job, results, removed);
+  ASSERT_TRUE(rc->startMulti());
+  {
+    QEventLoop loop;
+    QObject::connect(rc.get(), &RunControl::resultAdded, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  rc->stop();
+  // No wait for the threads of the stopped run: the new run takes over at once.
+  ASSERT_TRUE(rc->startMulti());
+  ASSERT_TRUE(waitEnded(*rc));
+  EXPECT_FALSE(rc->cancelled());
+  EXPECT_EQ(rc->counters().filesScanned, 1500);
+  EXPECT_EQ(rc->counters().filesWithMatches, 1500);
+  EXPECT_EQ(results.size(), 1500u);
+}
+
 TEST_F(RunControlTest, DestroyingARunningControlLeavesNothingBehind) {
   for (int i = 0; i < 2000; ++i) writeFile(root + "/d/f" + std::to_string(i) + ".txt", "needle\r\n");
   job.mode = kModeMultiSearch;
@@ -533,6 +556,25 @@ TEST_F(RunControlTest, StopDuringASlowConversionLeavesNoConverter) {
   EXPECT_TRUE(results.empty());
   // The converter is gone (killed and reaped, not left running).
   EXPECT_NE(::kill(pid, 0), 0);
+}
+
+TEST_F(RunControlTest, WordProcessorDocumentIsConverted) {
+  // RTF is one of the word processor's kinds; LibreOffice makes its text copy.
+  writeFile(root + "/d/letter.rtf", "{\\rtf1\\ansi Dear reader, a needle here.\\par}\n");
+  job.mode = kModeMultiSearch;
+  job.words = {rule("needle")};
+  job.sources = {dirSource(root + "/d")};
+  rc = std::make_unique<RunControl>(job, results, removed);
+  ASSERT_TRUE(rc->startMulti());
+  ASSERT_TRUE(waitEnded(*rc, 120000));
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_NE(results[0].textFile, results[0].fullPath);
+  EXPECT_EQ(results[0].matchCount, 1);
+  std::vector<TString> lines;
+  ASSERT_TRUE(loadTextList(results[0].textFile, lines));
+  bool plain = false;
+  for (const TString& l : lines) plain = plain || l.find(T("Dear reader")) != TString::npos;
+  EXPECT_TRUE(plain);  // the copy holds the text, not the markup
 }
 
 TEST(ExtractedListTest, KeepsFirstOfEachLineWithoutCase) {

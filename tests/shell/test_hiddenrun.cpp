@@ -2,6 +2,9 @@
 #include "shell/startup/HiddenRun.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QElapsedTimer>
 
 #include <QDir>
 #include <QFile>
@@ -68,9 +71,11 @@ protected:
     QDir().mkpath(root + "/config");
   }
 
-  Result run(const QStringList& args) {
+  Result run(const QStringList& args, const QString& pathFirst = {}, int stopAfterMs = -1,
+             const QString& waitForFile = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!pathFirst.isEmpty()) env.insert("PATH", pathFirst + ":" + env.value("PATH"));
     env.remove("DISPLAY");  // the hidden run needs no display
     env.remove("WAYLAND_DISPLAY");
     env.remove("QT_QPA_PLATFORM");
@@ -78,6 +83,12 @@ protected:
     env.insert("TMPDIR", root + "/tmp");
     p.setProcessEnvironment(env);
     p.start(programPath(), args);
+    if (stopAfterMs >= 0) {
+      // Wait until the run is busy (the file appears), then stop it like a script would.
+      for (int i = 0; i < 2000 && !QFileInfo::exists(waitForFile); ++i) p.waitForFinished(10);
+      p.waitForFinished(stopAfterMs);
+      ::kill(pid_t(p.processId()), SIGTERM);
+    }
     Result r;
     if (!p.waitForFinished(60000)) {
       p.kill();
@@ -235,6 +246,29 @@ TEST_F(HiddenRunTest, MissingProjectFileIsAnError) {
   const Result r = run(hidden({root + "/missing" + projectExt()}));
   EXPECT_EQ(r.exitCode, kExitError);
   EXPECT_FALSE(r.err.isEmpty());
+}
+
+TEST_F(HiddenRunTest, TermSignalStopsTheRunAndTheConverter) {
+  // A converter that hangs, found first on the PATH.
+  const QString bin = root + "/bin";
+  const QString pidFile = root + "/converter.pid";
+  writeFile(bin + "/pdftotext",
+            QString("#!/bin/sh\necho $$ > '%1'\nexec sleep 60\n").arg(pidFile).toUtf8());
+  QFile::setPermissions(bin + "/pdftotext", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  writeFile(tree + "/doc.pdf", "%PDF-1.4 needle\n");
+  const QString report = root + "/report.txt";
+  QElapsedTimer clock;
+  clock.start();
+  const Result r = run(hidden({tree, "-S", "-STX=needle", "-RF=" + report}), bin, 100, pidFile);
+  EXPECT_LT(clock.elapsed(), 20000);  // far below the converter's 60 s and the 30 s bound
+  EXPECT_EQ(r.exitCode, kExitError);
+  EXPECT_TRUE(contains(readList(report), "Operation cancelled by the user."));
+  QFile f(pidFile);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const pid_t pid = pid_t(f.readAll().trimmed().toLongLong());
+  ASSERT_GT(pid, 0);
+  EXPECT_NE(::kill(pid, 0), 0);  // the converter did not outlive the run
+  EXPECT_TRUE(QDir(root + "/tmp").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
 TEST_F(HiddenRunTest, IsHiddenRunNeedsAllThree) {

@@ -73,7 +73,8 @@ class DialogPaintTest : public QObject {
     QFETCH(int, mode);
     TImportFilesF dlg(mode, defaults(), {"/home/user/a.txt", "/home/user/docs"},
                       QStringLiteral("/home/user/out/"));
-    shoot(dlg, QStringLiteral("TImportFilesF-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+    shoot(dlg,
+          QStringLiteral("TImportFilesF-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
   }
 
   void searchProperties_data() {
@@ -137,8 +138,7 @@ class DialogPaintTest : public QObject {
     const QAbstractItemModel* m = dlg.tree()->model();
     const QModelIndex root = m->index(0, 0);
     auto name = [&](int row) { return m->index(row, 0, root).data().toString(); };
-    QTRY_VERIFY(m->rowCount(root) >= 2 &&
-                name(0).compare(name(1), Qt::CaseInsensitive) <= 0);
+    QTRY_VERIFY(m->rowCount(root) >= 2 && name(0).compare(name(1), Qt::CaseInsensitive) <= 0);
     shoot(dlg, QStringLiteral("SelectDirectoryF"));
   }
 };

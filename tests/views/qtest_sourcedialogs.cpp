@@ -23,8 +23,8 @@
 #include "support/ViewTestSupport.h"
 #include "views/DestinationBox.h"
 #include "views/LenientSpinEdit.h"
-#include "views/SourceDialogs.h"
 #include "views/SelectDirectoryF.h"
+#include "views/SourceDialogs.h"
 #include "views/TExSelDirF.h"
 #include "views/TImportFilesF.h"
 #include "views/TSelDirF.h"
@@ -169,17 +169,30 @@ class SourceDialogsTest : public QObject {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("dest");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no file") << 2 << true << "" << "/out" << "Please select source file.";
-    QTest::newRow("file, no destination")
-        << 2 << true << "/a/b.txt" << "" << "Please select destination directory.";
-    QTest::newRow("no file before no destination")
-        << 4 << true << "" << "" << "Please select source file.";
-    QTest::newRow("file, search mode ignores destination") << 1 << true << "/a/b.txt" << "" << "";
-    QTest::newRow("no directory") << 4 << false << "" << "/out" << "Please select source directory.";
-    QTest::newRow("directory, no destination")
-        << 4 << false << "/a" << "" << "Please select destination directory.";
-    QTest::newRow("directory, search mode") << 3 << false << "/a" << "" << "";
-    QTest::newRow("directory and destination") << 2 << false << "/a" << "/out" << "";
+    QTest::newRow("no file") << 2 << true << ""
+                             << "/out"
+                             << "Please select source file.";
+    QTest::newRow("file, no destination") << 2 << true << "/a/b.txt"
+                                          << ""
+                                          << "Please select destination directory.";
+    QTest::newRow("no file before no destination") << 4 << true << ""
+                                                   << ""
+                                                   << "Please select source file.";
+    QTest::newRow("file, search mode ignores destination") << 1 << true << "/a/b.txt"
+                                                           << ""
+                                                           << "";
+    QTest::newRow("no directory") << 4 << false << ""
+                                  << "/out"
+                                  << "Please select source directory.";
+    QTest::newRow("directory, no destination") << 4 << false << "/a"
+                                               << ""
+                                               << "Please select destination directory.";
+    QTest::newRow("directory, search mode") << 3 << false << "/a"
+                                            << ""
+                                            << "";
+    QTest::newRow("directory and destination") << 2 << false << "/a"
+                                               << "/out"
+                                               << "";
   }
   void sourceDialogValidation() {
     QFETCH(int, mode);
@@ -229,8 +242,8 @@ class SourceDialogsTest : public QObject {
     showAndWait(dlg);
     dlg.DirE->setFocus();
     QTest::keyClicks(dlg.DirE, QStringLiteral("/data"));
-    const QList<QWidget*> expected = {dlg.DirBtn,  dlg.SubsChk, dlg.FileNameOprChk1, dlg.InMaskE,
-                                      dlg.ExMaskE, dlg.Dest1->defaultRadio};
+    const QList<QWidget*> expected = {dlg.DirBtn,  dlg.SubsChk, dlg.FileNameOprChk1,
+                                      dlg.InMaskE, dlg.ExMaskE, dlg.Dest1->defaultRadio};
     for (QWidget* next : expected) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), next);
@@ -384,16 +397,46 @@ class SourceDialogsTest : public QObject {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("start");
-    QTest::newRow("dir gets a slash") << 0 << "/old/" << "/new" << "/new/" << "/old/";
-    QTest::newRow("dir with slash kept") << 0 << "/old/" << "/new/" << "/new/" << "/old/";
-    QTest::newRow("dir cancelled keeps text") << 0 << "/old/" << "" << "/old/" << "/old/";
-    QTest::newRow("dest1 as returned") << 1 << "/o" << "/p" << "/p" << "/o";
-    QTest::newRow("dest1 cancelled keeps text") << 1 << "/o" << "" << "/o" << "/o";
-    QTest::newRow("dest2 as returned") << 2 << "/o" << "/q" << "/q" << "/o";
-    QTest::newRow("dest2 cancelled keeps text") << 2 << "/o" << "" << "/o" << "/o";
-    QTest::newRow("file chosen") << 3 << "/a/b.txt" << "/c/d.pas" << "/c/d.pas" << "/a/|b.txt";
-    QTest::newRow("file from empty field") << 3 << "" << "/c/d.pas" << "/c/d.pas" << "|";
-    QTest::newRow("file cancelled keeps text") << 3 << "/a/b.txt" << "" << "/a/b.txt" << "/a/|b.txt";
+    QTest::newRow("dir gets a slash") << 0 << "/old/"
+                                      << "/new"
+                                      << "/new/"
+                                      << "/old/";
+    QTest::newRow("dir with slash kept") << 0 << "/old/"
+                                         << "/new/"
+                                         << "/new/"
+                                         << "/old/";
+    QTest::newRow("dir cancelled keeps text") << 0 << "/old/"
+                                              << ""
+                                              << "/old/"
+                                              << "/old/";
+    QTest::newRow("dest1 as returned") << 1 << "/o"
+                                       << "/p"
+                                       << "/p"
+                                       << "/o";
+    QTest::newRow("dest1 cancelled keeps text") << 1 << "/o"
+                                                << ""
+                                                << "/o"
+                                                << "/o";
+    QTest::newRow("dest2 as returned") << 2 << "/o"
+                                       << "/q"
+                                       << "/q"
+                                       << "/o";
+    QTest::newRow("dest2 cancelled keeps text") << 2 << "/o"
+                                                << ""
+                                                << "/o"
+                                                << "/o";
+    QTest::newRow("file chosen") << 3 << "/a/b.txt"
+                                 << "/c/d.pas"
+                                 << "/c/d.pas"
+                                 << "/a/|b.txt";
+    QTest::newRow("file from empty field") << 3 << ""
+                                           << "/c/d.pas"
+                                           << "/c/d.pas"
+                                           << "|";
+    QTest::newRow("file cancelled keeps text") << 3 << "/a/b.txt"
+                                               << ""
+                                               << "/a/b.txt"
+                                               << "/a/|b.txt";
   }
   void browseButtons() {
     QFETCH(int, button);
@@ -406,10 +449,22 @@ class SourceDialogsTest : public QObject {
     QLineEdit* field = nullptr;
     QPushButton* btn = nullptr;
     switch (button) {
-      case 0: field = dlg.DirE; btn = dlg.DirBtn; break;
-      case 1: field = dlg.Dest1->DestE; btn = dlg.Dest1->DestBtn; break;
-      case 2: field = dlg.Dest2->DestE; btn = dlg.Dest2->DestBtn; break;
-      default: field = dlg.FileNameE; btn = dlg.FileBtn; break;
+      case 0:
+        field = dlg.DirE;
+        btn = dlg.DirBtn;
+        break;
+      case 1:
+        field = dlg.Dest1->DestE;
+        btn = dlg.Dest1->DestBtn;
+        break;
+      case 2:
+        field = dlg.Dest2->DestE;
+        btn = dlg.Dest2->DestBtn;
+        break;
+      default:
+        field = dlg.FileNameE;
+        btn = dlg.FileBtn;
+        break;
     }
     dlg.showFilePage(button >= 2);
     if (button == 1) click(dlg.Dest1->specificRadio);
@@ -463,7 +518,8 @@ class SourceDialogsTest : public QObject {
     QVERIFY(ShowNewSourceDlg(defaultDest.toStdString(), kModeSingleSearch, d, rows));
     QCOMPARE(rows.size(), size_t(1));
     const std::string dest = defaultDest.isEmpty() ? "" : "#47def#47";
-    QCOMPARE(rows[0], "#47data#47;" + dest + ";#42#46#42;;D;Y;0;0;0;__.__._______:__:__;__.__._______:__:__;N;");
+    QCOMPARE(rows[0], "#47data#47;" + dest +
+                          ";#42#46#42;;D;Y;0;0;0;__.__._______:__:__;__.__._______:__:__;N;");
   }
 
   void newSourceRowWhateverTheAnswer() {
@@ -498,9 +554,12 @@ class SourceDialogsTest : public QObject {
     QTest::addColumn<QString>("masks");
     QTest::addColumn<QString>("defaultDest");
     QTest::addColumn<bool>("cancel");
-    QTest::newRow("blank include pattern") << 3 << "  " << "/def" << false;
-    QTest::newRow("blank destination in replace mode") << 4 << "*.*" << "" << false;
-    QTest::newRow("cancelled") << 3 << "*.x" << "/def" << true;
+    QTest::newRow("blank include pattern") << 3 << "  "
+                                           << "/def" << false;
+    QTest::newRow("blank destination in replace mode") << 4 << "*.*"
+                                                       << "" << false;
+    QTest::newRow("cancelled") << 3 << "*.x"
+                               << "/def" << true;
   }
   void editSourceKeepsValuesWhenIncomplete() {
     QFETCH(int, mode);
@@ -531,13 +590,20 @@ class SourceDialogsTest : public QObject {
     QTest::addColumn<int>("choice");
     QTest::addColumn<QString>("bigger");
     QTest::addColumn<QString>("smaller");
-    QTest::newRow("up to 1 KB") << qint64(1024) << qint64(0) << 1 << "1" << "0";
-    QTest::newRow("over 100 KB") << qint64(0) << qint64(102400) << 5 << "0" << "100";
-    QTest::newRow("any, huge upper bound") << qint64(0) << qint64(50000000) << 0 << "0" << "48828";
-    QTest::newRow("any, upper bound at limit") << qint64(0) << qint64(34000001) << 0 << "0" << "33203";
-    QTest::newRow("custom just below limit") << qint64(0) << qint64(34000000) << 7 << "0" << "33203";
-    QTest::newRow("custom 2048") << qint64(2048) << qint64(0) << 7 << "2" << "0";
-    QTest::newRow("negative is 0") << qint64(-5) << qint64(0) << 0 << "0" << "0";
+    QTest::newRow("up to 1 KB") << qint64(1024) << qint64(0) << 1 << "1"
+                                << "0";
+    QTest::newRow("over 100 KB") << qint64(0) << qint64(102400) << 5 << "0"
+                                 << "100";
+    QTest::newRow("any, huge upper bound") << qint64(0) << qint64(50000000) << 0 << "0"
+                                           << "48828";
+    QTest::newRow("any, upper bound at limit") << qint64(0) << qint64(34000001) << 0 << "0"
+                                               << "33203";
+    QTest::newRow("custom just below limit") << qint64(0) << qint64(34000000) << 7 << "0"
+                                             << "33203";
+    QTest::newRow("custom 2048") << qint64(2048) << qint64(0) << 7 << "2"
+                                 << "0";
+    QTest::newRow("negative is 0") << qint64(-5) << qint64(0) << 0 << "0"
+                                   << "0";
   }
   void searchPropsOpening() {
     QFETCH(qint64, minSize);
@@ -585,7 +651,8 @@ class SourceDialogsTest : public QObject {
     TExSelDirF dlg(SourceFilters{});
     showAndWait(dlg);
     QCOMPARE(dlg.FileSizeBox->title(), QStringLiteral("File Sizes"));
-    QCOMPARE(dlg.FileSizeR->button(choice)->text(), QString::fromLatin1(kSizePresets[choice].caption));
+    QCOMPARE(dlg.FileSizeR->button(choice)->text(),
+             QString::fromLatin1(kSizePresets[choice].caption));
     click(dlg.FileSizeR->button(choice));
     click(dlg.SaveBtn);
     QVERIFY(dlg.okFlag());
@@ -600,21 +667,35 @@ class SourceDialogsTest : public QObject {
     QTest::addColumn<qint64>("minSize");
     QTest::addColumn<qint64>("maxSize");
     QTest::newRow("bigger not below smaller")
-        << "10" << "5" << "Error ! Check file sizes (\"This size or bigger\"<\"This size or smaller\")."
+        << "10"
+        << "5"
+        << "Error ! Check file sizes (\"This size or bigger\"<\"This size or smaller\")."
         << qint64(0) << qint64(0);
     QTest::newRow("equal sizes")
-        << "5" << "5" << "Error ! Check file sizes (\"This size or bigger\"<\"This size or smaller\")."
+        << "5"
+        << "5"
+        << "Error ! Check file sizes (\"This size or bigger\"<\"This size or smaller\")."
         << qint64(0) << qint64(0);
     QTest::newRow("negative bigger")
-        << "-1" << "-1" << "Error ! Check file sizes (\"This size or bigger\">=0)." << qint64(0)
-        << qint64(0);
+        << "-1"
+        << "-1"
+        << "Error ! Check file sizes (\"This size or bigger\">=0)." << qint64(0) << qint64(0);
     QTest::newRow("negative smaller")
-        << "0" << "-2" << "Error ! Check file sizes (\"This size or smaller\">=0)." << qint64(0)
-        << qint64(0);
-    QTest::newRow("only upper") << "0" << "5" << "" << qint64(0) << qint64(5120);
-    QTest::newRow("only lower") << "100" << "0" << "" << qint64(102400) << qint64(0);
-    QTest::newRow("both") << "1" << "2" << "" << qint64(1024) << qint64(2048);
-    QTest::newRow("no digits") << "abc" << "" << "" << qint64(0) << qint64(0);
+        << "0"
+        << "-2"
+        << "Error ! Check file sizes (\"This size or smaller\">=0)." << qint64(0) << qint64(0);
+    QTest::newRow("only upper") << "0"
+                                << "5"
+                                << "" << qint64(0) << qint64(5120);
+    QTest::newRow("only lower") << "100"
+                                << "0"
+                                << "" << qint64(102400) << qint64(0);
+    QTest::newRow("both") << "1"
+                          << "2"
+                          << "" << qint64(1024) << qint64(2048);
+    QTest::newRow("no digits") << "abc"
+                               << ""
+                               << "" << qint64(0) << qint64(0);
   }
   void searchPropsCustomSizes() {
     QFETCH(QString, bigger);
@@ -902,7 +983,8 @@ class SourceDialogsTest : public QObject {
       seen = dlg;
       dlg->filterState = SourceFilters{2048, 4096, 7, 39512.5, 39600.25};
       dlg->showFilePage(filePage);
-      dlg->DirE->setText(QString::fromUtf8("/d\xc3\xa4t\xc3\xa4 #1;x"));  // typed keys are ASCII only
+      dlg->DirE->setText(
+          QString::fromUtf8("/d\xc3\xa4t\xc3\xa4 #1;x"));  // typed keys are ASCII only
       typeInto(dlg->InMaskE, QStringLiteral("*.c;*.h"));
       typeInto(dlg->ExMaskE, QStringLiteral("a=b,'c'"));
       dlg->FileNameE->setText(QString::fromUtf8("/d\xc3\xa4t\xc3\xa4/f {1}.txt"));

@@ -14,8 +14,8 @@
 #include <QTest>
 
 #include "engine/JobModel.h"
-#include "support/ViewTestSupport.h"
 #include "project/QtTextConvert.h"
+#include "support/ViewTestSupport.h"
 #include "views/LenientSpinEdit.h"
 #include "views/TFileFormatSelF.h"
 #include "views/THexDataF.h"
@@ -72,12 +72,12 @@ class WordDialogsTest : public QObject {
     QCOMPARE(dlg.OldE->isVisible(), true);
     QCOMPARE(dlg.SysVarL[0]->isVisible(), true);
     QCOMPARE(dlg.HexLbl[0]->isVisible(), true);
-    for (QWidget* w : {static_cast<QWidget*>(dlg.SubMatchE), static_cast<QWidget*>(dlg.SubMatchLbl),
-                       static_cast<QWidget*>(dlg.NewE), static_cast<QWidget*>(dlg.NewLbl),
-                       static_cast<QWidget*>(dlg.SearchOnlyChk),
-                       static_cast<QWidget*>(dlg.KeepCaseChk),
-                       static_cast<QWidget*>(dlg.SysVarL[1]), static_cast<QWidget*>(dlg.SysVarL[2]),
-                       static_cast<QWidget*>(dlg.HexLbl[1]), static_cast<QWidget*>(dlg.HexLbl[2])})
+    for (QWidget* w :
+         {static_cast<QWidget*>(dlg.SubMatchE), static_cast<QWidget*>(dlg.SubMatchLbl),
+          static_cast<QWidget*>(dlg.NewE), static_cast<QWidget*>(dlg.NewLbl),
+          static_cast<QWidget*>(dlg.SearchOnlyChk), static_cast<QWidget*>(dlg.KeepCaseChk),
+          static_cast<QWidget*>(dlg.SysVarL[1]), static_cast<QWidget*>(dlg.SysVarL[2]),
+          static_cast<QWidget*>(dlg.HexLbl[1]), static_cast<QWidget*>(dlg.HexLbl[2])})
       QCOMPARE(w->isVisible(), replaceShown);
     QCOMPARE(dlg.height(), replaceShown ? kWordEditHeightReplace : kWordEditHeightSearch);
   }
@@ -198,8 +198,7 @@ class WordDialogsTest : public QObject {
   void onMatchedAndRequirementMapping_data() {
     QTest::addColumn<int>("onMatched");
     QTest::addColumn<int>("requirement");
-    for (int i = 0; i < 6; ++i)
-      QTest::addRow("on matched %d", i) << i << (i % 3);
+    for (int i = 0; i < 6; ++i) QTest::addRow("on matched %d", i) << i << (i % 3);
   }
   void onMatchedAndRequirementMapping() {
     QFETCH(int, onMatched);
@@ -226,12 +225,22 @@ class WordDialogsTest : public QObject {
     QTest::addColumn<QString>("message");
     const QString groupMsg =
         QStringLiteral("Wrong group number. Group number must be 0 or positive value.");
-    QTest::newRow("negative group") << "abc" << "-1" << groupMsg;
-    QTest::newRow("negative group before empty text") << "" << "-1" << groupMsg;
-    QTest::newRow("empty search text") << "" << "0" << "Please enter the search text.";
-    QTest::newRow("blanks are a search text") << "   " << "0" << "";
-    QTest::newRow("group 0") << "abc" << "0" << "";
-    QTest::newRow("group 10000") << "abc" << "10000" << "";
+    QTest::newRow("negative group") << "abc"
+                                    << "-1" << groupMsg;
+    QTest::newRow("negative group before empty text") << ""
+                                                      << "-1" << groupMsg;
+    QTest::newRow("empty search text") << ""
+                                       << "0"
+                                       << "Please enter the search text.";
+    QTest::newRow("blanks are a search text") << "   "
+                                              << "0"
+                                              << "";
+    QTest::newRow("group 0") << "abc"
+                             << "0"
+                             << "";
+    QTest::newRow("group 10000") << "abc"
+                                 << "10000"
+                                 << "";
   }
   void editorValidation() {
     QFETCH(QString, search);
@@ -269,7 +278,7 @@ class WordDialogsTest : public QObject {
     showAndWait(dlg);
     QTest::keyClicks(dlg.OldE, QStringLiteral("typed"));
     if (how == 0)
-      QTest::keyClick(&dlg, Qt::Key_Escape);
+      QTest::keyClick(dlg.OldE, Qt::Key_Escape);  // from the text field: reaches the dialog
     else
       click(dlg.CancelBtn);
     QVERIFY(!dlg.isVisible());

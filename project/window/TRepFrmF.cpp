@@ -54,7 +54,7 @@ QPushButton* linkButton(const QString& text, QWidget* parent) {
   QFont f = b->font();
   f.setUnderline(true);
   b->setFont(f);
-  b->setStyleSheet(QStringLiteral("QPushButton { color: #0645ad; border: none; padding: 0 2px; }"));
+  b->setStyleSheet(QStringLiteral("QPushButton { color: #0645ad; border: none; padding: 0 4px; }"));
   return b;
 }
 
@@ -172,6 +172,7 @@ QWidget* TRepFrmF::createSinglePage() {
   SingleTopPnl->setObjectName(QStringLiteral("SingleTopPnl"));
   auto* top = new QGridLayout(SingleTopPnl);
   top->setContentsMargins(0, 0, 0, 0);
+  top->setAlignment(Qt::AlignTop);
   top->addWidget(new QLabel(QStringLiteral("Source"), SingleTopPnl), 0, 0);
   SourceE = new QLineEdit(SingleTopPnl);
   SourceE->setObjectName(QStringLiteral("SourceE"));
@@ -396,6 +397,12 @@ void TRepFrmF::applyMode() {
     SysVarL[i]->setVisible(m == kModeSingleReplace);
   }
   const bool wide = m == kModeSingleReplace;
+  if (auto* texts = qobject_cast<QGridLayout*>(SingleTextPnl->layout())) {
+    // The search box takes the whole row when it is alone.
+    texts->setColumnStretch(0, 1);
+    texts->setColumnStretch(1, wide ? 1 : 0);
+    texts->setColumnStretch(2, wide ? 1 : 0);
+  }
   SingleTopPnl->setFixedHeight(wide ? kSingleTopHeightReplace : kSingleTopHeightSearch);
   SingleTextPnl->setFixedHeight(wide ? kSingleTextHeightReplace : kSingleTextHeightSearch);
   CheckHeadingLbl->setText(L(replace ? wintext::kCheckReplaceHeading : wintext::kCheckSearchHeading));

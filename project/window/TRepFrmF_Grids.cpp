@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -57,6 +58,23 @@ QTableWidget* makeGrid(QWidget* parent) {
   g->setAcceptDrops(true);
   g->viewport()->setAcceptDrops(true);
   return g;
+}
+
+// The given widths, widened where the desktop's font would cut a heading.
+void setColumnWidths(QTableWidget* g, const QList<int>& widths) {
+  const QFontMetrics fm(g->horizontalHeader()->font());
+  for (int c = 0; c < g->columnCount() && c < widths.size(); ++c) {
+    const QTableWidgetItem* head = g->horizontalHeaderItem(c);
+    const int text = head ? fm.horizontalAdvance(head->text()) + 12 : 0;
+    g->setColumnWidth(c, std::max(widths[c], text));
+  }
+}
+
+// The row handles carry no numbers: column 0 shows them.
+void blankRowHandles(QTableWidget* g) {
+  QStringList blanks;
+  for (int r = 0; r < g->rowCount(); ++r) blanks << QString();
+  g->setVerticalHeaderLabels(blanks);
 }
 
 void setCell(QTableWidget* g, int row, int col, const QString& text) {
@@ -162,9 +180,10 @@ void TRepFrmF::fillSourceGrid() {
   QStringList heads;
   for (int c = 0; c < SourceGrid->columnCount(); ++c) heads << L(kSourceHeadings[c]);
   SourceGrid->setHorizontalHeaderLabels(heads);
-  for (int c = 0; c < SourceGrid->columnCount(); ++c) SourceGrid->setColumnWidth(c, kSourceWidths[c]);
+  setColumnWidths(SourceGrid, QList<int>(std::begin(kSourceWidths), std::end(kSourceWidths)));
   const int count = int(doc_->Sources.size());
   SourceGrid->setRowCount(std::max(1, count));  // an empty grid keeps one blank row
+  blankRowHandles(SourceGrid);
   for (int i = 0; i < count; ++i) fillSourceRow(i);
   fillingGrid_ = false;
 }
@@ -204,9 +223,10 @@ void TRepFrmF::fillWordGrid() {
   widths << 80 << 110;
   WordGrid->setColumnCount(int(heads.size()));
   WordGrid->setHorizontalHeaderLabels(heads);
-  for (int c = 0; c < widths.size(); ++c) WordGrid->setColumnWidth(c, widths[c]);
+  setColumnWidths(WordGrid, widths);
   const int count = int(doc_->Words.size());
   WordGrid->setRowCount(std::max(1, count));
+  blankRowHandles(WordGrid);
   for (int i = 0; i < count; ++i) fillWordRow(i);
   fillingGrid_ = false;
 }

@@ -178,6 +178,40 @@ class ProjectWindowRunTest : public QObject {
     QCOMPARE(w->FileListW->count(), 2);
   }
 
+  void viewerPathsAndHiding() {
+    TProcessViewF v;
+    QCOMPARE(v.PathChars, 40);
+    QVERIFY(v.PlayBtn->isHidden());
+    QVERIFY(!v.PauseBtn->isEnabled());
+    QVERIFY(!v.StopBtn->isEnabled());
+    v.show();
+    v.resize(138, 138);
+    QTRY_COMPARE(v.width(), 138);
+    QCOMPARE(v.PathChars, 25);  // a narrow viewer still shows 25
+    const QString longPath = QStringLiteral("/home/user/a/very/long/folder/name/with/many/parts/file.txt");
+    QCOMPARE(TProcessViewF::shortenPath(longPath, 10).size(), 25);
+    QCOMPARE(TProcessViewF::shortenPath(longPath, 30).size(), 30);
+    QVERIFY(TProcessViewF::shortenPath(longPath, 30).endsWith(QStringLiteral("file.txt")));
+    QCOMPARE(TProcessViewF::shortenPath(QStringLiteral("/short"), 25), QStringLiteral("/short"));
+    // The texts reach the labels on the timer, not before.
+    v.FoundText = QStringLiteral("7");
+    QCOMPARE(v.FoundLbl->text(), QStringLiteral("0"));
+    QTRY_COMPARE(v.FoundLbl->text(), QStringLiteral("7"));
+    // Closing only hides it.
+    QPointer<TProcessViewF> alive(&v);
+    v.close();
+    QVERIFY(!v.isVisible());
+    QVERIFY(!alive.isNull());
+    v.show();
+    QTest::mouseClick(v.BitBtn1, Qt::LeftButton);
+    QVERIFY(!v.isVisible());
+    // Stop calls the window's handler.
+    bool stopped = false;
+    v.OnStopRequest = [&] { stopped = true; };
+    v.StopBtnClick();
+    QVERIFY(stopped);
+  }
+
   void closingDuringRun() {
     QPointer<TRepFrmF> w = new TRepFrmF(kModeMultiSearch, settings_, dialogs_);
     w->setAttribute(Qt::WA_DeleteOnClose);

@@ -237,6 +237,7 @@ void RunControl::onReady() {
 void RunControl::onQueueCode(int code) {
   switch (code) {
     case kQFileTaken:
+      inactiveShown_ = false;
       currentFile_ = qs(queue_->fileInfo().currentFile);
       progressDirty_ = true;
       break;
@@ -254,6 +255,9 @@ void RunControl::onQueueCode(int code) {
       if ((queue_->pendingCount() == 0 && !searching_) || queue_->StopRequested) requestFinish();
       break;
     case kQInactive:
+      // Shown once per pause, not on every poll of the idle queue.
+      if (!inactiveShown_) emit statusMessage(QStringLiteral("Ready"));
+      inactiveShown_ = true;
       break;
     case kQConvertWord:
     case kQConvertSheet:

@@ -46,7 +46,8 @@ public:
   enum class State { Idle, Searching, Draining, Ended };
 
   // The job, results and removed names belong to the project document; the run reads the
-  // job and fills the other two. windowNumber 0 takes the next number of the process.
+  // job and fills the other two. windowNumber: the document's windowNumber(); 0 takes a
+  // number of the process's own.
   RunControl(SearchJob& job, TFoundFileList& results, std::vector<std::string>& removedNames,
              int windowNumber = 0, QObject* parent = nullptr);
   ~RunControl() override;
@@ -152,6 +153,7 @@ private:
   std::unordered_set<std::string> queuedEntries_;  // every entry given to the queue this run
   QTimer progressTimer_;  // refreshes the viewer once a second
   bool progressDirty_ = false;
+  bool inactiveShown_ = false;
   QTimer reapTimer_;      // polls the threads' end after a run
 
   // A conversion runs on a thread of its own, started from a 25 ms timer of this object,

@@ -385,6 +385,41 @@ TEST_F(RunControlTest, RestartRightAfterStop) {
   EXPECT_EQ(results.size(), 1500u);
 }
 
+TEST_F(RunControlTest, PauseHoldsTheRunAndResumeFinishesIt) {
+  for (int i = 0; i < 1500; ++i) {
+    writeFile(root + "/d/s" + std::to_string(i % 10) + "/f" + std::to_string(i) + ".txt", "needle\r\n");
+  }
+  job.mode = kModeMultiSearch;
+  job.words = {rule("needle")};
+  job.sources = {dirSource(root + "/d")};
+  rc = std::make_unique<RunControl>(job, results, removed);
+  ASSERT_TRUE(rc->startMulti());
+  {
+    QEventLoop loop;
+    QObject::connect(rc.get(), &RunControl::resultAdded, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  rc->pause();
+  {
+    QEventLoop loop;  // let what was under way settle
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  const int64_t held = rc->counters().filesWithMatches;
+  {
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  EXPECT_EQ(rc->counters().filesWithMatches, held);  // nothing moves while paused
+  EXPECT_TRUE(rc->isRunning());
+  rc->resume();
+  ASSERT_TRUE(waitEnded(*rc));
+  EXPECT_EQ(rc->counters().filesScanned, 1500);
+  EXPECT_EQ(rc->counters().filesWithMatches, 1500);
+}
+
 TEST_F(RunControlTest, DestroyingARunningControlLeavesNothingBehind) {
   for (int i = 0; i < 2000; ++i) writeFile(root + "/d/f" + std::to_string(i) + ".txt", "needle\r\n");
   job.mode = kModeMultiSearch;

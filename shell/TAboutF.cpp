@@ -45,9 +45,8 @@ TAboutF::TAboutF(QWidget* parent) : QDialog(parent) {
   ProductName->setAlignment(Qt::AlignCenter);
 
   // Which of the two programs this is.
-  auto* build = new QLabel(kWideBuild ? QStringLiteral("Unicode Quillon Lite")
-                                      : QStringLiteral("Quillon Lite"),
-                           this);
+  auto* build = new QLabel(
+      kWideBuild ? QStringLiteral("Unicode Quillon Lite") : QStringLiteral("Quillon Lite"), this);
   build->setObjectName(QStringLiteral("BuildName"));
   build->setAlignment(Qt::AlignCenter);
 

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,7 +17,6 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTimeEdit>
-#include <QFrame>
 #include <QVBoxLayout>
 
 #include "controls/RepaintAfterAltKey.h"
@@ -51,17 +51,17 @@ QLineEdit* edit(const char* name, QWidget* parent, int width = kEditWidth) {
 }  // namespace
 
 QStringList dateChoiceCaptions() {
-  return {QStringLiteral("Any time"),   QStringLiteral("Within an hour"),
-          QStringLiteral("Today"),      QStringLiteral("Yesterday"),
-          QStringLiteral("This week"),  QStringLiteral("This month"),
-          QStringLiteral("This Year"),  QStringLiteral("Custom")};
+  return {QStringLiteral("Any time"),  QStringLiteral("Within an hour"),
+          QStringLiteral("Today"),     QStringLiteral("Yesterday"),
+          QStringLiteral("This week"), QStringLiteral("This month"),
+          QStringLiteral("This Year"), QStringLiteral("Custom")};
 }
 
 QStringList sizeChoiceCaptions() {
-  return {QStringLiteral("Any Size"),    QStringLiteral("Up To 1 KB"),
+  return {QStringLiteral("Any Size"),     QStringLiteral("Up To 1 KB"),
           QStringLiteral("Up To 100 KB"), QStringLiteral("Up To 1 MB"),
-          QStringLiteral("Over 25 KB"),  QStringLiteral("Over 100 KB"),
-          QStringLiteral("Over 1 MB"),   QStringLiteral("Custom")};
+          QStringLiteral("Over 25 KB"),   QStringLiteral("Over 100 KB"),
+          QStringLiteral("Over 1 MB"),    QStringLiteral("Custom")};
 }
 
 TPrmF::TPrmF(TAppDefRec& settings, QWidget* parent)
@@ -70,7 +70,8 @@ TPrmF::TPrmF(TAppDefRec& settings, QWidget* parent)
       ownDialogs_(std::make_unique<ErrorBoxDialogs>(this)),
       dialogs_(ownDialogs_.get()),
       storeFactory_([] { return openSettingsStore(); }),
-      pickDirectory_([](QWidget* p, const QString& start) { return SelectDirectoryDlg(start, p); }) {
+      pickDirectory_(
+          [](QWidget* p, const QString& start) { return SelectDirectoryDlg(start, p); }) {
   setObjectName(QStringLiteral("PrmF"));
   setWindowTitle(QStringLiteral("Options"));
 
@@ -154,8 +155,8 @@ QWidget* TPrmF::createSearchPage() {
     }
     return box;
   };
-  FileModifyR = radioGroup("FileModifyR", "File modified dates", dateChoiceCaptions(),
-                           FileModifyGroup);
+  FileModifyR =
+      radioGroup("FileModifyR", "File modified dates", dateChoiceCaptions(), FileModifyGroup);
   FileSizeR = radioGroup("FileSizeR", "File Sizes", sizeChoiceCaptions(), FileSizeGroup);
 
   CustomDateGrp = new QGroupBox(QStringLiteral("Custom File Modified Dates"), page);
@@ -294,8 +295,9 @@ void TPrmF::loadFromRecord(const TAppDefRec& r) {
   for (QWidget* w : {static_cast<QWidget*>(BeforeDateE), static_cast<QWidget*>(BeforeTimeE)})
     w->setEnabled(BeforeDateChk->isChecked());
 
-  const int sizeChoice =
-      r.FileSizeOption >= 0 && r.FileSizeOption <= kCustomChoice ? static_cast<int>(r.FileSizeOption) : 0;
+  const int sizeChoice = r.FileSizeOption >= 0 && r.FileSizeOption <= kCustomChoice
+                             ? static_cast<int>(r.FileSizeOption)
+                             : 0;
   FileSizeGroup->button(sizeChoice)->setChecked(true);
   MinSizeE->setText(r.MinFileSize > 0 ? QString::number(r.MinFileSize) : QStringLiteral("0"));
   MinSizeChk->setChecked(r.MinFileSize > 0);
@@ -336,8 +338,8 @@ TAppDefRec TPrmF::editedRecord() const {
   r.UseOLEAutomation = OleChk->isChecked();
   r.UsePDFFiles = PDFCheck->isChecked();
   r.WarmBeforeOpenPtr = toTString(WarmBeforeOpenPtr1->text());
-  r.GenMaxFileSize = static_cast<int>(
-      std::clamp<int64_t>(readNumber(MaxFileSizeE), INT32_MIN, INT32_MAX));
+  r.GenMaxFileSize =
+      static_cast<int>(std::clamp<int64_t>(readNumber(MaxFileSizeE), INT32_MIN, INT32_MAX));
 
   const int sizeChoice = FileSizeGroup->checkedId();
   const SizeBounds sizes =

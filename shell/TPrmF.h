@@ -37,7 +37,9 @@ class TPrmF : public QDialog {
   // Seams: where messages go (error boxes by default), which store is written and
   // how a folder is picked.
   void setDialogs(UserDialogs* dialogs) { dialogs_ = dialogs; }
-  void setStoreFactory(std::function<std::unique_ptr<QSettings>()> f) { storeFactory_ = std::move(f); }
+  void setStoreFactory(std::function<std::unique_ptr<QSettings>()> f) {
+    storeFactory_ = std::move(f);
+  }
   void setDirectoryPicker(std::function<QString(QWidget*, const QString&)> f) {
     pickDirectory_ = std::move(f);
   }

@@ -15,11 +15,16 @@ constexpr int kMinHeight = 160;
 
 QString TProjectPlaceholderF::modeName(int mode) {
   switch (mode) {
-    case kModeSingleSearch: return QStringLiteral("Single Search");
-    case kModeSingleReplace: return QStringLiteral("Single Replace");
-    case kModeMultiSearch: return QStringLiteral("Multi Search");
-    case kModeMultiReplace: return QStringLiteral("Multi Replace");
-    default: return QString();
+    case kModeSingleSearch:
+      return QStringLiteral("Single Search");
+    case kModeSingleReplace:
+      return QStringLiteral("Single Replace");
+    case kModeMultiSearch:
+      return QStringLiteral("Multi Search");
+    case kModeMultiReplace:
+      return QStringLiteral("Multi Replace");
+    default:
+      return QString();
   }
 }
 

@@ -25,7 +25,7 @@
 #include "shell/ShellDialogs.h"
 #include "shell/TAboutF.h"
 #include "shell/TMsgShowF.h"
-#include "shell/TProjectPlaceholderF.h"
+#include "project/window/TRepFrmF.h"
 #include "views/ViewServices.h"
 
 namespace quillon {
@@ -65,7 +65,7 @@ TRepMainF::TRepMainF(QWidget* parent)
   createMenus();
   BuildRecentMenu();
   factory_ = [](int mode, TRepMainF* owner) -> ProjectWindowHost* {
-    return new TProjectPlaceholderF(mode, owner->AppDefRec, *owner);
+    return new TRepFrmF(mode, owner->AppDefRec, *owner);
   };
 
   StartupTimer = new QTimer(this);
@@ -216,7 +216,8 @@ void TRepMainF::projectWindowClosed(ProjectWindowHost* window) {
     if (windows_[i].host == window) windows_.removeAt(i--);
   // A run started with AutoCloseFlag ends the program with its window; while the
   // main window is closing its own windows this must not start a second close.
-  if (Flags.AutoCloseFlag && !closingWindows_ && !closed_) QTimer::singleShot(0, this, &QWidget::close);
+  if (Flags.AutoCloseFlag && !closingWindows_ && !closed_)
+    QTimer::singleShot(0, this, &QWidget::close);
 }
 
 QList<ProjectWindowHost*> TRepMainF::projectWindows() const {
@@ -255,7 +256,8 @@ ProjectWindowHost* TRepMainF::newProject(int mode) {
 
 ProjectWindowHost* TRepMainF::openProjectFile(const QString& fileName) {
   // The project file brings its own mode.
-  ProjectWindowHost* host = createProjectWindow(0, QStringLiteral("New Project%1").arg(ProjectCounter));
+  ProjectWindowHost* host =
+      createProjectWindow(0, QStringLiteral("New Project%1").arg(ProjectCounter));
   if (!host) return nullptr;
   host->openProject(fileName);
   host->hostWidget()->show();
@@ -269,8 +271,8 @@ void TRepMainF::OpenBtnClick() {
   if (openDialogHook_) {
     name = openDialogHook_(QString());
   } else {
-    name = QFileDialog::getOpenFileName(this, QStringLiteral("Open"), QString(),
-                                        projectFileFilter());
+    name =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Open"), QString(), projectFileFilter());
   }
   if (name.isEmpty()) return;
   AddRecentFile(name);

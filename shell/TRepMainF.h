@@ -4,8 +4,8 @@
 // and the about box. It owns the state every project window reads and offers
 // them its services (MainWindowServices).
 
-#include <QMainWindow>
 #include <QList>
+#include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
@@ -21,6 +21,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QSettings;
 class QTimer;
 
 namespace quillon {
@@ -80,6 +81,10 @@ class TRepMainF : public QMainWindow, public MainWindowServices, public CommandL
   void setProjectWindowFactory(ProjectWindowFactory factory) { factory_ = std::move(factory); }
   void setOpenDialogHook(FileDialogHook hook) { openDialogHook_ = std::move(hook); }
   void setSaveDialogHook(FileDialogHook hook) { saveDialogHook_ = std::move(hook); }
+  // The settings store the main window reads and writes (the program's by default).
+  void setStoreFactory(std::function<std::unique_ptr<QSettings>()> f) {
+    storeFactory_ = std::move(f);
+  }
   // Where settings and recent-file failures are reported (error boxes by default).
   void setErrorDialogs(UserDialogs* dialogs) { errorDialogs_ = dialogs; }
   UserDialogs* errorDialogs() const { return errorDialogs_; }
@@ -121,6 +126,7 @@ class TRepMainF : public QMainWindow, public MainWindowServices, public CommandL
   int AskDialog(int kind, const QString& text) override;
   void ShowMessageText(const QString& text) override;
   QString runProjectSaveDialog(const QString& currentName) override;
+  void openProjectDialog() override { OpenBtnClick(); }
   void projectWindowClosed(ProjectWindowHost* window) override;
   WordDlgResult ShowAddWordDlg(int mode, QWidget* parent) override;
   WordDlgResult ShowEditWordDlg(int mode, const TWordObj& rule, QWidget* parent) override;
@@ -176,6 +182,7 @@ class TRepMainF : public QMainWindow, public MainWindowServices, public CommandL
   QList<OpenWindow> windows_;
   std::unique_ptr<TextStyleTable> styles_;
   ProjectWindowFactory factory_;
+  std::function<std::unique_ptr<QSettings>()> storeFactory_;
   FileDialogHook openDialogHook_;
   FileDialogHook saveDialogHook_;
   QStringList commandLineArgs_;

@@ -73,9 +73,9 @@ bool TRepMainF::showImportFilesDlg(const ImportDialogRequest& request,
   d.filters.ModifiedTo = s.toDate;
   std::vector<std::string> paths;
   for (const QString& p : request.paths) paths.push_back(toCodePageBytes(toTString(p)));
-  const bool ok = quillon::ShowImportFilesDlg(
-      paths, request.mode, toCodePageBytes(toTString(request.settingsDestDir)), d, rows,
-      isVisible() ? this : nullptr);
+  const bool ok = quillon::ShowImportFilesDlg(paths, request.mode,
+                                              toCodePageBytes(toTString(request.settingsDestDir)),
+                                              d, rows, isVisible() ? this : nullptr);
   SourceRows = rows;
   return ok;
 }

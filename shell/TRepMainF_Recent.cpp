@@ -9,12 +9,12 @@
 namespace quillon {
 
 void TRepMainF::loadSettings() {
-  auto store = openSettingsStore();
+  auto store = storeFactory_ ? storeFactory_() : openSettingsStore();
   LoadDefaultSettings(AppDefRec, Recent, *store, errorDialogs_);
 }
 
 void TRepMainF::AddRecentFile(const QString& fileName) {
-  auto store = openSettingsStore();
+  auto store = storeFactory_ ? storeFactory_() : openSettingsStore();
   Recent.MaxRecentFileCount = AppDefRec.MaxRecentFileCount;
   if (Recent.AddRecentFile(*store, fileName, errorDialogs_)) BuildRecentMenu();
 }
@@ -51,7 +51,7 @@ void TRepMainF::RecentFileClick(int tag) {
 }
 
 void TRepMainF::ClearRecentFilesClick() {
-  auto store = openSettingsStore();
+  auto store = storeFactory_ ? storeFactory_() : openSettingsStore();
   Recent.ClearRecentFiles(*store, errorDialogs_);
   BuildRecentMenu();
 }

@@ -49,8 +49,8 @@ bool TRepMainF::ShowNewSourceDlg(const std::string& defaultDest, int mode,
   return ok;
 }
 
-bool TRepMainF::ShowEditSourceDlg(const std::string& defaultDest, int mode,
-                                  TSrcFileSelRec& source, QWidget* parent) {
+bool TRepMainF::ShowEditSourceDlg(const std::string& defaultDest, int mode, TSrcFileSelRec& source,
+                                  QWidget* parent) {
   return quillon::ShowEditSourceDlg(defaultDest, mode, sourceDefaults(), source, parent);
 }
 

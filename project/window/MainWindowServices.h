@@ -49,8 +49,8 @@ class MainWindowServices : public UserDialogs {
   // New source rows come back in sourceRows() as well as in rows.
   virtual bool ShowNewSourceDlg(const std::string& defaultDest, int mode,
                                 std::vector<std::string>& rows, QWidget* parent) = 0;
-  virtual bool ShowEditSourceDlg(const std::string& defaultDest, int mode,
-                                 TSrcFileSelRec& source, QWidget* parent) = 0;
+  virtual bool ShowEditSourceDlg(const std::string& defaultDest, int mode, TSrcFileSelRec& source,
+                                 QWidget* parent) = 0;
   virtual bool ShowImportFilesDlg(const std::vector<std::string>& paths, int mode,
                                   const std::string& defaultDest, std::vector<std::string>& rows,
                                   QWidget* parent) = 0;
@@ -58,6 +58,8 @@ class MainWindowServices : public UserDialogs {
 
   // The project-file save dialog ("Save As"); empty when cancelled.
   virtual QString runProjectSaveDialog(const QString& currentName) = 0;
+  // The main window's Open (the open dialog, then a new project window).
+  virtual void openProjectDialog() {}
 
   // A project window tells the main window it has closed; with AutoCloseFlag set
   // this closes the main window too.

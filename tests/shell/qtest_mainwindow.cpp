@@ -2,23 +2,23 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QLabel>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
-#include "project/window/ProjectWindowHost.h"
-#include "shell/DropAreaPanel.h"
 #include "project/ProjectDocument.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "project/settings/RecentFiles.h"
+#include "project/window/ProjectWindowHost.h"
+#include "shell/DropAreaPanel.h"
 #include "shell/TRepMainF.h"
 #include "views/TImportFilesF.h"
 
@@ -29,7 +29,8 @@ namespace {
 // A project window that records what the main window does with it.
 class FakeProjectWindow : public QWidget, public ProjectWindowHost {
  public:
-  FakeProjectWindow(int mode, QStringList* log) : QWidget(nullptr, Qt::Window), mode_(mode), log_(log) {}
+  FakeProjectWindow(int mode, QStringList* log)
+      : QWidget(nullptr, Qt::Window), mode_(mode), log_(log) {}
   QWidget* hostWidget() override { return this; }
   int mode() const override { return mode_; }
   QString projectFileName() const override { return file_; }
@@ -92,18 +93,19 @@ class MainWindowTest : public QObject {
   void recentEqualTimesInIndexOrder();
   void clearRecentFiles();
   void droppedProjectIsReadByItsWindow();
+  void unwritableStoreKeepsTheRecentMenu();
 
  private:
   FakeProjectWindow* lastWindow() const {
-    return static_cast<FakeProjectWindow*>(main_->projectWindows().value(
-        main_->projectWindows().size() - 1));
+    return static_cast<FakeProjectWindow*>(
+        main_->projectWindows().value(main_->projectWindows().size() - 1));
   }
   // The "Recent Files" menu as (object name, caption, enabled) lines.
   QStringList recentMenu() const {
     QStringList lines;
     for (QAction* a : main_->RecentFilesMI->actions())
-      lines << QStringLiteral("%1|%2|%3").arg(a->objectName(), a->text(),
-                                               a->isEnabled() ? "on" : "off");
+      lines << QStringLiteral("%1|%2|%3")
+                   .arg(a->objectName(), a->text(), a->isEnabled() ? "on" : "off");
     return lines;
   }
   QString projectPath(const QString& name) const {
@@ -140,7 +142,8 @@ void MainWindowTest::cleanup() {
 void MainWindowTest::captionAndFilter() {
   if constexpr (kWideBuild) {
     QCOMPARE(main_->windowTitle(), QStringLiteral("Unicode Quillon Lite"));
-    QCOMPARE(TRepMainF::projectFileFilter(), QStringLiteral("Unicode Quillon Files *.uqvf (*.uqvf)"));
+    QCOMPARE(TRepMainF::projectFileFilter(),
+             QStringLiteral("Unicode Quillon Files *.uqvf (*.uqvf)"));
   } else {
     QCOMPARE(main_->windowTitle(), QStringLiteral("Quillon Lite"));
     QCOMPARE(TRepMainF::projectFileFilter(), QStringLiteral("Quillon Data Files *.qvf (*.qvf)"));
@@ -196,23 +199,22 @@ void MainWindowTest::senderWithoutTagDoesNothing() {
 }
 
 void MainWindowTest::dropSplitsProjectsFromPaths_data() {
-  QTest::addColumn<QStringList>("dropped");    // names below the temporary folder
-  QTest::addColumn<QStringList>("projects");   // opened in their own windows
-  QTest::addColumn<QStringList>("waiting");    // kept for the next mode button
+  QTest::addColumn<QStringList>("dropped");   // names below the temporary folder
+  QTest::addColumn<QStringList>("projects");  // opened in their own windows
+  QTest::addColumn<QStringList>("waiting");   // kept for the next mode button
   const QString ext = kWideBuild ? QStringLiteral(".uqvf") : QStringLiteral(".qvf");
   const QString other = kWideBuild ? QStringLiteral(".qvf") : QStringLiteral(".uqvf");
-  QTest::newRow("project and text file")
-      << QStringList{"job" + ext, "notes.txt"} << QStringList{"job" + ext}
-      << QStringList{"notes.txt"};
+  QTest::newRow("project and text file") << QStringList{"job" + ext, "notes.txt"}
+                                         << QStringList{"job" + ext} << QStringList{"notes.txt"};
   QTest::newRow("extension in capitals")
       << QStringList{"JOB" + ext.toUpper()} << QStringList{"JOB" + ext.toUpper()} << QStringList{};
   QTest::newRow("other build's project is a plain file")
       << QStringList{"old" + other} << QStringList{} << QStringList{"old" + other};
-  QTest::newRow("missing paths are skipped")
-      << QStringList{"gone.txt", "notes.txt", "gone" + ext} << QStringList{}
-      << QStringList{"notes.txt"};
+  QTest::newRow("missing paths are skipped") << QStringList{"gone.txt", "notes.txt", "gone" + ext}
+                                             << QStringList{} << QStringList{"notes.txt"};
   QTest::newRow("folders wait too, even named like a project")
-      << QStringList{"tree", "folder" + ext} << QStringList{} << QStringList{"tree", "folder" + ext};
+      << QStringList{"tree", "folder" + ext} << QStringList{}
+      << QStringList{"tree", "folder" + ext};
 }
 
 void MainWindowTest::dropSplitsProjectsFromPaths() {
@@ -235,7 +237,8 @@ void MainWindowTest::dropSplitsProjectsFromPaths() {
   main_->DropFiles(paths);
 
   QStringList opened;
-  for (ProjectWindowHost* w : main_->projectWindows()) opened << QFileInfo(w->projectFileName()).fileName();
+  for (ProjectWindowHost* w : main_->projectWindows())
+    opened << QFileInfo(w->projectFileName()).fileName();
   QCOMPARE(opened, projects);
   QCOMPARE(main_->ProjectCounter, projects.size());
   QStringList kept;
@@ -270,9 +273,9 @@ void MainWindowTest::dropEventReachesTheWindow() {
   const QString file = QDir(dir.path()).filePath(QStringLiteral("a.txt"));
   QFile(file).open(QIODevice::WriteOnly);
   // Only local paths count; a folder's trailing "/" is dropped.
-  const QStringList paths = localPathsOf({QUrl::fromLocalFile(file),
-                                          QUrl(QStringLiteral("https://example.invalid/x")),
-                                          QUrl::fromLocalFile(dir.path() + QStringLiteral("/"))});
+  const QStringList paths =
+      localPathsOf({QUrl::fromLocalFile(file), QUrl(QStringLiteral("https://example.invalid/x")),
+                    QUrl::fromLocalFile(dir.path() + QStringLiteral("/"))});
   QCOMPARE(paths, (QStringList{file, dir.path()}));
   emit main_->DropDownAreaPnl->pathsDropped(paths);
   QCOMPARE(main_->DroppedFiles, (QStringList{file, dir.path()}));
@@ -289,7 +292,8 @@ void MainWindowTest::closeAsksLastFirstAndStaysOnRefusal() {
   QCOMPARE(closed.count(), 0);
   QVERIFY(main_->isVisible());
   QCOMPARE(main_->projectWindows().size(), 1);
-  QCOMPARE(main_->projectWindows().first()->hostWidget()->windowTitle(), QStringLiteral("New Project2"));
+  QCOMPARE(main_->projectWindows().first()->hostWidget()->windowTitle(),
+           QStringLiteral("New Project2"));
 
   // Once the last window agrees the main window goes.
   static_cast<FakeProjectWindow*>(main_->projectWindows().first())->refuse = false;
@@ -346,10 +350,10 @@ void MainWindowTest::startupTicks_data() {
   QTest::newRow("no arguments") << QStringList{} << true << QStringList{};
   QTest::newRow("hide only") << QStringList{"-HIDE"} << true << QStringList{noFile};
   QTest::newRow("auto close only") << QStringList{"-AC", "-IE"} << true << QStringList{};
-  QTest::newRow("hide and auto close") << QStringList{"-HIDE", "-AUTOCLOSE", "-IE"} << false
-                                       << QStringList{};
-  QTest::newRow("short hide and auto close") << QStringList{"-H", "-AC", "-IE"} << false
-                                             << QStringList{};
+  QTest::newRow("hide and auto close")
+      << QStringList{"-HIDE", "-AUTOCLOSE", "-IE"} << false << QStringList{};
+  QTest::newRow("short hide and auto close")
+      << QStringList{"-H", "-AC", "-IE"} << false << QStringList{};
 }
 
 void MainWindowTest::startupTicks() {
@@ -414,12 +418,14 @@ void MainWindowTest::openUsesDialogAndOpensProject() {
   QVERIFY(main_->projectWindows().isEmpty());
   QCOMPARE(main_->ProjectCounter, 1);  // counted even when cancelled
 
-  const QString file = QDir(dir_.path()).filePath(QStringLiteral("x") + TRepMainF::projectFileExtension());
+  const QString file =
+      QDir(dir_.path()).filePath(QStringLiteral("x") + TRepMainF::projectFileExtension());
   main_->setOpenDialogHook([&](const QString&) { return file; });
   main_->BitBtn1->click();
   QCOMPARE(main_->projectWindows().size(), 1);
   QCOMPARE(main_->projectWindows().first()->projectFileName(), file);
-  QCOMPARE(main_->projectWindows().first()->hostWidget()->windowTitle(), QStringLiteral("New Project2"));
+  QCOMPARE(main_->projectWindows().first()->hostWidget()->windowTitle(),
+           QStringLiteral("New Project2"));
 }
 
 void MainWindowTest::recentMenuEmptyHasDisabledClear() {
@@ -475,14 +481,15 @@ void MainWindowTest::recentEqualTimesInIndexOrder() {
   const QString prefix = kWideBuild ? QStringLiteral("Uni") : QString();
   store->setValue(prefix + "RecentFileCount", 3);
   for (int i = 0; i < 3; ++i) {
-    store->setValue(prefix + "RecentFileName" + QString::number(i), QStringLiteral("/p/f%1").arg(i));
+    store->setValue(prefix + "RecentFileName" + QString::number(i),
+                    QStringLiteral("/p/f%1").arg(i));
     store->setValue(prefix + "RecentFileDate" + QString::number(i), 40000.5);
   }
   store->sync();
   main_->StartupTimerTimer();  // first tick: settings and recent files
-  QCOMPARE(recentMenu(), (QStringList{"RecFileMI0|/p/f0|on", "RecFileMI1|/p/f1|on",
-                                      "RecFileMI2|/p/f2|on",
-                                      "RecFileClearMI|Clear Recent Files List|on"}));
+  QCOMPARE(recentMenu(),
+           (QStringList{"RecFileMI0|/p/f0|on", "RecFileMI1|/p/f1|on", "RecFileMI2|/p/f2|on",
+                        "RecFileClearMI|Clear Recent Files List|on"}));
 }
 
 void MainWindowTest::clearRecentFiles() {
@@ -494,7 +501,8 @@ void MainWindowTest::clearRecentFiles() {
   clear->trigger();
   QCOMPARE(recentMenu(), QStringList{"RecFileClearMI|Clear Recent Files List|off"});
   auto store = openSettingsStore();
-  for (const QString& key : store->allKeys()) QVERIFY2(!key.contains("RecentFile"), qPrintable(key));
+  for (const QString& key : store->allKeys())
+    QVERIFY2(!key.contains("RecentFile"), qPrintable(key));
 }
 
 void MainWindowTest::droppedProjectIsReadByItsWindow() {
@@ -517,8 +525,31 @@ void MainWindowTest::droppedProjectIsReadByItsWindow() {
   ProjectWindowHost* w = real.projectWindows().first();
   QCOMPARE(w->mode(), kModeMultiSearch);
   QCOMPARE(w->projectFileName(), file);
-  QCOMPARE(w->hostWidget()->windowTitle(), QStringLiteral("New Project1"));
+  // Reading the file titles the window with the file's name.
+  QCOMPARE(w->hostWidget()->windowTitle(), file);
   QVERIFY(real.DroppedFiles.isEmpty());
+}
+
+void MainWindowTest::unwritableStoreKeepsTheRecentMenu() {
+  openThroughDialog(projectPath(QStringLiteral("kept")));
+  const QStringList before = recentMenu();
+  QCOMPARE(before.size(), 2);
+  QTemporaryDir dir;
+  QFile blocker(QDir(dir.path()).filePath(QStringLiteral("blocker")));
+  QVERIFY(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const QString path = blocker.fileName() + QStringLiteral("/Quillon.conf");
+  main_->setStoreFactory(
+      [path] { return std::make_unique<QSettings>(path, QSettings::IniFormat); });
+  ScriptedDialogs errorBoxes;
+  main_->setErrorDialogs(&errorBoxes);
+  openThroughDialog(projectPath(QStringLiteral("lost")));
+  QCOMPARE(errorBoxes.messages,
+           (QStringList{"Error ! Quillon default settings can not read from your registry.",
+                        "Error ! Quillon settings can not save to your registry."}));
+  QCOMPARE(recentMenu(), before);
+  // The project opens all the same.
+  QCOMPARE(lastWindow()->projectFileName(), projectPath(QStringLiteral("lost")));
 }
 
 int main(int argc, char** argv) {

@@ -2,12 +2,15 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include "project/UserDialogs.h"
+#include "shell/ShellDialogs.h"
 #include "shell/TAboutF.h"
 #include "shell/TMsgShowF.h"
 #include "shell/TProgressF.h"
@@ -26,6 +29,7 @@ class MsgShowTest : public QObject {
   void closeBoxAnswersCancel();
   void secondClickInsideCloseDelayIsIgnored();
   void askReturnsTheAnswer();
+  void dialogsInterfaceUsesTheWindows();
   void progressCancelAndClose();
   void aboutShowsVersion();
 };
@@ -38,11 +42,16 @@ void MsgShowTest::kindsArrangeButtons_data() {
   QTest::addColumn<bool>("cancelShown");
   QTest::addColumn<bool>("allShown");
   QTest::addColumn<int>("yesCentre");  // where the fixed-size button's centre sits
-  QTest::newRow("0 ok") << 0 << "OK" << "NO" << false << false << false << 180 + 37;
-  QTest::newRow("1 ok cancel") << 1 << "YES" << "Cancel" << true << false << false << 116 + 37;
-  QTest::newRow("2 yes no") << 2 << "YES" << "NO" << true << false << false << 116 + 37;
-  QTest::newRow("3 yes no cancel") << 3 << "YES" << "NO" << true << true << false << 52 + 37;
-  QTest::newRow("4 with all") << 4 << "YES" << "NO" << true << true << true << 52 + 37;
+  QTest::newRow("0 ok") << 0 << "OK"
+                        << "NO" << false << false << false << 180 + 37;
+  QTest::newRow("1 ok cancel") << 1 << "YES"
+                               << "Cancel" << true << false << false << 116 + 37;
+  QTest::newRow("2 yes no") << 2 << "YES"
+                            << "NO" << true << false << false << 116 + 37;
+  QTest::newRow("3 yes no cancel") << 3 << "YES"
+                                   << "NO" << true << true << false << 52 + 37;
+  QTest::newRow("4 with all") << 4 << "YES"
+                              << "NO" << true << true << true << 52 + 37;
 }
 
 void MsgShowTest::kindsArrangeButtons() {
@@ -169,6 +178,47 @@ void MsgShowTest::askReturnsTheAnswer() {
   });
   QCOMPARE(TMsgShowF::ask(nullptr, TMsgShowF::kKindYesNoCancel, QStringLiteral("Overwrite?")),
            TMsgShowF::kAnswerNo);
+}
+
+void MsgShowTest::dialogsInterfaceUsesTheWindows() {
+  // The document logic's questions: kind 4 answered "NO" with "All" gives 5.
+  MsgShowDialogs dialogs;
+  UserDialogs& ui = dialogs;
+  QTimer::singleShot(0, [] {
+    auto* dlg = qobject_cast<TMsgShowF*>(QApplication::activeModalWidget());
+    QVERIFY(dlg);
+    QVERIFY(dlg->ChkAll->isVisible());
+    QTRY_VERIFY(dlg->buttonsActive());
+    dlg->ChkAll->setChecked(true);
+    QTest::mouseClick(dlg->BtnNo, Qt::LeftButton);
+  });
+  QCOMPARE(ui.AskDialog(kAskYesNoCancelAll, QStringLiteral("Replace in every file?")),
+           int(kAnswerNoAll));
+
+  // A message is the OK-only question.
+  QString shown;
+  QTimer::singleShot(0, [&shown] {
+    auto* dlg = qobject_cast<TMsgShowF*>(QApplication::activeModalWidget());
+    QVERIFY(dlg);
+    shown = dlg->BtnYes->text() + QLatin1Char('|') + dlg->MsgLbl->text();
+    QVERIFY(!dlg->BtnNo->isVisible());
+    dlg->close();
+  });
+  ui.ShowMessageText(QStringLiteral("Done."));
+  QCOMPARE(shown, QStringLiteral("OK|Done."));
+
+  // Settings failures are error boxes with one OK button.
+  ErrorBoxDialogs errors;
+  QTimer::singleShot(0, [&shown] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    shown = box->text();
+    QCOMPARE(box->icon(), QMessageBox::Critical);
+    QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+    box->accept();
+  });
+  static_cast<UserDialogs&>(errors).ShowMessageText(QStringLiteral("Error ! x"));
+  QCOMPARE(shown, QStringLiteral("Error ! x"));
 }
 
 void MsgShowTest::progressCancelAndClose() {

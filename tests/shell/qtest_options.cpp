@@ -4,6 +4,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
-#include <QFrame>
 
 #include "engine/Formats.h"
 #include "project/UserDialogs.h"
@@ -177,29 +177,52 @@ void OptionsTest::saveChecks_data() {
   QTest::addColumn<QString>("message");  // empty: saved
   QTest::addColumn<qint64>("savedLower");
   QTest::addColumn<qint64>("savedUpper");
-  QTest::newRow("1649 accepted") << "1649" << 0 << "" << "" << "" << 0LL << 0LL;
-  QTest::newRow("1650 refused") << "1650" << 0 << "" << ""
+  QTest::newRow("1649 accepted") << "1649" << 0 << ""
+                                 << ""
+                                 << "" << 0LL << 0LL;
+  QTest::newRow("1650 refused") << "1650" << 0 << ""
+                                << ""
                                 << "Max filesize must be less than 1650" << 0LL << 0LL;
-  QTest::newRow("0 refused") << "0" << 0 << "" << "" << "Max filesize must be up to 0" << 0LL << 0LL;
-  QTest::newRow("empty refused") << "" << 0 << "" << "" << "Max filesize must be up to 0" << 0LL
-                                 << 0LL;
-  QTest::newRow("1 accepted") << "1" << 0 << "" << "" << "" << 0LL << 0LL;
+  QTest::newRow("0 refused") << "0" << 0 << ""
+                             << ""
+                             << "Max filesize must be up to 0" << 0LL << 0LL;
+  QTest::newRow("empty refused") << "" << 0 << ""
+                                 << ""
+                                 << "Max filesize must be up to 0" << 0LL << 0LL;
+  QTest::newRow("1 accepted") << "1" << 0 << ""
+                              << ""
+                              << "" << 0LL << 0LL;
   QTest::newRow("custom 100/100 refused")
-      << "64" << 7 << "100" << "100"
-      << "Error ! Check file sizes (\"This size or bigger\"<\"This size or smaller\")." << 0LL << 0LL;
-  QTest::newRow("custom 100/0 accepted") << "64" << 7 << "100" << "0" << "" << 100LL << 0LL;
-  QTest::newRow("custom 100/101 accepted") << "64" << 7 << "100" << "101" << "" << 100LL << 101LL;
+      << "64" << 7 << "100"
+      << "100"
+      << "Error ! Check file sizes (\"This size or bigger\"<\"This size or smaller\")." << 0LL
+      << 0LL;
+  QTest::newRow("custom 100/0 accepted") << "64" << 7 << "100"
+                                         << "0"
+                                         << "" << 100LL << 0LL;
+  QTest::newRow("custom 100/101 accepted") << "64" << 7 << "100"
+                                           << "101"
+                                           << "" << 100LL << 101LL;
   QTest::newRow("custom negative lower")
-      << "64" << 7 << "-5" << "" << "Error ! Check file sizes (\"This size or bigger\">=0)." << 0LL
-      << 0LL;
+      << "64" << 7 << "-5"
+      << ""
+      << "Error ! Check file sizes (\"This size or bigger\">=0)." << 0LL << 0LL;
   QTest::newRow("custom negative upper")
-      << "64" << 7 << "" << "-5" << "Error ! Check file sizes (\"This size or smaller\">=0)." << 0LL
-      << 0LL;
-  QTest::newRow("unchecked bound counts as none") << "64" << 7 << "" << "" << "" << 0LL << 0LL;
-  QTest::newRow("up to 1 KB sets the lower bound") << "64" << 1 << "" << "" << "" << 1024LL << 0LL;
-  QTest::newRow("over 1 MB sets the upper bound") << "64" << 6 << "" << "" << "" << 0LL << 1048576LL;
-  QTest::newRow("size message comes first")
-      << "1650" << 7 << "100" << "100" << "Max filesize must be less than 1650" << 0LL << 0LL;
+      << "64" << 7 << ""
+      << "-5"
+      << "Error ! Check file sizes (\"This size or smaller\">=0)." << 0LL << 0LL;
+  QTest::newRow("unchecked bound counts as none") << "64" << 7 << ""
+                                                  << ""
+                                                  << "" << 0LL << 0LL;
+  QTest::newRow("up to 1 KB sets the lower bound") << "64" << 1 << ""
+                                                   << ""
+                                                   << "" << 1024LL << 0LL;
+  QTest::newRow("over 1 MB sets the upper bound") << "64" << 6 << ""
+                                                  << ""
+                                                  << "" << 0LL << 1048576LL;
+  QTest::newRow("size message comes first") << "1650" << 7 << "100"
+                                            << "100"
+                                            << "Max filesize must be less than 1650" << 0LL << 0LL;
 }
 
 void OptionsTest::saveChecks() {

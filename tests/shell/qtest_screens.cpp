@@ -62,12 +62,13 @@ void ScreensTest::check(QWidget* w, const QString& shotName) {
       const auto* label = qobject_cast<QLabel*>(child);
       const bool wraps = label && label->wordWrap();
       if (!wraps && hint.isValid())
-        QVERIFY2(child->width() >= hint.width(),
-                 qPrintable(QStringLiteral("%1 is cut: %2 < %3")
-                                .arg(child->objectName().isEmpty() ? child->metaObject()->className()
-                                                                   : child->objectName())
-                                .arg(child->width())
-                                .arg(hint.width())));
+        QVERIFY2(
+            child->width() >= hint.width(),
+            qPrintable(QStringLiteral("%1 is cut: %2 < %3")
+                           .arg(child->objectName().isEmpty() ? child->metaObject()->className()
+                                                              : child->objectName())
+                           .arg(child->width())
+                           .arg(hint.width())));
     }
   }
   const QString dir = qEnvironmentVariable("QUILLON_SCREENSHOT_DIR");

@@ -278,7 +278,7 @@ class WordDialogsTest : public QObject {
     showAndWait(dlg);
     QTest::keyClicks(dlg.OldE, QStringLiteral("typed"));
     if (how == 0)
-      QTest::keyClick(&dlg, Qt::Key_Escape);
+      QTest::keyClick(dlg.OldE, Qt::Key_Escape);  // from the text field: reaches the dialog
     else
       click(dlg.CancelBtn);
     QVERIFY(!dlg.isVisible());

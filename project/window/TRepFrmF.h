@@ -1,0 +1,192 @@
+#pragma once
+// The window of one job: its pages laid out for the mode, the source and word grids
+// with their commands, page navigation, the status bar and the closing sequence. The
+// job itself lives in a ProjectDocument that this window shows and edits.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "project/window/ProjectWindowHost.h"
+#include "views/SourceFilters.h"
+#include "views/TWordEditF.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+
+namespace quillon {
+
+class ProjectDocument;
+class TMarqueeProgressBar;
+class UserDialogs;
+struct TAppDefRec;
+
+class TRepFrmF : public QMainWindow, public ProjectWindowHost {
+  Q_OBJECT
+
+ public:
+  // mode 0: the project file read later decides. settings and dialogs outlive the window.
+  TRepFrmF(int mode, const TAppDefRec& settings, UserDialogs& dialogs, QWidget* parent = nullptr);
+  ~TRepFrmF() override;
+
+  // ProjectWindowHost
+  QWidget* hostWidget() override { return this; }
+  int mode() const override;
+  QString projectFileName() const override;
+  void setCaption(const QString& caption) override;
+  void openProject(const QString& fileName) override;
+  void applySourceRows(const std::vector<std::string>& rows) override;
+  bool addWordRule(const TWordObj& rule) override;
+  void setStartReplaceFlag(bool on) override { StartReplaceFlag = on; }
+  void pressSearch() override;
+  bool canClose() override;
+  void closeWindow() override;
+
+  ProjectDocument& document() { return *doc_; }
+  bool StartReplaceFlag = false;
+
+  // Page navigation.
+  int currentPage() const;
+  void showPage(int page);
+  bool pageShown(int page) const;
+  void NextBtnClick();
+  void BackBtnClick();
+
+  // Source commands.
+  void AddSourceClick();
+  void EditSourceClick();
+  void DeleteSourceClick();
+  void SourceBtnClick();  // the single page's "..."
+  void DefDestBtnClick();
+  // Dropped or pasted paths; onSinglePage picks the single page's destination field.
+  void dropPaths(const QStringList& paths, bool onSinglePage);
+  void moveSourceRow(int fromRow, int toRow);  // grid rows from 1
+
+  // Word commands.
+  void AddWordClick();
+  void EditWordClick();
+  void DeleteWordClick();
+  void moveWordRow(int fromRow, int toRow);
+  void HexLblClick(int target);  // 1..3: search, sub-match, replace box
+  void SysVarChosen(int target, const QString& itemName);
+  void FileFormatBtnClick();
+
+  // Check of the word list (Controls page).
+  void CheckBtnClick();
+  void WrongRowsDblClick(int row, int column);
+  void WrongRowsSelectCell(int row, int column);
+
+  // Saving; false when cancelled or not written.
+  bool SaveProject();
+  bool SaveProjectAs();
+
+  // True once the closing sequence runs.
+  bool closing() const { return stopStep_ > 0; }
+
+  // Controls (public for tests and the screenshots).
+  QTabWidget* PageControl = nullptr;
+  QLineEdit* SourceE = nullptr;
+  QPushButton* SourceBtn = nullptr;
+  QLabel* DestLbl = nullptr;
+  QLineEdit* DestE = nullptr;
+  QWidget* SingleTopPnl = nullptr;
+  QWidget* SingleTextPnl = nullptr;
+  QPlainTextEdit* OldE = nullptr;
+  QLabel* SubMatchLbl = nullptr;
+  QPlainTextEdit* SubMatchE = nullptr;
+  QLabel* NewLbl = nullptr;
+  QPlainTextEdit* NewE = nullptr;
+  std::array<QPushButton*, 3> HexLbl{};
+  std::array<QPushButton*, 3> SysVarL{};
+  QCheckBox* CaseChk = nullptr;
+  QCheckBox* WholeWordsChk = nullptr;
+  QCheckBox* RegExChk = nullptr;
+  QCheckBox* KeepCaseChk = nullptr;
+  QComboBox* OnMatchedC = nullptr;
+  QPushButton* FileFormatBtn = nullptr;
+  QTableWidget* SourceGrid = nullptr;
+  QWidget* DefDestPnl = nullptr;
+  QLineEdit* DefDestE = nullptr;
+  QTableWidget* WordGrid = nullptr;
+  QLabel* CheckHeadingLbl = nullptr;
+  QTableWidget* WrongRowsGrid = nullptr;
+  QPlainTextEdit* CheckResultE = nullptr;
+  QListWidget* FileListW = nullptr;
+  QPlainTextEdit* ReportE = nullptr;
+  QPushButton* StartReplaceBtn = nullptr;
+  QPushButton* BackBtn = nullptr;
+  QPushButton* NextBtn = nullptr;
+  QPushButton* FileListNextBtn = nullptr;
+  QPushButton* SearchBtn = nullptr;
+  std::array<QLabel*, 4> StatusPanels{};
+  TMarqueeProgressBar* Marquee = nullptr;
+  QAction* ViewDiffA = nullptr;
+
+  // Status bar panel 0.
+  void setStatusText(const QString& text);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void createPages();
+  QWidget* createSinglePage();
+  QWidget* createSourcePage();
+  QWidget* createWordsPage();
+  QWidget* createControlsPage();
+  QWidget* createFileListPage();
+  QWidget* createChangePage();
+  QWidget* createReportPage();
+  void createActions();
+  void createStatusBar();
+
+  void applyMode();
+  void fillSourceGrid();
+  void fillSourceRow(int index);
+  void fillWordGrid();
+  void fillWordRow(int index);
+  void pageToDocument();
+  void documentToPage();
+  void updateTitle();
+  void updateNextCaption();
+
+  int sourceRow() const;  // current data row from 1, 0 for none
+  int wordRow() const;
+  SourceDefaults sourceDefaults() const;
+  WordDefaults wordDefaults() const;
+  std::string defaultDest(bool onSinglePage) const;
+  void applyRows(const std::vector<std::string>& rows);
+  QStringList clipboardPaths() const;
+
+  void beginStopSequence();
+  void StopTimerTimer();
+
+  const TAppDefRec& settings_;
+  UserDialogs& dialogs_;
+  ProjectDocument* doc_;
+  std::array<RuleTextField, 3> fields_;
+  QMenu* sysVarMenu_ = nullptr;
+  int sysVarTarget_ = 1;
+  QTimer* stopTimer_ = nullptr;
+  int stopStep_ = 0;  // 0: not closing; 1..4 the step the next tick runs
+  bool closeAllowed_ = false;
+  bool fillingGrid_ = false;
+};
+
+}  // namespace quillon

@@ -1,0 +1,181 @@
+// The Controls page: looks for a later rule that finds a match inside an earlier rule's
+// search text, which would make the earlier rule's matches change under the later one.
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "engine/RegexObj.h"
+#include "project/ProjectDocument.h"
+#include "project/QtTextConvert.h"
+#include "project/settings/AppSettings.h"
+#include "project/UserDialogs.h"
+#include "project/window/TRepFrmF.h"
+#include "project/window/WindowTexts.h"
+
+namespace quillon {
+
+namespace {
+constexpr int kWrongRowsWidths[4] = {65, 231, 68, 230};
+
+QString L(const char* text) { return QString::fromLatin1(text); }
+
+bool isDelimiter(TChar c) {
+  static const TString delims = defaultWordDelimiters();
+  return delims.find(c) != TString::npos;
+}
+
+bool isDelimiterQ(QChar c) {
+  static const QString delims = toQString(defaultWordDelimiters());
+  return delims.contains(c);
+}
+
+bool wholeWordAt(TStringView text, size_t pos, size_t len) {
+  const bool before = pos == 0 || isDelimiter(text[pos - 1]);
+  const bool after = pos + len >= text.size() || isDelimiter(text[pos + len]);
+  return before && after;
+}
+
+// True when rule finds at least one match in text: its case, whole-words and
+// regular-expression settings only (no scope, no sub-match, no system variables).
+bool findsIn(const TWordObj& rule, TStringView text, RegexObj& regex) {
+  if (rule.SearchText.empty() || text.empty()) return false;
+  if (rule.RegExUse) {
+    regex.setCaseless(!rule.CaseSens);
+    if (!regex.compile(rule.SearchText)) return false;
+    size_t start = 0;
+    while (start <= text.size()) {
+      auto m = regex.exec(text, start);
+      if (!m) return false;
+      if (m->length > 0 && (!rule.WholeWords || wholeWordAt(text, m->offset, m->length))) return true;
+      start = m->offset + std::max<size_t>(1, m->length);
+    }
+    return false;
+  }
+  const QString hay = toQString(text);
+  const QString needle = toQString(rule.SearchText);
+  const Qt::CaseSensitivity cs = rule.CaseSens ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  for (qsizetype at = hay.indexOf(needle, 0, cs); at >= 0; at = hay.indexOf(needle, at + 1, cs)) {
+    if (!rule.WholeWords) return true;
+    const bool before = at == 0 || isDelimiterQ(hay[at - 1]);
+    const qsizetype end = at + needle.size();
+    const bool after = end >= hay.size() || isDelimiterQ(hay[end]);
+    if (before && after) return true;
+  }
+  return false;
+}
+}  // namespace
+
+QWidget* TRepFrmF::createControlsPage() {
+  auto* page = new QWidget;
+  auto* lay = new QVBoxLayout(page);
+  CheckHeadingLbl = new QLabel(L(wintext::kCheckSearchHeading), page);
+  CheckHeadingLbl->setObjectName(QStringLiteral("CheckHeadingLbl"));
+  QFont bold = CheckHeadingLbl->font();
+  bold.setBold(true);
+  CheckHeadingLbl->setFont(bold);
+  lay->addWidget(CheckHeadingLbl);
+  auto* notice = new QLabel(L(wintext::kCheckNotice), page);
+  notice->setObjectName(QStringLiteral("CheckNoticeLbl"));
+  notice->setWordWrap(true);
+  lay->addWidget(notice);
+
+  auto* check = new QPushButton(QStringLiteral("Check"), page);
+  check->setObjectName(QStringLiteral("CheckBtn"));
+  connect(check, &QPushButton::clicked, this, &TRepFrmF::CheckBtnClick);
+  lay->addWidget(check, 0, Qt::AlignLeft);
+
+  auto* wrongLbl = new QLabel(QStringLiteral("  Wrong Rows"), page);
+  wrongLbl->setFont(bold);
+  lay->addWidget(wrongLbl);
+  WrongRowsGrid = new QTableWidget(1, 4, page);
+  WrongRowsGrid->setObjectName(QStringLiteral("WrongRowsGrid"));
+  WrongRowsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  WrongRowsGrid->verticalHeader()->hide();
+  WrongRowsGrid->setHorizontalHeaderLabels({QStringLiteral("Line No"), QStringLiteral("Search Text"),
+                                            QStringLiteral("Line No"), QStringLiteral("Search Text")});
+  for (int c = 0; c < 4; ++c) WrongRowsGrid->setColumnWidth(c, kWrongRowsWidths[c]);
+  connect(WrongRowsGrid, &QTableWidget::cellDoubleClicked, this, &TRepFrmF::WrongRowsDblClick);
+  connect(WrongRowsGrid, &QTableWidget::currentCellChanged, this,
+          [this](int row, int col) { WrongRowsSelectCell(row, col); });
+  lay->addWidget(WrongRowsGrid, 1);
+
+  auto* resultLbl = new QLabel(QStringLiteral("  Check Result"), page);
+  resultLbl->setFont(bold);
+  lay->addWidget(resultLbl);
+  CheckResultE = new QPlainTextEdit(page);
+  CheckResultE->setObjectName(QStringLiteral("CheckResultE"));
+  CheckResultE->setReadOnly(true);
+  CheckResultE->setMaximumHeight(70);
+  lay->addWidget(CheckResultE);
+
+  auto* checkA = new QAction(QStringLiteral("Check"), this);
+  checkA->setObjectName(QStringLiteral("CheckA"));
+  checkA->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2));
+  connect(checkA, &QAction::triggered, this, &TRepFrmF::CheckBtnClick);
+  addAction(checkA);
+  return page;
+}
+
+void TRepFrmF::CheckBtnClick() {
+  const std::vector<TWordObj>& words = doc_->Words;
+  if (words.empty()) {
+    dialogs_.AskDialog(kAskOk, L(wintext::kCheckEmpty));
+    return;
+  }
+  CheckResultE->clear();
+  WrongRowsGrid->clearContents();
+  WrongRowsGrid->setRowCount(1);
+  int faults = 0;
+  RegexObj regex;
+  regex.setModifiers(settings_.RegExGreedyChk, settings_.RegExMultiLineChk,
+                     settings_.RegExSingleLineChk, settings_.RegExExtendedChk);
+  for (size_t j = 0; j < words.size(); ++j) {
+    for (size_t i = j + 1; i < words.size(); ++i) {
+      TWordObj later;
+      later.SearchText = words[i].SearchText;
+      later.CaseSens = words[i].CaseSens;
+      later.WholeWords = words[i].WholeWords;
+      later.RegExUse = words[i].RegExUse;
+      if (!findsIn(later, words[j].SearchText, regex)) continue;
+      if (faults > 0) WrongRowsGrid->setRowCount(faults + 1);
+      const QString cells[4] = {QString::number(j), toQString(words[j].SearchText),
+                                QString::number(i), toQString(words[i].SearchText)};
+      for (int c = 0; c < 4; ++c) WrongRowsGrid->setItem(faults, c, new QTableWidgetItem(cells[c]));
+      ++faults;
+    }
+  }
+  if (faults == 0) CheckResultE->setPlainText(L(wintext::kCheckCompleted));
+  else if (faults == 1) CheckResultE->setPlainText(L(wintext::kCheckOneFault));
+  else CheckResultE->setPlainText(QString::number(faults) + L(wintext::kCheckFaults));
+}
+
+namespace {
+int numberIn(QTableWidget* grid, int row, int column, bool* ok) {
+  *ok = false;
+  QTableWidgetItem* item = grid->item(row, column);
+  return item ? item->text().toInt(ok) : 0;
+}
+}  // namespace
+
+void TRepFrmF::WrongRowsDblClick(int row, int column) {
+  bool ok = false;
+  const int pos = numberIn(WrongRowsGrid, row, column >= 2 ? 2 : 0, &ok);
+  if (!ok || pos < 0 || pos >= WordGrid->rowCount() || pos >= int(doc_->Words.size())) return;
+  WordGrid->setCurrentCell(pos, 1);
+  showPage(kPageWords);
+  WordGrid->setFocus();
+}
+
+void TRepFrmF::WrongRowsSelectCell(int row, int column) {
+  if (column != 0 && column != 2) return;
+  bool ok = false;
+  const int pos = numberIn(WrongRowsGrid, row, column, &ok);
+  if (!ok || pos < 0 || pos >= WordGrid->rowCount()) return;
+  WordGrid->setCurrentCell(pos, 1);
+}
+
+}  // namespace quillon

@@ -1,0 +1,410 @@
+// The project window: pages per mode, the source and word commands with their
+// messages, page navigation, the check of the word list and closing, on the offscreen
+// platform with the dialogs answered by the test.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "project/ByteTableEscape.h"
+#include "project/ProjectDocument.h"
+#include "project/QtTextConvert.h"
+#include "project/UserDialogs.h"
+#include "project/settings/AppSettings.h"
+#include "project/window/ProjectWindowDialogs.h"
+#include "project/window/TRepFrmF.h"
+
+using namespace quillon;
+
+namespace {
+
+TWordObj rule(const char* text, bool regex = false) {
+  TWordObj w;
+  w.SearchText = T(text);
+  w.RegExUse = regex;
+  return w;
+}
+
+TSrcFileSelRec dirSource(const QString& path) {
+  TSrcFileSelRec s;
+  s.SourcePath = toTString(path + QLatin1Char('/'));
+  s.IncludeMasks = T("*.txt");
+  return s;
+}
+
+QString cell(QTableWidget* g, int row, int col) {
+  QTableWidgetItem* it = g->item(row, col);
+  return it ? it->text() : QString();
+}
+
+QStringList headings(QTableWidget* g) {
+  QStringList out;
+  for (int c = 0; c < g->columnCount(); ++c) out << g->horizontalHeaderItem(c)->text();
+  return out;
+}
+
+}  // namespace
+
+class ProjectWindowTest : public QObject {
+  Q_OBJECT
+
+  TAppDefRec settings_;
+  ScriptedDialogs dialogs_;
+  QTemporaryDir tmp_;
+  std::vector<std::string> nextRows_;  // what the source dialogs hand back
+  bool dialogOk_ = true;
+  TWordObj nextRule_;
+  int dialogCalls_ = 0;
+
+  std::unique_ptr<TRepFrmF> window(int mode) {
+    auto w = std::make_unique<TRepFrmF>(mode, settings_, dialogs_);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    return w;
+  }
+
+ private slots:
+  void init() {
+    dialogs_ = ScriptedDialogs();
+    dialogCalls_ = 0;
+    dialogOk_ = true;
+    nextRows_.clear();
+    ProjectWindowDialogs& d = projectWindowDialogs();
+    d.newSource = [this](const std::string&, int, const SourceDefaults&, std::vector<std::string>& rows,
+                         QWidget*) {
+      ++dialogCalls_;
+      rows = nextRows_;
+      return dialogOk_;
+    };
+    d.importFiles = [this](const std::vector<std::string>& paths, int, const std::string&,
+                           const SourceDefaults&, std::vector<std::string>& rows, QWidget*) {
+      ++dialogCalls_;
+      rows.clear();
+      for (const std::string& p : paths) rows.push_back(makeSourceRow(dirSource(pathToQString(p)), false));
+      return dialogOk_;
+    };
+    d.editSource = [this](const std::string&, int, const SourceDefaults&, TSrcFileSelRec& s, QWidget*) {
+      ++dialogCalls_;
+      s.IncludeMasks = T("*.log");
+      return dialogOk_;
+    };
+    d.addWord = [this](int, const WordDefaults&, QWidget*) {
+      ++dialogCalls_;
+      return WordDlgResult{dialogOk_, nextRule_};
+    };
+    d.editWord = [this](int, const TWordObj& r, QWidget*) {
+      ++dialogCalls_;
+      TWordObj copy = r;
+      copy.SearchText = T("edited");
+      return WordDlgResult{dialogOk_, copy};
+    };
+  }
+  void cleanupTestCase() { resetProjectWindowDialogs(); }
+
+  void pagesPerMode_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QList<bool>>("shown");
+    QTest::addColumn<QStringList>("wordHeads");
+    QTest::addColumn<int>("sourceColumns");
+    QTest::addColumn<QString>("heading");
+    const QStringList searchHeads{"", "Search Text", "Case Sensitive", "Regular Expressions"};
+    const QStringList replaceHeads{"", "Search Text", "Sub Match Text", "Replace Text",
+                                   "Case Sensitive", "Regular Expressions"};
+    QTest::newRow("single search") << 1 << QList<bool>{true, false, false, false, true, false, true}
+                                   << searchHeads << 8 << "  Check search operation";
+    QTest::newRow("single replace") << 2 << QList<bool>{true, false, false, false, true, true, true}
+                                    << replaceHeads << 9 << "  Check replace operation";
+    QTest::newRow("multi search") << 3 << QList<bool>{false, true, true, true, true, false, true}
+                                  << searchHeads << 8 << "  Check search operation";
+    QTest::newRow("multi replace") << 4 << QList<bool>{false, true, true, true, true, true, true}
+                                   << replaceHeads << 9 << "  Check replace operation";
+  }
+  void pagesPerMode() {
+    QFETCH(int, mode);
+    QFETCH(QList<bool>, shown);
+    QFETCH(QStringList, wordHeads);
+    QFETCH(int, sourceColumns);
+    QFETCH(QString, heading);
+    auto w = window(mode);
+    for (int p = 0; p < 7; ++p) QCOMPARE(w->pageShown(p), shown[p]);
+    QCOMPARE(headings(w->WordGrid), wordHeads);
+    QCOMPARE(w->SourceGrid->columnCount(), sourceColumns);
+    QCOMPARE(w->SourceGrid->horizontalHeaderItem(3)->text(), QStringLiteral("Source"));
+    QCOMPARE(w->CheckHeadingLbl->text(), heading);
+    QCOMPARE(!w->StartReplaceBtn->isHidden(), mode == 2 || mode == 4);
+    QCOMPARE(!w->DefDestPnl->isHidden(), mode == 4);
+    QCOMPARE(!w->SubMatchE->isHidden(), mode == 2);
+    QCOMPARE(w->SingleTopPnl->height(), mode == 2 ? 116 : 70);
+    // Empty grids keep one blank row.
+    QCOMPARE(w->SourceGrid->rowCount(), 1);
+    QCOMPARE(w->WordGrid->rowCount(), 1);
+    w->showPage(kPageFileList);
+    QCOMPARE(w->NextBtn->text(), mode == 2 || mode == 4 ? QStringLiteral("Next") : QStringLiteral("Show Report"));
+  }
+
+  void sourceCommands() {
+    auto w = window(kModeMultiSearch);
+    // Nothing to act on yet.
+    w->DeleteSourceClick();
+    QCOMPARE(dialogs_.messages.value(0), QStringLiteral("A row should be selected"));
+    w->SourceGrid->setCurrentCell(0, 3);
+    w->DeleteSourceClick();
+    QCOMPARE(dialogs_.messages.value(1), QStringLiteral("File selection list is empty."));
+
+    // Add two, then the same path again: it replaces the first.
+    nextRows_ = {makeSourceRow(dirSource(QStringLiteral("/a")), true),
+                 makeSourceRow(dirSource(QStringLiteral("/b")), true)};
+    w->AddSourceClick();
+    QCOMPARE(int(w->document().Sources.size()), 2);
+    QVERIFY(w->document().ModifiedMark);
+    QCOMPARE(cell(w->SourceGrid, 1, 0), QStringLiteral("2"));
+    QCOMPARE(cell(w->SourceGrid, 1, 3), QStringLiteral("/b/"));
+    QCOMPARE(cell(w->SourceGrid, 1, 4), QStringLiteral("*.txt"));
+    QCOMPARE(cell(w->SourceGrid, 1, 6), QStringLiteral("D"));
+    QCOMPARE(cell(w->SourceGrid, 1, 7), QStringLiteral("Y"));
+
+    // Edit the second through a click on its edit picture.
+    w->SourceGrid->setCurrentCell(1, 3);
+    emit w->SourceGrid->cellClicked(1, 1);
+    QCOMPARE(toQString(w->document().Sources[1].IncludeMasks), QStringLiteral("*.log"));
+    QCOMPARE(cell(w->SourceGrid, 1, 4), QStringLiteral("*.log"));
+
+    // Move row 2 above row 1.
+    w->moveSourceRow(2, 1);
+    QCOMPARE(toQString(w->document().Sources[0].SourcePath), QStringLiteral("/b/"));
+    QCOMPARE(cell(w->SourceGrid, 0, 3), QStringLiteral("/b/"));
+    QCOMPARE(cell(w->SourceGrid, 0, 0), QStringLiteral("1"));
+
+    // Delete asks; No keeps, Yes deletes; the last one leaves a blank row.
+    w->SourceGrid->setCurrentCell(0, 3);
+    dialogs_.answers = {kAnswerNo};
+    w->DeleteSourceClick();
+    QCOMPARE(dialogs_.asked.last(), QStringLiteral("Are you sure want to delete?"));
+    QCOMPARE(int(w->document().Sources.size()), 2);
+    dialogs_.answers = {kAnswerYes, kAnswerYes};
+    w->DeleteSourceClick();
+    w->SourceGrid->setCurrentCell(0, 3);
+    w->DeleteSourceClick();
+    QVERIFY(w->document().Sources.empty());
+    QCOMPARE(w->SourceGrid->rowCount(), 1);
+    QCOMPARE(cell(w->SourceGrid, 0, 3), QString());
+  }
+
+  void threeDroppedFolders_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("sources");
+    QTest::addColumn<int>("words");
+    QTest::newRow("yes turns multi") << int(kAnswerYes) << int(kModeMultiSearch) << 3 << 1;
+    QTest::newRow("no keeps the first") << int(kAnswerNo) << int(kModeSingleSearch) << 1 << 0;
+    QTest::newRow("cancel keeps nothing") << int(kAnswerCancel) << int(kModeSingleSearch) << 0 << 0;
+  }
+  void threeDroppedFolders() {
+    QFETCH(int, answer);
+    QFETCH(int, mode);
+    QFETCH(int, sources);
+    QFETCH(int, words);
+    QStringList dirs;
+    for (const char* name : {"one", "two", "three"}) {
+      QVERIFY(QDir(tmp_.path()).mkpath(QLatin1String(name)));
+      dirs << tmp_.filePath(QLatin1String(name));
+    }
+    dirs << tmp_.filePath(QStringLiteral("missing"));  // not there: not offered
+    auto w = window(kModeSingleSearch);
+    w->OldE->setPlainText(QStringLiteral("needle"));
+    dialogs_.answers = {answer};
+    w->dropPaths(dirs, true);
+    QCOMPARE(dialogs_.asked.value(0),
+             QStringLiteral("This operation requires multi search system. Do yow want to continue?"));
+    QCOMPARE(w->mode(), mode);
+    QCOMPARE(int(w->document().Sources.size()), sources);
+    if (mode == kModeMultiSearch) {
+      QCOMPARE(int(w->document().Words.size()), words);
+      QCOMPARE(toQString(w->document().Words[0].SearchText), QStringLiteral("needle"));
+      QCOMPARE(w->currentPage(), int(kPageFileSelectionList));
+      QCOMPARE(w->SourceGrid->rowCount(), 3);
+      QCOMPARE(cell(w->WordGrid, 0, 1), QStringLiteral("needle"));
+    } else if (sources == 1) {
+      QVERIFY(w->SourceE->text().startsWith(dirs[0]));
+    }
+  }
+
+  void wordCommands() {
+    auto w = window(kModeMultiReplace);
+    w->EditWordClick();
+    QCOMPARE(dialogs_.messages.value(0), QStringLiteral("Please select a word"));
+    for (const char* text : {"r1", "r2", "r3", "r4", "r5"}) {
+      nextRule_ = rule(text);
+      w->AddWordClick();
+    }
+    nextRule_ = rule("");  // refused without a word
+    w->AddWordClick();
+    QCOMPARE(int(w->document().Words.size()), 5);
+    QCOMPARE(cell(w->WordGrid, 4, 0), QStringLiteral("5"));
+    QCOMPARE(cell(w->WordGrid, 4, 1), QStringLiteral("r5"));
+    QCOMPARE(cell(w->WordGrid, 4, 4), QStringLiteral("N"));
+
+    // Editing does not mark the project as changed.
+    w->document().setModified(false);
+    w->WordGrid->setCurrentCell(0, 1);
+    w->EditWordClick();
+    QCOMPARE(cell(w->WordGrid, 0, 1), QStringLiteral("edited"));
+    QVERIFY(!w->document().ModifiedMark);
+
+    // Move row 1 to the end and back.
+    w->moveWordRow(1, 5);
+    QCOMPARE(toQString(w->document().Words[4].SearchText), QStringLiteral("edited"));
+    w->moveWordRow(5, 1);
+    QCOMPARE(cell(w->WordGrid, 0, 1), QStringLiteral("edited"));
+
+    // Rows 2 to 4 selected: rules 1 and 5 stay, numbered 1 and 2.
+    w->WordGrid->clearSelection();
+    w->WordGrid->setRangeSelected(QTableWidgetSelectionRange(1, 0, 3, 5), true);
+    dialogs_.answers = {kAnswerYes};
+    w->DeleteWordClick();
+    QCOMPARE(int(w->document().Words.size()), 2);
+    QCOMPARE(cell(w->WordGrid, 1, 0), QStringLiteral("2"));
+    QCOMPARE(cell(w->WordGrid, 1, 1), QStringLiteral("r5"));
+  }
+
+  void navigation() {
+    auto w = window(kModeMultiSearch);
+    QCOMPARE(w->currentPage(), int(kPageFileSelectionList));
+    w->NextBtnClick();
+    QCOMPARE(dialogs_.messages.value(0), QStringLiteral("You must add source files to list."));
+    w->document().Sources.push_back(dirSource(QStringLiteral("/a")));
+    w->NextBtnClick();
+    QCOMPARE(w->currentPage(), int(kPageWords));
+    w->NextBtnClick();
+    QCOMPARE(dialogs_.messages.value(1), QStringLiteral("You must add words to list."));
+    w->document().Words.push_back(rule("x"));
+    w->NextBtnClick();
+    QCOMPARE(w->currentPage(), int(kPageControls));
+    w->NextBtnClick();
+    QCOMPARE(w->currentPage(), int(kPageFileList));
+    w->NextBtnClick();
+    QCOMPARE(w->currentPage(), int(kPageReport));  // Change is not shown in mode 3
+    w->BackBtnClick();
+    QCOMPARE(w->currentPage(), int(kPageFileList));
+  }
+
+  void startChecks_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("single") << 1 << " this operation Can not start. Because \"Search Text\" is empty.";
+    QTest::newRow("multi") << 3 << "This operation Can not start. Because word list is empty.";
+  }
+  void startChecks() {
+    QFETCH(int, mode);
+    QFETCH(QString, message);
+    auto w = window(mode);
+    w->pressSearch();
+    QCOMPARE(dialogs_.messages.value(0), message);
+  }
+
+  void checkPage_data() {
+    QTest::addColumn<QStringList>("rules");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QStringList>("firstRow");
+    QTest::newRow("abc then b") << QStringList{"abc", "b"} << "1 a faulty row is found"
+                                << QStringList{"0", "abc", "1", "b"};
+    QTest::newRow("b then abc") << QStringList{"b", "abc"} << "Check Completed." << QStringList{"", "", "", ""};
+    QTest::newRow("one rule") << QStringList{"abc"} << "Check Completed." << QStringList{"", "", "", ""};
+    QTest::newRow("two faults") << QStringList{"abcd", "b", "c"} << "2 faulty row's found"
+                                << QStringList{"0", "abcd", "1", "b"};
+    QTest::newRow("case kept apart") << QStringList{"ABC", "b"} << "1 a faulty row is found"
+                                     << QStringList{"0", "ABC", "1", "b"};
+  }
+  void checkPage() {
+    QFETCH(QStringList, rules);
+    QFETCH(QString, result);
+    QFETCH(QStringList, firstRow);
+    auto w = window(kModeMultiReplace);
+    for (const QString& r : rules) w->document().AddWordRule(rule(r.toLatin1().constData()));
+    w->CheckBtnClick();
+    QCOMPARE(w->CheckResultE->toPlainText(), result);
+    for (int c = 0; c < 4; ++c) QCOMPARE(cell(w->WrongRowsGrid, 0, c), firstRow[c]);
+    if (!firstRow[0].isEmpty()) {
+      w->WrongRowsDblClick(0, 3);
+      QCOMPARE(w->currentPage(), int(kPageWords));
+      QCOMPARE(w->WordGrid->currentRow(), firstRow[2].toInt());
+      w->WrongRowsSelectCell(0, 0);
+      QCOMPARE(w->WordGrid->currentRow(), 0);
+    }
+  }
+
+  void checkWithoutRules() {
+    auto w = window(kModeMultiSearch);
+    w->CheckBtnClick();
+    QCOMPARE(dialogs_.messages.value(0),
+             QStringLiteral("check operation Can not start. Because word list is empty."));
+  }
+
+  void checkRegexAndWholeWords() {
+    auto w = window(kModeMultiSearch);
+    TWordObj later = rule("b+", true);
+    w->document().AddWordRule(rule("abbc"));
+    w->document().AddWordRule(later);
+    TWordObj whole = rule("ab");
+    whole.WholeWords = true;
+    w->document().AddWordRule(whole);  // "ab" is no whole word of "abbc"
+    w->CheckBtnClick();
+    QCOMPARE(w->CheckResultE->toPlainText(), QStringLiteral("1 a faulty row is found"));
+    QCOMPARE(cell(w->WrongRowsGrid, 0, 3), QStringLiteral("b+"));
+  }
+
+  void closingAsksToSave_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("no closes") << int(kAnswerNo) << true;
+    QTest::newRow("cancel stays") << int(kAnswerCancel) << false;
+  }
+  void closingAsksToSave() {
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QPointer<TRepFrmF> w = new TRepFrmF(kModeMultiSearch, settings_, dialogs_);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    w->document().AddWordRule(rule("x"));
+    dialogs_.answers = {answer};
+    w->close();
+    QCOMPARE(dialogs_.asked.value(0), QStringLiteral("Do you want to save this project ?"));
+    if (closes) {
+      QVERIFY(w->closing());
+      QVERIFY(!w->isEnabled());
+      QTRY_VERIFY(w.isNull());
+    } else {
+      QVERIFY(!w->closing());
+      QVERIFY(w->isVisible());
+      delete w.data();
+    }
+  }
+
+  void closingSavesOnYes() {
+    auto w = window(kModeMultiSearch);
+    w->document().AddWordRule(rule("x"));
+    const QString file = tmp_.filePath(QStringLiteral("saved"));
+    projectWindowDialogs().saveProjectAs = [file](const QString&, QWidget*) { return file; };
+    dialogs_.answers = {kAnswerYes};
+    QVERIFY(w->canClose());
+    QVERIFY(QFileInfo::exists(withProjectExtension(file)));
+    QVERIFY(!w->document().ModifiedMark);
+    // A cancelled save keeps the window open.
+    w->document().AddWordRule(rule("y"));
+    w->document().ProjectFileName.clear();
+    projectWindowDialogs().saveProjectAs = [](const QString&, QWidget*) { return QString(); };
+    dialogs_.answers = {kAnswerYes};
+    QVERIFY(!w->canClose());
+  }
+};
+
+QTEST_MAIN(ProjectWindowTest)
+#include "qtest_projectwindow.moc"

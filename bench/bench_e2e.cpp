@@ -49,8 +49,8 @@ std::string treeDir() {
   const int kb = envInt("QUILLON_BENCH_FILE_KB", 10);
   if (const char* t = std::getenv("QUILLON_BENCH_TREE"); t && *t) return t;
   const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp && *tmp ? tmp : "/tmp") + "/quillon-bench-" + std::to_string(files) +
-         "-" + std::to_string(kb);
+  return std::string(tmp && *tmp ? tmp : "/tmp") + "/quillon-bench-" + std::to_string(files) + "-" +
+         std::to_string(kb);
 }
 
 // Lines of words; about one line in 40 holds "needle" or "neeedle<digit>", never twice.
@@ -59,9 +59,9 @@ void makeTree(const std::string& root) {
   const size_t bytes = size_t(envInt("QUILLON_BENCH_FILE_KB", 10)) * 1024;
   if (fs::exists(root + "/.complete")) return;
   fs::remove_all(root);
-  static const char* kWords[] = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot",
-                                 "golf", "hotel", "india", "juliet", "kilo", "lima",
-                                 "mike", "november", "oscar", "papa", "quebec", "romeo"};
+  static const char* kWords[] = {"alpha", "bravo",    "charlie", "delta",  "echo",   "foxtrot",
+                                 "golf",  "hotel",    "india",   "juliet", "kilo",   "lima",
+                                 "mike",  "november", "oscar",   "papa",   "quebec", "romeo"};
   std::mt19937 rng(12345);
   std::fprintf(stderr, "making %d files of %zu bytes in %s\n", files, bytes, root.c_str());
   for (int i = 0; i < files; ++i) {
@@ -74,9 +74,12 @@ void makeTree(const std::string& root) {
       const unsigned r = rng() % 80;
       const int words = 6 + int(rng() % 6);
       for (int w = 0; w < words; ++w) {
-        if (w == 3 && r == 0) line += "needle ";
-        else if (w == 4 && r == 1) line += "neeedle" + std::to_string(rng() % 10) + " ";
-        else line += std::string(kWords[rng() % 18]) + " ";
+        if (w == 3 && r == 0)
+          line += "needle ";
+        else if (w == 4 && r == 1)
+          line += "neeedle" + std::to_string(rng() % 10) + " ";
+        else
+          line += std::string(kWords[rng() % 18]) + " ";
       }
       line.back() = '\n';
       text += line;
@@ -167,7 +170,8 @@ void BM_Quillon(benchmark::State& state) {
 }
 void BM_Grep(benchmark::State& state) {
   const Pattern& p = kPatterns[state.range(0)];
-  timeTool(state, std::string("grep/") + p.name, [&](const std::string& r) { return runGrep(r, p); });
+  timeTool(state, std::string("grep/") + p.name,
+           [&](const std::string& r) { return runGrep(r, p); });
 }
 void BM_Rg(benchmark::State& state) {
   const Pattern& p = kPatterns[state.range(0)];
@@ -221,7 +225,8 @@ int main(int argc, char** argv) {
   const std::string root = treeDir();
   makeTree(root);
   const int differences = compareResults(root);
-  std::fprintf(stderr, "result check: %s\n", differences ? "DIFFERENCES" : "same files, same counts");
+  std::fprintf(stderr, "result check: %s\n",
+               differences ? "DIFFERENCES" : "same files, same counts");
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::printf("\nratios (quillon time / tool time):\n");

@@ -12,7 +12,7 @@
 namespace quillon {
 
 class ExtractedList {
-public:
+ public:
   // Adds the lines of a text whose lines end with CR LF (a last line without it counts
   // too); empty lines are skipped. Returns the number added.
   int addText(TStringView text);
@@ -24,7 +24,7 @@ public:
   // The lines, each followed by CR LF.
   TString joined() const;
 
-private:
+ private:
   std::vector<TString> lines_;
   QSet<QString> keys_;  // upper-cased lines already held
 };

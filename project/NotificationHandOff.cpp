@@ -28,7 +28,8 @@ void NotificationHandOff::send(const std::string& text) {
   }
   // Queued to the owner's event loop; the lambda's context object keeps it from running
   // after this hand-off is gone.
-  QMetaObject::invokeMethod(this, [this] { drain(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { drain(); }, Qt::QueuedConnection);
   std::unique_lock<std::mutex> lock(mutex_);
   handled_.wait(lock, [&] { return closed_ || doneTicket_ >= ticket; });
 }

@@ -23,7 +23,7 @@ namespace quillon {
 
 class NotificationHandOff : public QObject, public NotificationSink {
   Q_OBJECT
-public:
+ public:
   using Handler = std::function<void(const std::string&)>;
 
   // Lives on the creating thread, which must run a Qt event loop to get texts handled.
@@ -39,7 +39,7 @@ public:
   void open();
   bool isClosed() const;
 
-private:
+ private:
   void drain();
 
   Handler handler_;

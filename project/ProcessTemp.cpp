@@ -54,7 +54,9 @@ std::string programDir() {
 }
 
 int nextWindowNumber() {
-  static std::atomic<int> counter{0};
+  // Apart from the project documents' own sequence, so that a run control made without
+  // its document's number never shares that document's temporary file names.
+  static std::atomic<int> counter{1000000};
   return ++counter;
 }
 

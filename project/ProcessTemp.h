@@ -12,7 +12,8 @@ namespace quillon {
 const std::string& processTempDir();
 // The directory of the running program, with a trailing "/".
 std::string programDir();
-// The next project window number of this process (1, 2, ...).
+// A window number of this process for a run control made without a document (from
+// 1000001 on; a project window passes its document's windowNumber()).
 int nextWindowNumber();
 
 }  // namespace quillon

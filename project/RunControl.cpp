@@ -24,7 +24,9 @@ constexpr int kProgressIntervalMs = 1000;
 constexpr int kConversionDelayMs = 25;
 constexpr int kReapPollMs = 5;
 
-QString qs(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+QString qs(const std::string& utf8) {
+  return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
 
 std::string fileNameOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -33,18 +35,21 @@ std::string fileNameOf(const std::string& path) {
 
 DocumentKind kindForCode(int code) {
   switch (code) {
-    case kQConvertWord: return DocumentKind::WordProcessor;
-    case kQConvertSheet: return DocumentKind::Spreadsheet;
-    case kQConvertPdf: return DocumentKind::Pdf;
-    default: return DocumentKind::None;
+    case kQConvertWord:
+      return DocumentKind::WordProcessor;
+    case kQConvertSheet:
+      return DocumentKind::Spreadsheet;
+    case kQConvertPdf:
+      return DocumentKind::Pdf;
+    default:
+      return DocumentKind::None;
   }
 }
 
 }  // namespace
 
 RunControl::RunControl(SearchJob& job, TFoundFileList& results,
-                       std::vector<std::string>& removedNames,
-                       int windowNumber, QObject* parent)
+                       std::vector<std::string>& removedNames, int windowNumber, QObject* parent)
     : QObject(parent),
       job_(job),
       results_(results),
@@ -237,6 +242,7 @@ void RunControl::onReady() {
 void RunControl::onQueueCode(int code) {
   switch (code) {
     case kQFileTaken:
+      inactiveShown_ = false;
       currentFile_ = qs(queue_->fileInfo().currentFile);
       progressDirty_ = true;
       break;
@@ -254,6 +260,9 @@ void RunControl::onQueueCode(int code) {
       if ((queue_->pendingCount() == 0 && !searching_) || queue_->StopRequested) requestFinish();
       break;
     case kQInactive:
+      // Shown once per pause, not on every poll of the idle queue.
+      if (!inactiveShown_) emit statusMessage(QStringLiteral("Ready"));
+      inactiveShown_ = true;
       break;
     case kQConvertWord:
     case kQConvertSheet:
@@ -308,8 +317,8 @@ void RunControl::startConversion(int code) {
   const std::string source = info.currentFile;
   const std::string target = info.textFile;
   QTimer::singleShot(kConversionDelayMs, this, [this, code, source, target] {
-    std::atomic<bool>& done = code == kQConvertPdf ? queue_->PdfConversionDone
-                                                   : queue_->ConversionDone;
+    std::atomic<bool>& done =
+        code == kQConvertPdf ? queue_->PdfConversionDone : queue_->ConversionDone;
     if (!isRunning() || converter_.joinable()) {
       done = true;
       return;
@@ -320,9 +329,8 @@ void RunControl::startConversion(int code) {
     const std::string dir = settings_.programDir;
     const uint64_t generation = ++conversionGeneration_;
     converter_ = std::thread([this, code, source, target, dir, generation] {
-      const bool ok =
-          convertDocument(kindForCode(code), source, target, dir, kConversionTimeoutMs,
-                          &cancelConversion_);
+      const bool ok = convertDocument(kindForCode(code), source, target, dir, kConversionTimeoutMs,
+                                      &cancelConversion_);
       QMetaObject::invokeMethod(
           this, [this, ok, generation] { conversionFinished(ok, generation); },
           Qt::QueuedConnection);

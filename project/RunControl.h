@@ -42,11 +42,12 @@ struct RunOutputFiles {
 
 class RunControl : public QObject {
   Q_OBJECT
-public:
+ public:
   enum class State { Idle, Searching, Draining, Ended };
 
   // The job, results and removed names belong to the project document; the run reads the
-  // job and fills the other two. windowNumber 0 takes the next number of the process.
+  // job and fills the other two. windowNumber: the document's windowNumber(); 0 takes a
+  // number of the process's own.
   RunControl(SearchJob& job, TFoundFileList& results, std::vector<std::string>& removedNames,
              int windowNumber = 0, QObject* parent = nullptr);
   ~RunControl() override;
@@ -94,7 +95,7 @@ public:
   // Writes lines to a file as a text list of the build; false when it cannot be written.
   static bool writeTextList(const QString& fileName, const std::vector<TString>& lines);
 
-signals:
+ signals:
   void errorMessage(const QString& text);
   void statusMessage(const QString& text);  // "Starting search progress...", ...
   void progressChanged();                   // counters, current file, queue length
@@ -102,7 +103,7 @@ signals:
   void runStarted();
   void runEnded();  // threads gone, report complete, files written
 
-private:
+ private:
   bool checkStart();
   bool startRun(bool single);
   void handle(const std::string& text);
@@ -146,13 +147,14 @@ private:
   ExtractedList lines_;
   QStringList outputErrors_;
   QString currentFile_;
-  std::vector<int> tempFileNumbers_;  // file numbers of the run's temporary files
-  size_t tempRuleCount_ = 0;          // rule position files per file number
-  std::vector<std::string> tempCopies_;  // converted text copies
+  std::vector<int> tempFileNumbers_;               // file numbers of the run's temporary files
+  size_t tempRuleCount_ = 0;                       // rule position files per file number
+  std::vector<std::string> tempCopies_;            // converted text copies
   std::unordered_set<std::string> queuedEntries_;  // every entry given to the queue this run
-  QTimer progressTimer_;  // refreshes the viewer once a second
+  QTimer progressTimer_;                           // refreshes the viewer once a second
   bool progressDirty_ = false;
-  QTimer reapTimer_;      // polls the threads' end after a run
+  bool inactiveShown_ = false;
+  QTimer reapTimer_;  // polls the threads' end after a run
 
   // A conversion runs on a thread of its own, started from a 25 ms timer of this object,
   // so that the event loop (and Stop) stays responsive during a slow converter.

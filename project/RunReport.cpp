@@ -18,14 +18,22 @@ QString directoryOf(const QString& path) {
 
 QString dateOptionText(const TSrcFileSelRec& s) {
   switch (s.SourceOption) {
-    case 1: return QStringLiteral("Within an hour");
-    case 2: return QStringLiteral("Today");
-    case 3: return QStringLiteral("Yesterday");
-    case 4: return QStringLiteral("This week");
-    case 5: return QStringLiteral("This month");
-    case 6: return QStringLiteral("This Year");
-    case 7: return dateTimeText(s.ModifiedFrom) + QStringLiteral("..") + dateTimeText(s.ModifiedTo);
-    default: return QStringLiteral("Any Time");
+    case 1:
+      return QStringLiteral("Within an hour");
+    case 2:
+      return QStringLiteral("Today");
+    case 3:
+      return QStringLiteral("Yesterday");
+    case 4:
+      return QStringLiteral("This week");
+    case 5:
+      return QStringLiteral("This month");
+    case 6:
+      return QStringLiteral("This Year");
+    case 7:
+      return dateTimeText(s.ModifiedFrom) + QStringLiteral("..") + dateTimeText(s.ModifiedTo);
+    default:
+      return QStringLiteral("Any Time");
   }
 }
 
@@ -66,8 +74,8 @@ QStringList sourceBlocks(int mode, const std::vector<TSrcFileSelRec>& sources) {
     const QString dest = directoryOf(q(s.DestDir));
     QString block;
     if (s.SourceKind == 'F') {
-      block = head + QStringLiteral("\r\nSource File=\"%1\"").arg(directoryOf(q(s.SourcePath)) +
-                                                                  q(s.IncludeMasks));
+      block = head + QStringLiteral("\r\nSource File=\"%1\"")
+                         .arg(directoryOf(q(s.SourcePath)) + q(s.IncludeMasks));
       if (replace) block += QStringLiteral("\r\nDestination Directory=\"%1\"").arg(dest);
     } else {
       block = head + QStringLiteral("\r\nSource Directory=\"%1\"").arg(q(s.SourcePath));
@@ -95,7 +103,8 @@ QStringList ruleBlocks(int mode, const std::vector<TWordObj>& words, const RunSe
   for (const TWordObj& w : words) {
     ++no;
     anyRegex = anyRegex || w.RegExUse;
-    QString block = QStringLiteral("Text Item %1\r\nSearch Text=\"%2\"").arg(no).arg(q(w.SearchText));
+    QString block =
+        QStringLiteral("Text Item %1\r\nSearch Text=\"%2\"").arg(no).arg(q(w.SearchText));
     if (replace) {
       block += QStringLiteral("\r\nSub Match Text=\"%1\"\r\nReplace Text=\"%2\"")
                    .arg(q(w.SubMatchText), q(w.ReplaceText));

@@ -12,10 +12,42 @@ namespace quillon {
 namespace {
 
 enum class Sw {
-  Subs, NoSubs, WordsFile, LinesFile, ReportFile, IncPtr, ExcPtr, SearchText, Case, NoCase,
-  KeepCase, NoKeepCase, Regex, NoRegex, WordsOnly, StopFirstFound, StopMatchAll, SubMatch,
-  ReplaceText, DestDir, DmAny, DmHour, DmToday, DmYesterday, DmWeek, DmMonth, DmYear,
-  CdmAfter, CdmBefore, MinSize, MaxSize, IgnErr, StartSearch, StartReplace, AutoClose, Hide,
+  Subs,
+  NoSubs,
+  WordsFile,
+  LinesFile,
+  ReportFile,
+  IncPtr,
+  ExcPtr,
+  SearchText,
+  Case,
+  NoCase,
+  KeepCase,
+  NoKeepCase,
+  Regex,
+  NoRegex,
+  WordsOnly,
+  StopFirstFound,
+  StopMatchAll,
+  SubMatch,
+  ReplaceText,
+  DestDir,
+  DmAny,
+  DmHour,
+  DmToday,
+  DmYesterday,
+  DmWeek,
+  DmMonth,
+  DmYear,
+  CdmAfter,
+  CdmBefore,
+  MinSize,
+  MaxSize,
+  IgnErr,
+  StartSearch,
+  StartReplace,
+  AutoClose,
+  Hide,
 };
 
 struct SwitchDef {
@@ -29,24 +61,35 @@ struct SwitchDef {
 const SwitchDef kSwitches[] = {
     {"SUBS", "S", Sw::Subs, nullptr, "walk sub-directories"},
     {"NOSUBS", "NS", Sw::NoSubs, nullptr, "do not walk sub-directories"},
-    {"MATCHEDWORDSFILE", "EXWF", Sw::WordsFile, "-Error:Extracted Words File is empty.\r\n", "=file  write the extracted words there"},
-    {"MATCHEDLINESFILE", "EXLF", Sw::LinesFile, "-Error:Extracted Lines File is empty.\r\n", "=file  write the extracted lines there"},
-    {"REPORTFILE", "RF", Sw::ReportFile, "-Error:Report File is empty.\r\n", "=file  write the run's report there"},
-    {"INCPTR", "IP", Sw::IncPtr, "-Error:Include File Patern is empty.\r\n", "=patterns  include file patterns (\";\"-separated)"},
-    {"EXCPTR", "EP", Sw::ExcPtr, "-Error:Exclude File Patern is empty.\r\n", "=patterns  exclude file patterns"},
+    {"MATCHEDWORDSFILE", "EXWF", Sw::WordsFile, "-Error:Extracted Words File is empty.\r\n",
+     "=file  write the extracted words there"},
+    {"MATCHEDLINESFILE", "EXLF", Sw::LinesFile, "-Error:Extracted Lines File is empty.\r\n",
+     "=file  write the extracted lines there"},
+    {"REPORTFILE", "RF", Sw::ReportFile, "-Error:Report File is empty.\r\n",
+     "=file  write the run's report there"},
+    {"INCPTR", "IP", Sw::IncPtr, "-Error:Include File Patern is empty.\r\n",
+     "=patterns  include file patterns (\";\"-separated)"},
+    {"EXCPTR", "EP", Sw::ExcPtr, "-Error:Exclude File Patern is empty.\r\n",
+     "=patterns  exclude file patterns"},
     {"SEARCHTEXT", "STX", Sw::SearchText, nullptr, "=text  the search text"},
     {"CASE", "C", Sw::Case, nullptr, "case-sensitive"},
     {"NOCASE", "NC", Sw::NoCase, nullptr, "not case-sensitive"},
     {"KEEPCASE", "KC", Sw::KeepCase, nullptr, "keep the case when replacing"},
     {"NOKEEPCASE", "NKC", Sw::NoKeepCase, nullptr, "do not keep the case"},
-    {"REGEX", "RX", Sw::Regex, nullptr, "regular expression (8-bit build; the wide build always uses one)"},
+    {"REGEX", "RX", Sw::Regex, nullptr,
+     "regular expression (8-bit build; the wide build always uses one)"},
     {"NOREGEX", "NRX", Sw::NoRegex, nullptr, "plain text (8-bit build)"},
     {"WORDSONLY", "WO", Sw::WordsOnly, nullptr, "whole words only"},
-    {"STOPAFTERFIRSTFOUND", "SAMTHIS", Sw::StopFirstFound, nullptr, "the rule stops at its first match in a file"},
-    {"STOPAFTERMATCHALL", "SAMALL", Sw::StopMatchAll, nullptr, "the run stops after the first file with a match"},
-    {"SUBMATCHTEXT", "SMT", Sw::SubMatch, "-Error:Sub match text is empty.\r\n", "=text  the sub-match text"},
-    {"REPLACETEXT", "RTX", Sw::ReplaceText, "-Error:New text is empty.\r\n", "=text  the replacement text (makes a replace job)"},
-    {"DESTDIR", "DD", Sw::DestDir, "-Error:Destiation Directory is empty.\r\n", "=directory  destination directory"},
+    {"STOPAFTERFIRSTFOUND", "SAMTHIS", Sw::StopFirstFound, nullptr,
+     "the rule stops at its first match in a file"},
+    {"STOPAFTERMATCHALL", "SAMALL", Sw::StopMatchAll, nullptr,
+     "the run stops after the first file with a match"},
+    {"SUBMATCHTEXT", "SMT", Sw::SubMatch, "-Error:Sub match text is empty.\r\n",
+     "=text  the sub-match text"},
+    {"REPLACETEXT", "RTX", Sw::ReplaceText, "-Error:New text is empty.\r\n",
+     "=text  the replacement text (makes a replace job)"},
+    {"DESTDIR", "DD", Sw::DestDir, "-Error:Destiation Directory is empty.\r\n",
+     "=directory  destination directory"},
     {"DMANYTIME", "DMANY", Sw::DmAny, nullptr, "files modified any time"},
     {"DMWITHINANHOUR", "DMH", Sw::DmHour, nullptr, "modified within an hour"},
     {"DMTODAY", "DMD", Sw::DmToday, nullptr, "modified today"},
@@ -54,14 +97,19 @@ const SwitchDef kSwitches[] = {
     {"DMTHISWEEK", "DMW", Sw::DmWeek, nullptr, "modified this week"},
     {"DMTHISMONTH", "DMM", Sw::DmMonth, nullptr, "modified this month"},
     {"DMTHISYEAR", "DMTY", Sw::DmYear, nullptr, "modified this year"},
-    {"CDMAFTER", "CDMA", Sw::CdmAfter, "-Error:Custom File Modify Date (After) is empty.\r\n", "=DDMMYYYY  modified on or after the date"},
-    {"CDMBEFORE", "CDMB", Sw::CdmBefore, "-Error:Custom File Modify Date (Before) is empty.\r\n", "=DDMMYYYY  modified on or before the date"},
-    {"MINFILESIZE", "MIN", Sw::MinSize, "-Error:Custom file size (Minimum) is empty.\r\n", "=bytes  minimum file size"},
-    {"MAXFILESIZE", "MAX", Sw::MaxSize, "-Error:Custom file size (Maximum) is empty.\r\n", "=bytes  maximum file size"},
+    {"CDMAFTER", "CDMA", Sw::CdmAfter, "-Error:Custom File Modify Date (After) is empty.\r\n",
+     "=DDMMYYYY  modified on or after the date"},
+    {"CDMBEFORE", "CDMB", Sw::CdmBefore, "-Error:Custom File Modify Date (Before) is empty.\r\n",
+     "=DDMMYYYY  modified on or before the date"},
+    {"MINFILESIZE", "MIN", Sw::MinSize, "-Error:Custom file size (Minimum) is empty.\r\n",
+     "=bytes  minimum file size"},
+    {"MAXFILESIZE", "MAX", Sw::MaxSize, "-Error:Custom file size (Maximum) is empty.\r\n",
+     "=bytes  maximum file size"},
     {"IGNERR", "IE", Sw::IgnErr, nullptr, "start even when switches had errors"},
     {"STARTSEARCH", "STS", Sw::StartSearch, nullptr, "start the search"},
     {"STARTREPLACE", "STR", Sw::StartReplace, nullptr, "start the search, then the replacement"},
-    {"AUTOCLOSE", "AC", Sw::AutoClose, nullptr, "close when done (with -HIDE: run hidden and exit)"},
+    {"AUTOCLOSE", "AC", Sw::AutoClose, nullptr,
+     "close when done (with -HIDE: run hidden and exit)"},
     {"HIDE", "H", Sw::Hide, nullptr, "show no window (with -AUTOCLOSE and a start switch)"},
 };
 
@@ -91,33 +139,87 @@ void applySwitch(const SwitchDef& d, const QString& value, CommandLineState& s) 
   }
   CommandLineFlags& f = s.flags;
   switch (d.id) {
-    case Sw::Subs: s.subDirs = true; break;
-    case Sw::NoSubs: s.subDirs = false; break;
-    case Sw::WordsFile: f.MatchedWordsFile = value; break;
-    case Sw::LinesFile: f.MatchedLinesFile = value; break;
-    case Sw::ReportFile: f.ReportFile = value; break;
-    case Sw::IncPtr: s.includeMasks = value; break;
-    case Sw::ExcPtr: s.excludeMasks = value; break;
-    case Sw::SearchText: s.searchText = value; break;
-    case Sw::Case: s.caseSens = true; break;
-    case Sw::NoCase: s.caseSens = false; break;
-    case Sw::KeepCase: s.keepCase = true; break;
-    case Sw::NoKeepCase: s.keepCase = false; break;
-    case Sw::Regex: s.regEx = true; break;
-    case Sw::NoRegex: s.regEx = false; break;
-    case Sw::WordsOnly: s.wholeWords = true; break;
-    case Sw::StopFirstFound: s.onceInFile = true; break;
-    case Sw::StopMatchAll: s.stopAfterFirstFile = true; break;
-    case Sw::SubMatch: s.subMatchText = value; break;
-    case Sw::ReplaceText: s.replaceText = value; break;
-    case Sw::DestDir: s.destDir = value; break;
-    case Sw::DmAny: s.dateOption = 0; break;
-    case Sw::DmHour: s.dateOption = 1; break;
-    case Sw::DmToday: s.dateOption = 2; break;
-    case Sw::DmYesterday: s.dateOption = 3; break;
-    case Sw::DmWeek: s.dateOption = 4; break;
-    case Sw::DmMonth: s.dateOption = 5; break;
-    case Sw::DmYear: s.dateOption = 6; break;
+    case Sw::Subs:
+      s.subDirs = true;
+      break;
+    case Sw::NoSubs:
+      s.subDirs = false;
+      break;
+    case Sw::WordsFile:
+      f.MatchedWordsFile = value;
+      break;
+    case Sw::LinesFile:
+      f.MatchedLinesFile = value;
+      break;
+    case Sw::ReportFile:
+      f.ReportFile = value;
+      break;
+    case Sw::IncPtr:
+      s.includeMasks = value;
+      break;
+    case Sw::ExcPtr:
+      s.excludeMasks = value;
+      break;
+    case Sw::SearchText:
+      s.searchText = value;
+      break;
+    case Sw::Case:
+      s.caseSens = true;
+      break;
+    case Sw::NoCase:
+      s.caseSens = false;
+      break;
+    case Sw::KeepCase:
+      s.keepCase = true;
+      break;
+    case Sw::NoKeepCase:
+      s.keepCase = false;
+      break;
+    case Sw::Regex:
+      s.regEx = true;
+      break;
+    case Sw::NoRegex:
+      s.regEx = false;
+      break;
+    case Sw::WordsOnly:
+      s.wholeWords = true;
+      break;
+    case Sw::StopFirstFound:
+      s.onceInFile = true;
+      break;
+    case Sw::StopMatchAll:
+      s.stopAfterFirstFile = true;
+      break;
+    case Sw::SubMatch:
+      s.subMatchText = value;
+      break;
+    case Sw::ReplaceText:
+      s.replaceText = value;
+      break;
+    case Sw::DestDir:
+      s.destDir = value;
+      break;
+    case Sw::DmAny:
+      s.dateOption = 0;
+      break;
+    case Sw::DmHour:
+      s.dateOption = 1;
+      break;
+    case Sw::DmToday:
+      s.dateOption = 2;
+      break;
+    case Sw::DmYesterday:
+      s.dateOption = 3;
+      break;
+    case Sw::DmWeek:
+      s.dateOption = 4;
+      break;
+    case Sw::DmMonth:
+      s.dateOption = 5;
+      break;
+    case Sw::DmYear:
+      s.dateOption = 6;
+      break;
     case Sw::CdmAfter:
       s.dateOption = 7;
       s.fromDate = readCommandLineDate(value);
@@ -126,13 +228,27 @@ void applySwitch(const SwitchDef& d, const QString& value, CommandLineState& s) 
       s.dateOption = 7;
       s.toDate = readCommandLineDate(value);
       break;
-    case Sw::MinSize: s.minSize = LenientStrToInt(value.toStdString(), 0); break;
-    case Sw::MaxSize: s.maxSize = LenientStrToInt(value.toStdString(), 0); break;
-    case Sw::IgnErr: f.IgnoreErrorsFlag = true; break;
-    case Sw::StartSearch: f.StartSearchFlag = true; break;
-    case Sw::StartReplace: f.StartReplaceFlag = true; break;
-    case Sw::AutoClose: f.AutoCloseFlag = true; break;
-    case Sw::Hide: f.HideFlag = true; break;
+    case Sw::MinSize:
+      s.minSize = LenientStrToInt(value.toStdString(), 0);
+      break;
+    case Sw::MaxSize:
+      s.maxSize = LenientStrToInt(value.toStdString(), 0);
+      break;
+    case Sw::IgnErr:
+      f.IgnoreErrorsFlag = true;
+      break;
+    case Sw::StartSearch:
+      f.StartSearchFlag = true;
+      break;
+    case Sw::StartReplace:
+      f.StartReplaceFlag = true;
+      break;
+    case Sw::AutoClose:
+      f.AutoCloseFlag = true;
+      break;
+    case Sw::Hide:
+      f.HideFlag = true;
+      break;
   }
 }
 
@@ -146,7 +262,8 @@ QString withTrailingSlash(QString path) {
 QString commandLineSwitchList() {
   QString out;
   for (const SwitchDef& d : kSwitches) {
-    QString names = QStringLiteral("  -%1, -%2").arg(QLatin1String(d.longName), QLatin1String(d.shortName));
+    QString names =
+        QStringLiteral("  -%1, -%2").arg(QLatin1String(d.longName), QLatin1String(d.shortName));
     QString help = QString::fromLatin1(d.help);
     if (help.startsWith(QLatin1Char('='))) {
       const qsizetype gap = help.indexOf(QStringLiteral("  "));
@@ -233,7 +350,7 @@ bool HideSwitchPrescan(const QStringList& args) {
 }
 
 std::string sourceRowForArgument(const QString& arg, const CommandLineState& state,
-                                const QString& destDir) {
+                                 const QString& destDir) {
   // Relative arguments are taken from the current directory: a source keeps full paths.
   const QFileInfo info(arg);
   TSrcFileSelRec src;
@@ -314,8 +431,7 @@ CommandLineState RunCommandLine(const QStringList& args, const CommandLineDefaul
         std::vector<std::string> rows;
         if (host.showImportFilesDlg(req, rows)) win->applySourceRows(rows);
       } else {
-        const QString dest =
-            withTrailingSlash(s.destDir.isEmpty() ? defaults.destDir : s.destDir);
+        const QString dest = withTrailingSlash(s.destDir.isEmpty() ? defaults.destDir : s.destDir);
         std::vector<std::string> rows;
         for (const QString& arg : s.FileArgs) rows.push_back(sourceRowForArgument(arg, s, dest));
         win->applySourceRows(rows);

@@ -96,7 +96,7 @@ double readCommandLineDate(const QString& text);
 // The source row (SourceRow form, eleven fields) of one file argument, with the
 // destination already chosen.
 std::string sourceRowForArgument(const QString& arg, const CommandLineState& state,
-                             const QString& destDir);
+                                 const QString& destDir);
 
 // The one rule the file arguments' job gets.
 TWordObj ruleFromCommandLine(const CommandLineState& state);
@@ -106,7 +106,7 @@ int modeFromCommandLine(const CommandLineState& state);
 
 // A project window as the command line drives it.
 class CommandLineProject {
-public:
+ public:
   virtual ~CommandLineProject() = default;
   virtual int mode() const = 0;
   virtual void setStartReplaceFlag(bool on) = 0;
@@ -128,7 +128,7 @@ struct ImportDialogRequest {
 
 // The main window's side of the command line.
 class CommandLineHost {
-public:
+ public:
   virtual ~CommandLineHost() = default;
   virtual CommandLineFlags& flags() = 0;
   // Empties the main window's SourceRows.

@@ -46,7 +46,7 @@ void printErr(const QString& text) {
 // Message boxes become lines on standard error. A question has nobody to answer it: it
 // is printed and answered "YES", the answer that goes on with the job.
 class StderrDialogs : public UserDialogs {
-public:
+ public:
   int errors = 0;
   int AskDialog(int kind, const QString& text) override {
     if (kind == kAskOk) {
@@ -61,7 +61,7 @@ public:
 
 // A project window without a window: the document and its run.
 class HiddenProject : public CommandLineProject {
-public:
+ public:
   HiddenProject(const TAppDefRec& settings, StderrDialogs& dialogs)
       : doc(settings, dialogs),
         run(job, doc.Results, doc.RemovedNames, doc.windowNumber()),
@@ -76,9 +76,7 @@ public:
 
   int mode() const override { return doc.mode(); }
   void setStartReplaceFlag(bool on) override { startReplace = on; }
-  void applySourceRows(const std::vector<std::string>& rows) override {
-    doc.ApplySourceRows(rows);
-  }
+  void applySourceRows(const std::vector<std::string>& rows) override { doc.ApplySourceRows(rows); }
   bool addWordRule(const TWordObj& rule) override { return doc.AddWordRule(rule); }
   void pressSearch() override {
     const bool single = isSingleMode(doc.mode());
@@ -94,20 +92,19 @@ public:
   bool startReplace = false;
   bool started = false;
 
-private:
+ private:
   StderrDialogs& dialogs_;
 };
 
 class HiddenHost : public CommandLineHost {
-public:
+ public:
   HiddenHost(const TAppDefRec& settings, StderrDialogs& dialogs)
       : settings_(settings), dialogs_(dialogs) {}
 
   CommandLineFlags& flags() override { return flags_; }
   int projectCounter() const override { return counter_; }
   int nextProjectCounter() override { return ++counter_; }
-  CommandLineProject* openProjectWindow(const QString& fileName,
-                                        const QString& caption) override {
+  CommandLineProject* openProjectWindow(const QString& fileName, const QString& caption) override {
     auto p = std::make_unique<HiddenProject>(settings_, dialogs_);
     p->doc.setTitle(caption);
     p->doc.ProjectFileName = fileName;
@@ -133,7 +130,7 @@ public:
 
   std::vector<std::unique_ptr<HiddenProject>> projects;
 
-private:
+ private:
   const TAppDefRec& settings_;
   StderrDialogs& dialogs_;
   CommandLineFlags flags_;
@@ -170,7 +167,7 @@ extern "C" void onStopSignal(int) {
 }
 
 class StopSignals {
-public:
+ public:
   template <class F>
   explicit StopSignals(F onStop) {
     if (::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
@@ -199,7 +196,7 @@ public:
     gSignalPipe[0] = gSignalPipe[1] = -1;
   }
 
-private:
+ private:
   std::unique_ptr<QSocketNotifier> notifier_;
   struct sigaction oldInt_ {};
   struct sigaction oldTerm_ {};
@@ -217,16 +214,17 @@ bool isHiddenRun(const QStringList& args) {
 bool isHiddenRun(int argc, char** argv) { return isHiddenRun(argsOf(argc, argv)); }
 
 QString versionText() {
-  return QStringLiteral("%1 %2\n")
-      .arg(kWideBuild ? QStringLiteral("QuillonUni") : QStringLiteral("QuillonAnsi"),
-           QStringLiteral(QUILLON_VERSION));
+  return QStringLiteral("%1 %2\n").arg(
+      kWideBuild ? QStringLiteral("QuillonUni") : QStringLiteral("QuillonAnsi"),
+      QStringLiteral(QUILLON_VERSION));
 }
 
 QString helpText() {
   const QString program = kWideBuild ? QStringLiteral("QuillonUni") : QStringLiteral("QuillonAnsi");
   const QString ext = kWideBuild ? QStringLiteral(".uqvf") : QStringLiteral(".qvf");
   QString t;
-  t += QStringLiteral("Usage: %1 [switches] [files or directories] [projects%2]\n\n").arg(program, ext);
+  t += QStringLiteral("Usage: %1 [switches] [files or directories] [projects%2]\n\n")
+           .arg(program, ext);
   t += QStringLiteral(
       "Searches the files and directories given for one search text, or opens and runs\n"
       "project files. Switches begin with \"-\"; a value follows \"=\" (-STX=text).\n"

@@ -1,8 +1,8 @@
 #include "project/RunControl.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -70,7 +70,7 @@ bool waitEnded(RunControl& rc, int timeoutMs = 30000) {
 }
 
 class RunControlTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     app();
     ASSERT_TRUE(tmp.isValid());
@@ -226,8 +226,8 @@ TEST_F(RunControlTest, ReplaceHeaderWithRegexBlock) {
   const QStringList& rep = rc->report();
   const QString d = QString::fromStdString(root);
   EXPECT_EQ(rep[1], "Operation Type:Single Replace");
-  EXPECT_EQ(rep[4], "File Source 1\r\nSource File=\"" + d + "/d/a.txt\"\r\nDestination Directory=\"" +
-                        d + "/out/\"");
+  EXPECT_EQ(rep[4], "File Source 1\r\nSource File=\"" + d +
+                        "/d/a.txt\"\r\nDestination Directory=\"" + d + "/out/\"");
   EXPECT_EQ(rep[6],
             "Text Item 1\r\nSearch Text=\"ne+dle\"\r\nSub Match Text=\"\"\r\nReplace "
             "Text=\"pin\"\r\nCase Sensitive=\"N\"\r\nKeep Character Case "
@@ -262,11 +262,11 @@ TEST_P(StartCheck, RefusesWithItsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, StartCheck,
-    ::testing::Values(StartCheckCase{"SingleEmptyText", kModeSingleSearch, true, kEmptySearchTextError},
-                      StartCheckCase{"SingleNoRule", kModeSingleReplace, false, kEmptySearchTextError},
-                      StartCheckCase{"MultiNoRules", kModeMultiSearch, false, kEmptyWordListError},
-                      StartCheckCase{"MultiReplaceNoRules", kModeMultiReplace, false,
-                                     kEmptyWordListError}),
+    ::testing::Values(
+        StartCheckCase{"SingleEmptyText", kModeSingleSearch, true, kEmptySearchTextError},
+        StartCheckCase{"SingleNoRule", kModeSingleReplace, false, kEmptySearchTextError},
+        StartCheckCase{"MultiNoRules", kModeMultiSearch, false, kEmptyWordListError},
+        StartCheckCase{"MultiReplaceNoRules", kModeMultiReplace, false, kEmptyWordListError}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct NothingCase {
@@ -275,8 +275,7 @@ struct NothingCase {
   bool missingDir;
 };
 
-class NothingToSearch : public RunControlTest,
-                        public ::testing::WithParamInterface<NothingCase> {};
+class NothingToSearch : public RunControlTest, public ::testing::WithParamInterface<NothingCase> {};
 
 TEST_P(NothingToSearch, StillEndsWithZeroTotals) {
   writeFile(root + "/d/a.txt", "needle\r\n");
@@ -345,9 +344,9 @@ TEST_F(RunControlTest, StopMidRunEndsPromptly) {
   const auto t0 = std::chrono::steady_clock::now();
   rc->stop();
   ASSERT_TRUE(waitEnded(*rc, 5000));
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now() - t0)
-                      .count();
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+          .count();
   EXPECT_LT(ms, 2000);  // generous: the bound is correctness, not speed
   EXPECT_TRUE(rc->cancelled());
   const QStringList& rep = rc->report();
@@ -363,7 +362,8 @@ TEST_F(RunControlTest, StopMidRunEndsPromptly) {
 }
 
 TEST_F(RunControlTest, RestartRightAfterStop) {
-  for (int i = 0; i < 1500; ++i) writeFile(root + "/d/f" + std::to_string(i) + ".txt", "needle\r\n");
+  for (int i = 0; i < 1500; ++i)
+    writeFile(root + "/d/f" + std::to_string(i) + ".txt", "needle\r\n");
   job.mode = kModeMultiSearch;
   job.words = {rule("needle")};
   job.sources = {dirSource(root + "/d")};
@@ -385,8 +385,45 @@ TEST_F(RunControlTest, RestartRightAfterStop) {
   EXPECT_EQ(results.size(), 1500u);
 }
 
+TEST_F(RunControlTest, PauseHoldsTheRunAndResumeFinishesIt) {
+  for (int i = 0; i < 1500; ++i) {
+    writeFile(root + "/d/s" + std::to_string(i % 10) + "/f" + std::to_string(i) + ".txt",
+              "needle\r\n");
+  }
+  job.mode = kModeMultiSearch;
+  job.words = {rule("needle")};
+  job.sources = {dirSource(root + "/d")};
+  rc = std::make_unique<RunControl>(job, results, removed);
+  ASSERT_TRUE(rc->startMulti());
+  {
+    QEventLoop loop;
+    QObject::connect(rc.get(), &RunControl::resultAdded, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  rc->pause();
+  {
+    QEventLoop loop;  // let what was under way settle
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  const int64_t held = rc->counters().filesWithMatches;
+  {
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  EXPECT_EQ(rc->counters().filesWithMatches, held);  // nothing moves while paused
+  EXPECT_TRUE(rc->isRunning());
+  rc->resume();
+  ASSERT_TRUE(waitEnded(*rc));
+  EXPECT_EQ(rc->counters().filesScanned, 1500);
+  EXPECT_EQ(rc->counters().filesWithMatches, 1500);
+}
+
 TEST_F(RunControlTest, DestroyingARunningControlLeavesNothingBehind) {
-  for (int i = 0; i < 2000; ++i) writeFile(root + "/d/f" + std::to_string(i) + ".txt", "needle\r\n");
+  for (int i = 0; i < 2000; ++i)
+    writeFile(root + "/d/f" + std::to_string(i) + ".txt", "needle\r\n");
   job.mode = kModeMultiSearch;
   job.words = {rule("needle")};
   job.sources = {dirSource(root + "/d")};
@@ -469,15 +506,13 @@ TEST_F(RunControlTest, UnreadableFileIsCountedAndReported) {
 // A one-page PDF with the text "Hello needle world", offsets computed.
 std::string tinyPdf() {
   std::vector<std::string> objs = {
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 100] /Contents 4 0 R "
       "/Resources << /Font << /F1 5 0 R >> >> >>",
-      "",
-      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+      "", "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
   const std::string stream = "BT /F1 12 Tf 20 50 Td (Hello needle world) Tj ET";
-  objs[3] = "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream +
-            "\nendstream";
+  objs[3] =
+      "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream";
   std::string pdf = "%PDF-1.4\n";
   std::vector<size_t> offsets;
   for (size_t i = 0; i < objs.size(); ++i) {
@@ -491,8 +526,8 @@ std::string tinyPdf() {
     std::snprintf(buf, sizeof buf, "%010zu 00000 n \n", off);
     pdf += buf;
   }
-  pdf += "trailer\n<< /Size " + std::to_string(objs.size() + 1) +
-         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  pdf += "trailer\n<< /Size " + std::to_string(objs.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
   return pdf;
 }
 

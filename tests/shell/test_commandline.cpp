@@ -54,8 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "l.txt"},
         TextSwitchCase{"ReportLong", "-REPORTFILE=r.txt", nullptr, &CommandLineFlags::ReportFile,
                        "r.txt"},
-        TextSwitchCase{"ReportShort", "-RF=r.txt", nullptr, &CommandLineFlags::ReportFile,
-                       "r.txt"},
+        TextSwitchCase{"ReportShort", "-RF=r.txt", nullptr, &CommandLineFlags::ReportFile, "r.txt"},
         TextSwitchCase{"IncLong", "-INCPTR=*.c;*.h", &CommandLineState::includeMasks, nullptr,
                        "*.c;*.h"},
         TextSwitchCase{"IncShort", "-IP=*.c", &CommandLineState::includeMasks, nullptr, "*.c"},
@@ -65,15 +64,14 @@ INSTANTIATE_TEST_SUITE_P(
                        "abc"},
         TextSwitchCase{"SearchLowerCase", "-stx=abc", &CommandLineState::searchText, nullptr,
                        "abc"},
-        TextSwitchCase{"SearchEmptyAccepted", "-STX=", &CommandLineState::searchText, nullptr,
-                       ""},
+        TextSwitchCase{"SearchEmptyAccepted", "-STX=", &CommandLineState::searchText, nullptr, ""},
         TextSwitchCase{"SearchTrimmed", "  -STX=abc  ", &CommandLineState::searchText, nullptr,
                        "abc"},
-        TextSwitchCase{"SubMatchLong", "-SUBMATCHTEXT=x", &CommandLineState::subMatchText,
-                       nullptr, "x"},
+        TextSwitchCase{"SubMatchLong", "-SUBMATCHTEXT=x", &CommandLineState::subMatchText, nullptr,
+                       "x"},
         TextSwitchCase{"SubMatchShort", "-SMT=x", &CommandLineState::subMatchText, nullptr, "x"},
-        TextSwitchCase{"ReplaceLong", "-REPLACETEXT=new", &CommandLineState::replaceText,
-                       nullptr, "new"},
+        TextSwitchCase{"ReplaceLong", "-REPLACETEXT=new", &CommandLineState::replaceText, nullptr,
+                       "new"},
         TextSwitchCase{"ReplaceValueWithEquals", "-RTX=a=b", &CommandLineState::replaceText,
                        nullptr, "a=b"},
         TextSwitchCase{"DestLong", "-DESTDIR=/out", &CommandLineState::destDir, nullptr, "/out"},
@@ -124,10 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
         EmptyValueCase{"SubMatch", "-SMT=", "-Error:Sub match text is empty.\r\n"},
         EmptyValueCase{"Replace", "-REPLACETEXT=", "-Error:New text is empty.\r\n"},
         EmptyValueCase{"Dest", "-DD=", "-Error:Destiation Directory is empty.\r\n"},
-        EmptyValueCase{"After", "-CDMA=",
-                       "-Error:Custom File Modify Date (After) is empty.\r\n"},
-        EmptyValueCase{"Before", "-CDMBEFORE=",
-                       "-Error:Custom File Modify Date (Before) is empty.\r\n"},
+        EmptyValueCase{"After", "-CDMA=", "-Error:Custom File Modify Date (After) is empty.\r\n"},
+        EmptyValueCase{"Before",
+                       "-CDMBEFORE=", "-Error:Custom File Modify Date (Before) is empty.\r\n"},
         EmptyValueCase{"Min", "-MIN=", "-Error:Custom file size (Minimum) is empty.\r\n"},
         EmptyValueCase{"Max", "-MAXFILESIZE=", "-Error:Custom file size (Maximum) is empty.\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -213,22 +210,17 @@ TEST_P(DateOption, SetsOnlyTheOption) {
   EXPECT_EQ(s.toDate, 200);
 }
 
-INSTANTIATE_TEST_SUITE_P(Switches, DateOption,
-                         ::testing::Values(DateOptionCase{"AnyTime", "-DMANYTIME", 0},
-                                           DateOptionCase{"AnyShort", "-DMANY", 0},
-                                           DateOptionCase{"Hour", "-DMWITHINANHOUR", 1},
-                                           DateOptionCase{"HourShort", "-DMH", 1},
-                                           DateOptionCase{"Today", "-DMTODAY", 2},
-                                           DateOptionCase{"TodayShort", "-DMD", 2},
-                                           DateOptionCase{"Yesterday", "-DMYESTERDAY", 3},
-                                           DateOptionCase{"YesterdayShort", "-DMY", 3},
-                                           DateOptionCase{"Week", "-DMTHISWEEK", 4},
-                                           DateOptionCase{"WeekShort", "-DMW", 4},
-                                           DateOptionCase{"Month", "-DMTHISMONTH", 5},
-                                           DateOptionCase{"MonthShort", "-DMM", 5},
-                                           DateOptionCase{"Year", "-DMTHISYEAR", 6},
-                                           DateOptionCase{"YearShort", "-DMTY", 6}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Switches, DateOption,
+    ::testing::Values(
+        DateOptionCase{"AnyTime", "-DMANYTIME", 0}, DateOptionCase{"AnyShort", "-DMANY", 0},
+        DateOptionCase{"Hour", "-DMWITHINANHOUR", 1}, DateOptionCase{"HourShort", "-DMH", 1},
+        DateOptionCase{"Today", "-DMTODAY", 2}, DateOptionCase{"TodayShort", "-DMD", 2},
+        DateOptionCase{"Yesterday", "-DMYESTERDAY", 3}, DateOptionCase{"YesterdayShort", "-DMY", 3},
+        DateOptionCase{"Week", "-DMTHISWEEK", 4}, DateOptionCase{"WeekShort", "-DMW", 4},
+        DateOptionCase{"Month", "-DMTHISMONTH", 5}, DateOptionCase{"MonthShort", "-DMM", 5},
+        DateOptionCase{"Year", "-DMTHISYEAR", 6}, DateOptionCase{"YearShort", "-DMTY", 6}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct DateReadCase {
   const char* name;
@@ -319,15 +311,12 @@ TEST_P(ArgState, Follows) { EXPECT_EQ(parse(GetParam().args).argState, GetParam(
 
 INSTANTIATE_TEST_SUITE_P(
     States, ArgState,
-    ::testing::Values(ArgStateCase{"Nothing", {}, kArgStateNone},
-                      ArgStateCase{"Switch", {"-STS"}, kArgStateFile},
-                      ArgStateCase{"Project", {kWideBuild ? "p.uqvf" : "p.qvf"}, kArgStateProject},
-                      ArgStateCase{"SwitchAfterProject",
-                                   {kWideBuild ? "p.uqvf" : "p.qvf", "-STS"},
-                                   kArgStateProject},
-                      ArgStateCase{"FileAfterProject",
-                                   {kWideBuild ? "p.uqvf" : "p.qvf", "f"},
-                                   kArgStateFile}),
+    ::testing::Values(
+        ArgStateCase{"Nothing", {}, kArgStateNone}, ArgStateCase{"Switch", {"-STS"}, kArgStateFile},
+        ArgStateCase{"Project", {kWideBuild ? "p.uqvf" : "p.qvf"}, kArgStateProject},
+        ArgStateCase{
+            "SwitchAfterProject", {kWideBuild ? "p.uqvf" : "p.qvf", "-STS"}, kArgStateProject},
+        ArgStateCase{"FileAfterProject", {kWideBuild ? "p.uqvf" : "p.qvf", "f"}, kArgStateFile}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Prescan, OnlyTheLongHideCounts) {

@@ -58,7 +58,7 @@ bool contains(const std::vector<QString>& lines, const QString& line) {
 }
 
 class HiddenRunTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_TRUE(tmp.isValid());
     ASSERT_TRUE(QFileInfo::exists(programPath())) << programPath().toStdString();
@@ -125,8 +125,8 @@ TEST_F(HiddenRunTest, MatchesWriteReportWordsAndLines) {
   const QString report = root + "/report.txt";
   const QString words = root + "/words.txt";
   const QString lines = root + "/lines.txt";
-  const Result r = run(hidden({tree, "-STX=needle", "-S", "-RF=" + report, "-EXWF=" + words,
-                               "-EXLF=" + lines}));
+  const Result r =
+      run(hidden({tree, "-STX=needle", "-S", "-RF=" + report, "-EXWF=" + words, "-EXLF=" + lines}));
   EXPECT_EQ(r.exitCode, kExitMatched) << r.err.toStdString();
   EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
 
@@ -186,13 +186,16 @@ TEST_P(HiddenRunErrors, GoToStandardErrorWithStatusTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HiddenRunErrors,
-    ::testing::Values(
-        ErrorCase{"EmptyReportFile", {"@tree", "-STX=needle", "-RF="}, "-Error:Report File is empty."},
-        ErrorCase{"UnwritableReportFile",
-                  {"@tree", "-STX=needle", "-RF=@root/no/such/dir/r.txt"},
-                  "Can not write file"},
-        ErrorCase{"NoFileArgument", {"-STX=needle"}, "-Error:File or Directory parameter required."},
-        ErrorCase{"EmptySearchText", {"@tree"}, "Nothing was started"}),
+    ::testing::Values(ErrorCase{"EmptyReportFile",
+                                {"@tree", "-STX=needle", "-RF="},
+                                "-Error:Report File is empty."},
+                      ErrorCase{"UnwritableReportFile",
+                                {"@tree", "-STX=needle", "-RF=@root/no/such/dir/r.txt"},
+                                "Can not write file"},
+                      ErrorCase{"NoFileArgument",
+                                {"-STX=needle"},
+                                "-Error:File or Directory parameter required."},
+                      ErrorCase{"EmptySearchText", {"@tree"}, "Nothing was started"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HiddenRunTest, UnwritableReportStillWritesTheWords) {

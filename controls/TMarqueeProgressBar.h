@@ -10,7 +10,6 @@ class QTimer;
 namespace quillon {
 
 class TMarqueeProgressBar : public QProgressBar {
-  Q_OBJECT
 
  public:
   static constexpr int kDefaultAnimationSpeed = 60;  // ms between steps

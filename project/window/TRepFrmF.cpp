@@ -26,10 +26,12 @@
 #include "controls/TMarqueeProgressBar.h"
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
+#include "project/RunControl.h"
 #include "project/settings/AppSettings.h"
 #include "project/window/MainWindowServices.h"
 #include "project/UserDialogs.h"
 #include "project/window/ProjectWindowDialogs.h"
+#include "project/window/TProcessViewF.h"
 #include "project/window/WindowTexts.h"
 
 namespace quillon {
@@ -74,6 +76,7 @@ TRepFrmF::TRepFrmF(int mode, const TAppDefRec& settings, UserDialogs& dialogs, Q
   createPages();
   createActions();
   createStatusBar();
+  createRun();
 
   stopTimer_ = new QTimer(this);
   stopTimer_->setInterval(kStopIntervalMs);
@@ -92,7 +95,10 @@ TRepFrmF::TRepFrmF(int mode, const TAppDefRec& settings, UserDialogs& dialogs, Q
   DefDestE->setText(toQString(settings.DestDir));
 }
 
-TRepFrmF::~TRepFrmF() = default;
+TRepFrmF::~TRepFrmF() {
+  // Ends a run still going (threads joined) and deletes the run's temporary files.
+  run_.reset();
+}
 
 int TRepFrmF::mode() const { return doc_->mode(); }
 QString TRepFrmF::projectFileName() const { return doc_->ProjectFileName; }
@@ -525,6 +531,8 @@ void TRepFrmF::closeWindow() {
   stopStep_ = 4;
   closeAllowed_ = true;
   stopTimer_->stop();
+  setEnabled(false);
+  dropRun();
   close();
 }
 
@@ -552,16 +560,19 @@ void TRepFrmF::StopTimerTimer() {
   switch (stopStep_) {
     case 1:
       // Stop the walk and the queue.
+      if (run_ && run_->isRunning()) run_->stop();
       stopStep_ = 2;
       break;
     case 2:
       // Wait for the queue thread, then drop the drop hooks.
+      if (run_ && run_->isRunning()) break;
       SourceE->removeEventFilter(this);
       SourceGrid->viewport()->removeEventFilter(this);
       SourceGrid->removeEventFilter(this);
       stopStep_ = 3;
       break;
     case 3:
+      dropRun();
       stopStep_ = 4;
       break;
     default:
@@ -570,6 +581,12 @@ void TRepFrmF::StopTimerTimer() {
       close();
       break;
   }
+}
+
+void TRepFrmF::dropRun() {
+  if (viewer_) viewer_->attach(nullptr, Marquee);
+  if (listTimer_) listTimer_->stop();
+  run_.reset();
 }
 
 void TRepFrmF::keyPressEvent(QKeyEvent* event) {

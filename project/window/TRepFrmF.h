@@ -3,6 +3,7 @@
 // with their commands, page navigation, the status bar and the closing sequence. The
 // job itself lives in a ProjectDocument that this window shows and edits.
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -31,6 +32,9 @@ class QTimer;
 namespace quillon {
 
 class ProjectDocument;
+class RunControl;
+class TProcessViewF;
+class TSysImageList;
 class TMarqueeProgressBar;
 class UserDialogs;
 struct TAppDefRec;
@@ -89,6 +93,20 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   void CheckBtnClick();
   void WrongRowsDblClick(int row, int column);
   void WrongRowsSelectCell(int row, int column);
+
+  // Running. Start Search takes the single start on the Single Search page and the
+  // multi start elsewhere; a second start while a run is active does nothing.
+  void SearchBtnClick();
+  // The viewer's Stop.
+  void StopRun();
+  void ShowProcessViewer();
+  // Null once the closing sequence has freed it.
+  RunControl* runControl() { return run_.get(); }
+  TProcessViewF* processViewer() { return viewer_; }
+  // Rows of the results already in the file list.
+  int listedResults() const { return listedRows_; }
+  static constexpr int kListRefreshMs = 5000;  // least time between list refreshes in a run
+  static constexpr int kListPollMs = 500;
 
   // Saving; false when cancelled or not written.
   bool SaveProject();
@@ -174,8 +192,24 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   void applyRows(const std::vector<std::string>& rows);
   QStringList clipboardPaths() const;
 
+  void createRun();
+  void onRunStarted();
+  void onProgress();
+  void onResultAdded();
+  void onRunEnded();
+  void listPendingRows();
+
+  void dropRun();
   void beginStopSequence();
   void StopTimerTimer();
+
+  SearchJob job_;  // the job of the current run, fixed while it runs
+  std::unique_ptr<RunControl> run_;
+  TProcessViewF* viewer_ = nullptr;
+  TSysImageList* images_ = nullptr;
+  QTimer* listTimer_ = nullptr;
+  QElapsedTimer lastListRefresh_;
+  int listedRows_ = 0;
 
   const TAppDefRec& settings_;
   UserDialogs& dialogs_;

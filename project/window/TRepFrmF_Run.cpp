@@ -1,26 +1,160 @@
-// Starting a run from the window.
+// Running a search from the window: the start, the progress shown while it goes on,
+// the rows of the file list and the end of the run.
+#include <QAction>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMimeDatabase>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include "controls/TMarqueeProgressBar.h"
+#include "controls/TSysImageList.h"
 #include "project/ProjectDocument.h"
+#include "project/QtTextConvert.h"
+#include "project/RunControl.h"
 #include "project/UserDialogs.h"
+#include "project/settings/AppSettings.h"
+#include "project/window/MainWindowServices.h"
+#include "project/window/TProcessViewF.h"
 #include "project/window/TRepFrmF.h"
 
 namespace quillon {
 
 namespace {
-constexpr char kEmptySearchText[] = " this operation Can not start. Because \"Search Text\" is empty.";
-constexpr char kEmptyWordList[] = "This operation Can not start. Because word list is empty.";
+constexpr int kMaxTypeNameChars = 80;
 }  // namespace
 
-void TRepFrmF::pressSearch() {
+void TRepFrmF::createRun() {
+  run_ = std::make_unique<RunControl>(job_, doc_->Results, doc_->RemovedNames, doc_->windowNumber());
+  run_->setSettings(toRunSettings(settings_));
+  images_ = new TSysImageList(this);
+  viewer_ = new TProcessViewF(this);
+  viewer_->attach(run_.get(), Marquee);
+  viewer_->OnStopRequest = [this] { StopRun(); };
+
+  connect(run_.get(), &RunControl::errorMessage, this,
+          [this](const QString& text) { dialogs_.ShowMessageText(text); });
+  connect(run_.get(), &RunControl::statusMessage, this, &TRepFrmF::setStatusText);
+  connect(run_.get(), &RunControl::progressChanged, this, &TRepFrmF::onProgress);
+  connect(run_.get(), &RunControl::resultAdded, this, &TRepFrmF::onResultAdded);
+  connect(run_.get(), &RunControl::runStarted, this, &TRepFrmF::onRunStarted);
+  connect(run_.get(), &RunControl::runEnded, this, &TRepFrmF::onRunEnded);
+
+  // While a run goes on, found rows reach the list in batches from this timer, so that
+  // thousands of found files never hold the window up row by row.
+  listTimer_ = new QTimer(this);
+  listTimer_->setInterval(kListPollMs);
+  connect(listTimer_, &QTimer::timeout, this, [this] {
+    const int waiting = int(doc_->Results.size()) - listedRows_;
+    if (waiting >= 2 && lastListRefresh_.elapsed() > kListRefreshMs) listPendingRows();
+  });
+
+  QMenu* run = nullptr;
+  for (QAction* a : menuBar()->actions())
+    if (a->menu() && a->text() == QStringLiteral("&Run")) run = a->menu();
+  if (run) {
+    QAction* view = run->addAction(QStringLiteral("Show Process Viewer"));
+    view->setObjectName(QStringLiteral("ShowProcessViewerA"));
+    view->setShortcut(QKeySequence(Qt::Key_F6));
+    connect(view, &QAction::triggered, this, &TRepFrmF::ShowProcessViewer);
+  }
+}
+
+void TRepFrmF::pressSearch() { SearchBtnClick(); }
+
+void TRepFrmF::SearchBtnClick() {
+  if (!run_ || run_->isRunning() || closing()) return;
   pageToDocument();
-  const int m = doc_->mode();
-  if (isSingleMode(m) && doc_->SinglePage.searchText.empty()) {
-    dialogs_.ShowMessageText(QString::fromLatin1(kEmptySearchText));
-    return;
+  const bool single = currentPage() == kPageSingleSearch;
+  // An empty search box is refused by the document; the start check then says why.
+  if (isSingleMode(doc_->mode()) && single && !doc_->takeSingleRuleFromPage())
+    doc_->Words.clear();
+  job_ = doc_->job();
+  MainWindowServices* main = mainWindowServices();
+  run_->setViewerHidden(main && main->autoCloseFlag() && main->hideFlag());
+  if (main) {
+    run_->setOutputFiles({main->matchedWordsFile(), main->matchedLinesFile(), main->reportFile()});
   }
-  if (!isSingleMode(m) && doc_->Words.empty()) {
-    dialogs_.ShowMessageText(QString::fromLatin1(kEmptyWordList));
-    return;
+  FileListW->clear();
+  listedRows_ = 0;
+  if (single) run_->startSingle();
+  else run_->startMulti();
+}
+
+void TRepFrmF::onRunStarted() {
+  ReportE->setPlainText(run_->reportText());
+  viewer_->FoundText = viewer_->ScannedText = viewer_->NotReadText = viewer_->QueueText =
+      viewer_->MatchedText = QStringLiteral("0");
+  viewer_->FolderText.clear();
+  viewer_->FileText.clear();
+  viewer_->runStarted();
+  if (run_->shownViewer()) viewer_->show();
+  Marquee->show();
+  Marquee->setActive(true);
+  lastListRefresh_.start();
+  listTimer_->start();
+}
+
+void TRepFrmF::onProgress() {
+  const RunCounters& c = run_->counters();
+  viewer_->FoundText = QString::number(c.filesFound);
+  viewer_->ScannedText = QString::number(c.filesScanned);
+  viewer_->NotReadText = QString::number(c.filesUnreadable);
+  viewer_->QueueText = QString::number(run_->queueLength());
+  viewer_->MatchedText = QString::number(c.filesWithMatches);
+  viewer_->FolderText = TProcessViewF::shortenPath(run_->currentFolder(), viewer_->PathChars);
+  viewer_->FileText = TProcessViewF::shortenPath(run_->currentFile(), viewer_->PathChars);
+}
+
+void TRepFrmF::onResultAdded() {
+  const int waiting = int(doc_->Results.size()) - listedRows_;
+  if (waiting >= 2 && lastListRefresh_.elapsed() > kListRefreshMs) listPendingRows();
+}
+
+void TRepFrmF::listPendingRows() {
+  static const QMimeDatabase mimes;
+  const bool hadFocus = FileListW->hasFocus();
+  FileListW->setUpdatesEnabled(false);
+  for (int i = listedRows_; i < int(doc_->Results.size()); ++i) {
+    TFoundFileRec& r = doc_->Results[size_t(i)];
+    const QString path = pathToQString(r.fullPath);
+    if (r.typeName.empty()) {
+      const QMimeType type = mimes.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+      r.typeName = type.comment().left(kMaxTypeNameChars).toStdString();
+    }
+    if (r.iconIndex < 0) r.iconIndex = images_->iconIndex(path);
+    if (r.Removed) continue;
+    auto* item = new QListWidgetItem(images_->icon(r.iconIndex),
+                                     QStringLiteral("%1  (%2)").arg(path).arg(r.matchCount), FileListW);
+    item->setData(Qt::UserRole, i);
   }
+  listedRows_ = int(doc_->Results.size());
+  FileListW->setUpdatesEnabled(true);
+  if (hadFocus) FileListW->setFocus();
+  lastListRefresh_.restart();
+}
+
+void TRepFrmF::onRunEnded() {
+  listTimer_->stop();
+  listPendingRows();
+  onProgress();
+  viewer_->RefreshTimerTimer();
+  viewer_->runEnded();
+  viewer_->hide();
+  Marquee->setActive(false);
+  Marquee->hide();
+  ReportE->setPlainText(run_->reportText());
+  if (!closing()) showPage(kPageFileList);
+}
+
+void TRepFrmF::StopRun() {
+  if (run_) run_->stop();
+}
+
+void TRepFrmF::ShowProcessViewer() {
+  viewer_->show();
+  viewer_->raise();
 }
 
 }  // namespace quillon

@@ -1,10 +1,12 @@
 // The main window: mode buttons, drop area, start-up ticks and closing.
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -21,6 +23,7 @@
 #include "shell/DropAreaPanel.h"
 #include "shell/TRepMainF.h"
 #include "views/TImportFilesF.h"
+#include "views/TWordEditF.h"
 
 using namespace quillon;
 
@@ -94,6 +97,7 @@ class MainWindowTest : public QObject {
   void clearRecentFiles();
   void droppedProjectIsReadByItsWindow();
   void unwritableStoreKeepsTheRecentMenu();
+  void dialogServicesTakeTheSettings();
 
  private:
   FakeProjectWindow* lastWindow() const {
@@ -550,6 +554,34 @@ void MainWindowTest::unwritableStoreKeepsTheRecentMenu() {
   QCOMPARE(recentMenu(), before);
   // The project opens all the same.
   QCOMPARE(lastWindow()->projectFileName(), projectPath(QStringLiteral("lost")));
+}
+
+void MainWindowTest::dialogServicesTakeTheSettings() {
+  main_->AppDefRec.CaseSensChk = true;
+  main_->AppDefRec.RegExUseChk = false;
+  main_->AppDefRec.IncFilePtr = T("*.log");
+  main_->AppDefRec.SubDirs = false;
+  const SourceDefaults d = main_->sourceDefaults();
+  QCOMPARE(d.includeMasks, T("*.log"));
+  QVERIFY(!d.subDirs);
+
+  MainWindowServices* services = mainWindowServices();
+  QCOMPARE(services, static_cast<MainWindowServices*>(main_));
+  bool seen = false;
+  QTimer::singleShot(0, this, [&seen] {
+    auto* dlg = qobject_cast<TWordEditF*>(QApplication::activeModalWidget());
+    QVERIFY(dlg);
+    seen = true;
+    QVERIFY(dlg->CaseChk->isChecked());
+    dlg->OldE->setPlainText(QStringLiteral("word"));
+    dlg->OkBtn->click();
+  });
+  const WordDlgResult r = services->ShowAddWordDlg(kModeMultiSearch, nullptr);
+  QVERIFY(seen);
+  QVERIFY(r.ok);
+  QCOMPARE(r.rule.SearchText, T("word"));
+  QVERIFY(r.rule.CaseSens);
+  if constexpr (!kWideBuild) QVERIFY(!r.rule.RegExUse);
 }
 
 int main(int argc, char** argv) {

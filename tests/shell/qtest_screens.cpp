@@ -18,7 +18,6 @@
 #include "shell/TMsgShowF.h"
 #include "shell/TPrmF.h"
 #include "shell/TProgressF.h"
-#include "shell/TProjectPlaceholderF.h"
 #include "shell/TRepMainF.h"
 
 using namespace quillon;
@@ -33,7 +32,6 @@ class ScreensTest : public QObject {
   void progressAndAbout();
   void optionsPages_data();
   void optionsPages();
-  void placeholder();
 
  private:
   void check(QWidget* w, const QString& shotName);
@@ -139,15 +137,6 @@ void ScreensTest::optionsPages() {
   TPrmF dlg(rec);
   dlg.PageControl->setCurrentIndex(page);
   check(&dlg, QString::fromLatin1(QTest::currentDataTag()));
-}
-
-void ScreensTest::placeholder() {
-  TAppDefRec rec;
-  ScriptedDialogs dialogs;
-  TProjectPlaceholderF w(kModeMultiReplace, rec, dialogs);
-  w.setCaption(QStringLiteral("New Project1"));
-  w.applySourceRows({});
-  check(&w, QStringLiteral("placeholder"));
 }
 
 int main(int argc, char** argv) {

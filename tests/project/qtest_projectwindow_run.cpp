@@ -1,0 +1,210 @@
+// Runs started from the project window over a small tree in a temporary folder: the
+// results and the report, Pause and Stop through the process viewer, and closing the
+// window while a run goes on.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "controls/TMarqueeProgressBar.h"
+#include "engine/MatchRecords.h"
+#include "project/ProcessTemp.h"
+#include "project/ProjectDocument.h"
+#include "project/QtTextConvert.h"
+#include "project/RunControl.h"
+#include "project/UserDialogs.h"
+#include "project/settings/AppSettings.h"
+#include "project/window/TProcessViewF.h"
+#include "project/window/TRepFrmF.h"
+
+using namespace quillon;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+TSrcFileSelRec dirSource(const QString& path) {
+  TSrcFileSelRec s;
+  s.SourcePath = toTString(path + QLatin1Char('/'));
+  s.IncludeMasks = T("*.txt");
+  return s;
+}
+
+TWordObj rule(const char* text) {
+  TWordObj w;
+  w.SearchText = T(text);
+  return w;
+}
+
+}  // namespace
+
+class ProjectWindowRunTest : public QObject {
+  Q_OBJECT
+
+  TAppDefRec settings_;
+  ScriptedDialogs dialogs_;
+  QTemporaryDir tree_;
+
+  // a.txt and sub/c.txt hold the word, b.txt does not, d.log is not a text pattern.
+  void makeTree() {
+    QVERIFY(QDir(tree_.path()).mkpath(QStringLiteral("sub")));
+    writeFile(tree_.filePath(QStringLiteral("a.txt")), "one needle\r\ntwo needle\r\n");
+    writeFile(tree_.filePath(QStringLiteral("b.txt")), "nothing here\r\n");
+    writeFile(tree_.filePath(QStringLiteral("sub/c.txt")), "needle\r\n");
+    writeFile(tree_.filePath(QStringLiteral("d.log")), "needle\r\n");
+  }
+
+  std::unique_ptr<TRepFrmF> multiWindow() {
+    auto w = std::make_unique<TRepFrmF>(kModeMultiSearch, settings_, dialogs_);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->document().Sources.push_back(dirSource(tree_.path()));
+    w->document().AddWordRule(rule("needle"));
+    w->document().notifySourcesChanged();
+    return w;
+  }
+
+ private slots:
+  void initTestCase() { makeTree(); }
+  void init() { dialogs_ = ScriptedDialogs(); }
+
+  void multiRunFillsListAndReport() {
+    auto w = multiWindow();
+    QSignalSpy ended(w->runControl(), &RunControl::runEnded);
+    w->SearchBtnClick();
+    QVERIFY(w->runControl()->isRunning());
+    QVERIFY(w->Marquee->Active());
+    QVERIFY(ended.wait(10000));
+    QCOMPARE(w->FileListW->count(), 2);
+    QCOMPARE(w->listedResults(), 2);
+    QCOMPARE(w->currentPage(), int(kPageFileList));
+    QVERIFY(!w->Marquee->Active());
+    QVERIFY(!w->processViewer()->isVisible());
+    const QString report = w->ReportE->toPlainText();
+    QVERIFY2(report.startsWith(QStringLiteral("Search operation is started at ")), qPrintable(report));
+    QVERIFY(!report.contains(QStringLiteral("Operation Type:")));  // the multi start's header
+    QVERIFY(report.contains(QStringLiteral("4 files are scanned")));
+    QVERIFY(report.contains(QStringLiteral("3 files are matched the file patterns")));
+    QVERIFY(report.contains(QStringLiteral("2 files are selected with matches")));
+    QVERIFY(report.contains(QStringLiteral("3 matched as a result of search operations.")));
+    QVERIFY(!report.contains(QStringLiteral("could not read")));
+    QCOMPARE(w->StatusPanels[0]->text(), QStringLiteral("Search operation is Completed."));
+    // The viewer got the final counts.
+    QCOMPARE(w->processViewer()->MatchedLbl->text(), QStringLiteral("2"));
+    QCOMPARE(w->processViewer()->FoundLbl->text(), QStringLiteral("3"));
+
+    // The temporary files of the run go with the window.
+    const std::string tempDir = processTempDir();
+    const int number = w->document().windowNumber();
+    std::vector<std::string> files;
+    for (const TFoundFileRec& r : w->document().Results)
+      files.push_back(matchesFileName(tempDir, number, r.fileNumber));
+    QVERIFY(!files.empty());
+    QVERIFY(QFileInfo::exists(QString::fromStdString(files.front())));
+    w.reset();
+    for (const std::string& f : files) QVERIFY(!QFileInfo::exists(QString::fromStdString(f)));
+  }
+
+  void singleRunWritesHeader() {
+    auto w = std::make_unique<TRepFrmF>(kModeSingleSearch, settings_, dialogs_);
+    w->document().Sources.push_back(dirSource(tree_.path()));
+    w->OldE->setPlainText(QStringLiteral("needle"));
+    QSignalSpy ended(w->runControl(), &RunControl::runEnded);
+    w->SearchBtnClick();
+    QVERIFY(ended.wait(10000));
+    const QString report = w->ReportE->toPlainText();
+    QVERIFY(report.contains(QStringLiteral("Operation Type:Single Search")));
+    QVERIFY(report.contains(QStringLiteral("Text Item 1\nSearch Text=\"needle\"")));
+    QCOMPARE(w->FileListW->count(), 2);
+    // The run took the rule from the page.
+    QCOMPARE(int(w->document().Words.size()), 1);
+  }
+
+  void missingSourceEndsWithZeroCounts() {
+    auto w = std::make_unique<TRepFrmF>(kModeMultiSearch, settings_, dialogs_);
+    w->document().Sources.push_back(dirSource(tree_.filePath(QStringLiteral("not-there"))));
+    w->document().AddWordRule(rule("needle"));
+    QSignalSpy ended(w->runControl(), &RunControl::runEnded);
+    w->SearchBtnClick();
+    QVERIFY(ended.wait(10000));
+    QCOMPARE(w->FileListW->count(), 0);
+    QVERIFY(w->ReportE->toPlainText().contains(QStringLiteral("0 files are scanned")));
+    QVERIFY(dialogs_.messages.isEmpty());
+  }
+
+  void pauseContinueAndStop() {
+    auto w = multiWindow();
+    TProcessViewF* v = w->processViewer();
+    QSignalSpy ended(w->runControl(), &RunControl::runEnded);
+    w->SearchBtnClick();
+    QVERIFY(v->PauseBtn->isEnabled());
+    QVERIFY(!v->PauseBtn->isHidden());
+    QVERIFY(v->PlayBtn->isHidden());
+    // The walk's end has not reached the window yet: Pause holds the walk.
+    QVERIFY(w->runControl()->searching());
+    v->PauseBtnClick();
+    QVERIFY(v->paused());
+    QVERIFY(v->PauseBtn->isHidden());
+    QVERIFY(!v->PlayBtn->isHidden());
+    QVERIFY(!w->Marquee->Active());
+    v->PauseBtnClick();
+    QVERIFY(!v->paused());
+    QVERIFY(w->Marquee->Active());
+    // A second start while running does nothing.
+    w->SearchBtnClick();
+    QVERIFY(w->runControl()->isRunning());
+    QTest::mouseClick(v->StopBtn, Qt::LeftButton);
+    QVERIFY(!w->runControl()->isRunning());
+    QVERIFY(ended.wait(10000));
+    QVERIFY(w->ReportE->toPlainText().contains(QStringLiteral("Operation cancelled by the user.")));
+    QVERIFY(!v->StopBtn->isEnabled());
+    // After the run Pause does nothing.
+    v->PauseBtnClick();
+    QVERIFY(!v->paused());
+    // A new run starts after a stopped one.
+    w->SearchBtnClick();
+    QVERIFY(ended.wait(10000));
+    QCOMPARE(w->FileListW->count(), 2);
+  }
+
+  void closingDuringRun() {
+    QPointer<TRepFrmF> w = new TRepFrmF(kModeMultiSearch, settings_, dialogs_);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->document().Sources.push_back(dirSource(tree_.path()));
+    w->document().AddWordRule(rule("needle"));
+    w->document().setModified(false);
+    w->show();
+    w->SearchBtnClick();
+    QVERIFY(w->runControl()->isRunning());
+    w->close();
+    QVERIFY(w->closing());
+    QVERIFY(dialogs_.asked.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 10000);
+  }
+
+  void closeWindowDuringRunEndsAtOnce() {
+    QPointer<TRepFrmF> w = new TRepFrmF(kModeMultiSearch, settings_, dialogs_);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->document().Sources.push_back(dirSource(tree_.path()));
+    w->document().AddWordRule(rule("needle"));
+    w->show();
+    w->SearchBtnClick();
+    w->closeWindow();
+    QVERIFY(w.isNull() || w->runControl() == nullptr);
+    QTRY_VERIFY(w.isNull());
+  }
+};
+
+QTEST_MAIN(ProjectWindowRunTest)
+#include "qtest_projectwindow_run.moc"

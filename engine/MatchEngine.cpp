@@ -36,15 +36,21 @@ struct GroupState {
   std::vector<size_t> rules;  // rule indexes in list order
 };
 
-// Position file of one rule search, written through a buffer.
+// Position file of one rule search, written through a buffer. It is created at the first
+// match, so a rule without matches leaves no file and costs no create and delete.
 class PositionFile {
  public:
-  explicit PositionFile(const std::string& name) : name_(name) {
-    if (!name_.empty()) f_ = std::fopen(name_.c_str(), "wb");
-  }
+  explicit PositionFile(std::string name) : name_(std::move(name)) {}
   ~PositionFile() { close(); }
   bool wanted() const { return !name_.empty(); }
-  bool open() const { return f_ != nullptr; }
+  // Creates the file on first use; false when it cannot be created.
+  bool ensureOpen() {
+    if (!wanted() || f_) return true;
+    if (failed_) return false;
+    f_ = std::fopen(name_.c_str(), "wb");
+    failed_ = f_ == nullptr;
+    return !failed_;
+  }
   void add(int64_t position, int64_t length) {
     if (!f_) return;
     for (int64_t v : {position, length}) {
@@ -59,10 +65,6 @@ class PositionFile {
     std::fclose(f_);
     f_ = nullptr;
   }
-  void removeFile() {
-    close();
-    std::remove(name_.c_str());
-  }
 
  private:
   void flush() {
@@ -71,6 +73,7 @@ class PositionFile {
   }
   std::string name_;
   std::FILE* f_ = nullptr;
+  bool failed_ = false;
   std::vector<unsigned char> buf_;
 };
 
@@ -162,8 +165,8 @@ class FilePass {
                                : rulePositionFileName(ctx_.settings->tempDir,
                                                       ctx_.stamps.windowNumber, ctx_.fileNumber,
                                                       static_cast<int>(index)));
-    int64_t count = 0;
-    if (!positions.wanted() || positions.open()) count = findMatches(rule, index, g, positions);
+    // A position file that cannot be created makes the rule find nothing in this file.
+    const int64_t count = findMatches(rule, index, g, positions);
     result_.ruleMatchCounts[index] = count;
     if (count > 0) {
       positions.close();
@@ -173,7 +176,6 @@ class FilePass {
       else
         result_.matchTotal += count;
     } else {
-      if (positions.open()) positions.removeFile();
       if (rule.MatchRequired) g.ok = false;
     }
   }
@@ -233,8 +235,11 @@ class FilePass {
     }
   }
 
-  void accept(size_t index, GroupState& g, const TWordObj& rule, int64_t pos, int64_t len,
+  // False when the match cannot be recorded (its position file cannot be created); that
+  // happens at the first match only, before anything of the rule was recorded.
+  bool accept(size_t index, GroupState& g, const TWordObj& rule, int64_t pos, int64_t len,
               PositionFile& positions, int64_t& count) {
+    if (!positions.ensureOpen()) return false;
     extractedWords_.append(text_.substr(pos, len));
     extractedWords_.append(kLineEnd);
     appendLines(pos, pos + len);
@@ -243,6 +248,7 @@ class FilePass {
     ++count;
     if (rule.UseSearchStarter) g.start = pos + 1;
     if (rule.UseSearchStopper) g.stop = pos + 1;
+    return true;
   }
 
   int64_t findMatches(const TWordObj& rule, size_t index, GroupState& g, PositionFile& positions) {
@@ -305,7 +311,7 @@ class FilePass {
           cur = nextUnit(pos);
           continue;
         }
-        accept(index, g, rule, pos, len, positions, count);
+        if (!accept(index, g, rule, pos, len, positions, count)) return 0;
         if (stopAtFirst) {
           done = true;
           break;

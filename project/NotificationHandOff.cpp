@@ -19,17 +19,39 @@ void NotificationHandOff::send(const std::string& text) {
     handler_(text);
     return;
   }
+  if (const uint64_t ticket = enqueue(text)) waitFor(ticket);
+}
+
+void NotificationHandOff::post(const std::string& text) {
+  if (std::this_thread::get_id() == ownerThread_) {
+    send(text);
+    return;
+  }
+  const uint64_t ticket = enqueue(text);
+  if (ticket > kPostAhead) waitFor(ticket - kPostAhead);
+}
+
+uint64_t NotificationHandOff::enqueue(const std::string& text) {
   uint64_t ticket;
+  bool queueDrain;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (closed_) return;
+    if (closed_) return 0;
     ticket = nextTicket_++;
     waiting_.push_back({ticket, text});
+    queueDrain = !drainQueued_;
+    drainQueued_ = true;
   }
-  // Queued to the owner's event loop; the lambda's context object keeps it from running
-  // after this hand-off is gone.
-  QMetaObject::invokeMethod(
-      this, [this] { drain(); }, Qt::QueuedConnection);
+  // One queued drain serves every text waiting when it runs. Queued to the owner's event
+  // loop; the lambda's context object keeps it from running after this hand-off is gone.
+  if (queueDrain) {
+    QMetaObject::invokeMethod(
+        this, [this] { drain(); }, Qt::QueuedConnection);
+  }
+  return ticket;
+}
+
+void NotificationHandOff::waitFor(uint64_t ticket) {
   std::unique_lock<std::mutex> lock(mutex_);
   handled_.wait(lock, [&] { return closed_ || doneTicket_ >= ticket; });
 }
@@ -45,7 +67,11 @@ void NotificationHandOff::drain() {
     Item item;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (waiting_.empty()) break;
+      if (waiting_.empty()) {
+        // Texts queued from now on need a drain of their own.
+        drainQueued_ = false;
+        break;
+      }
       item = std::move(waiting_.front());
       waiting_.pop_front();
     }

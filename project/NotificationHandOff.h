@@ -31,6 +31,10 @@ class NotificationHandOff : public QObject, public NotificationSink {
   ~NotificationHandOff() override;
 
   void send(const std::string& text) override;
+  // Returns once the text is queued, unless more than kPostAhead texts are waiting: then
+  // it waits for the owner to catch up (so a fast sender cannot run far ahead of it).
+  void post(const std::string& text) override;
+  static constexpr uint64_t kPostAhead = 64;
   // On the owner thread: handles every waiting text now. Elsewhere: nothing.
   void pump() override;
 
@@ -41,6 +45,9 @@ class NotificationHandOff : public QObject, public NotificationSink {
 
  private:
   void drain();
+  // Queues the text and makes sure a drain is on its way; the text's ticket, 0 if closed.
+  uint64_t enqueue(const std::string& text);
+  void waitFor(uint64_t ticket);
 
   Handler handler_;
   std::thread::id ownerThread_;
@@ -54,6 +61,7 @@ class NotificationHandOff : public QObject, public NotificationSink {
   uint64_t nextTicket_ = 1;   // guarded by mutex_
   uint64_t doneTicket_ = 0;   // guarded by mutex_: every ticket up to it has returned
   bool closed_ = false;       // guarded by mutex_
+  bool drainQueued_ = false;  // guarded by mutex_: a drain call waits in the event loop
   bool draining_ = false;     // owner thread only: a handler is running
 };
 

@@ -106,9 +106,14 @@ void TFileSearchThread::notify(const std::string& text) {
   std::this_thread::yield();
 }
 
+void TFileSearchThread::notifyAhead(const std::string& text) {
+  if (!target_ || terminated()) return;
+  target_->post(text);
+}
+
 void TFileSearchThread::countEntry() {
   const int64_t n = ++scannedCount_;
-  if (n % kScCounterStep == 0) notify(scCounterText(n));
+  if (n % kScCounterStep == 0) notifyAhead(scCounterText(n));
 }
 
 void TFileSearchThread::execute() {
@@ -197,7 +202,7 @@ void TFileSearchThread::walkSource(const TSrcFileSelRec& src, Walk& walk) {
           }
           setCurrentDir(dir);
           countEntry();
-          notify(std::string(kFileScannedText));
+          notifyAhead(std::string(kFileScannedText));
           // Only regular files go to the queue: reading a pipe or a device would
           // block or never end.
           const bool regular = estOk && S_ISREG(est.st_mode);
@@ -207,7 +212,7 @@ void TFileSearchThread::walkSource(const TSrcFileSelRec& src, Walk& walk) {
               std::lock_guard<std::mutex> lock(mutex_);
               lastFound_ = entry;
             }
-            notify(fileFoundText(entry));
+            notifyAhead(fileFoundText(entry));
           }
         }
         ::closedir(d);
@@ -220,7 +225,7 @@ void TFileSearchThread::walkSource(const TSrcFileSelRec& src, Walk& walk) {
     // The source path is a file itself.
     countEntry();
     if (terminated()) break;
-    notify(std::string(kFileScannedText));
+    notifyAhead(std::string(kFileScannedText));
     setCurrentDir(dirOf(path));
     if (S_ISREG(st.st_mode) && walk.passes(nameOf(path), &st) && keepGoing()) {
       std::string entry = path + ";" + dest + ";" + flag + ";" + flag + ";";
@@ -228,7 +233,7 @@ void TFileSearchThread::walkSource(const TSrcFileSelRec& src, Walk& walk) {
         std::lock_guard<std::mutex> lock(mutex_);
         lastFound_ = entry;
       }
-      notify(fileFoundText(entry));
+      notifyAhead(fileFoundText(entry));
     }
   }
 }

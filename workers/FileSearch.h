@@ -52,6 +52,9 @@ class TFileSearchThread : public ThreadComponent {
   void walkSource(const TSrcFileSelRec& src, Walk& walk);
   bool keepGoing() const;
   void notify(const std::string& text);
+  // For the per-file texts: the walk goes on without waiting for each to be handled
+  // ("Ready", sent with notify(), still returns after all of them were).
+  void notifyAhead(const std::string& text);
   void countEntry();
   void setCurrentDir(const std::string& dir);
 

@@ -19,6 +19,11 @@ class NotificationSink {
   virtual ~NotificationSink() = default;
   // Returns only after the receiver has handled the text.
   virtual void send(const std::string& text) = 0;
+  // Like send(), but may return before the receiver has handled the text, for texts
+  // whose sender needs no answer. The receiver still gets every text in the order it
+  // was sent (or posted), and a later send() returns only after all earlier texts were
+  // handled. By default the same as send().
+  virtual void post(const std::string& text) { send(text); }
   // Called by a thread that waits for a worker to end (ThreadComponent::join). A sink
   // that hands texts to that very thread must deliver the waiting ones here, or the
   // worker blocked in send() and the waiting thread would wait for each other.

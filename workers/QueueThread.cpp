@@ -105,15 +105,21 @@ void TQueueThread::setActive(bool on) {
 }
 
 void TQueueThread::appendEntry(const TString& entry) {
-  std::lock_guard<std::mutex> lock(queueMutex_);
-  pending_.push_back(entry);
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    pending_.push_back(entry);
+  }
+  wakeUp();  // an idle body takes it now rather than after its pause
 }
 
 bool TQueueThread::appendIfAbsent(const TString& entry) {
-  std::lock_guard<std::mutex> lock(queueMutex_);
-  for (const auto& e : pending_)
-    if (e == entry) return false;
-  pending_.push_back(entry);
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    for (const auto& e : pending_)
+      if (e == entry) return false;
+    pending_.push_back(entry);
+  }
+  wakeUp();
   return true;
 }
 
@@ -186,6 +192,8 @@ void TQueueThread::step() {
   }
   TString entry;
   bool have = false;
+  // Taken before looking at the queue: an entry appended after the look ends the pause.
+  const uint64_t seen = wakeCount();
   if (active_.load()) {
     std::lock_guard<std::mutex> lock(queueMutex_);
     if (!pending_.empty()) {
@@ -209,8 +217,9 @@ void TQueueThread::step() {
     sleepFor(kInactiveSleepMs);
   }
   if (!terminated()) sendCode(code);
-  // Nothing to do: give the processor back instead of asking again at once.
-  if (code == kQEmpty) sleepFor(kEmptyQueueSleepMs);
+  // Nothing to do: give the processor back instead of asking again at once, until the
+  // next entry arrives.
+  if (code == kQEmpty) sleepFor(kEmptyQueueSleepMs, seen);
 }
 
 bool TQueueThread::processEntry(const TString& entry) {

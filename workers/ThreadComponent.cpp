@@ -122,6 +122,22 @@ bool ThreadComponent::sleepFor(int ms) {
   return !terminated_.load();
 }
 
+bool ThreadComponent::sleepFor(int ms, uint64_t seen) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  wake_.wait_for(lock, std::chrono::milliseconds(ms),
+                 [&] { return terminated_.load() || wakeCount_.load() != seen; });
+  return !terminated_.load();
+}
+
+void ThreadComponent::wakeUp() {
+  {
+    // Under the lock, so a body between its test and its wait cannot miss it.
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++wakeCount_;
+  }
+  wake_.notify_all();
+}
+
 void ThreadComponent::setOnTerminated(Handler handler) {
   std::lock_guard<std::mutex> lock(mutex_);
   onTerminated_ = std::move(handler);

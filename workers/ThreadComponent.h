@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -48,6 +49,8 @@ class ThreadComponent {
   void setOnTerminated(Handler handler);
   // Run by join() while it waits (see join()).
   void setWaitPump(Handler pump);
+  // Ends the body's current or next sleepFor(ms, seen) at once; safe from any thread.
+  void wakeUp();
 
  protected:
   // The body. Must return soon after terminated() becomes true.
@@ -56,6 +59,10 @@ class ThreadComponent {
   bool checkSuspended();
   // Sleeps up to ms, waking early when terminated. Returns !terminated().
   bool sleepFor(int ms);
+  // As sleepFor(ms), waking early also when wakeUp() was called after the body last saw
+  // `seen` (compare wakeCount()).
+  bool sleepFor(int ms, uint64_t seen);
+  uint64_t wakeCount() const { return wakeCount_.load(); }
   // Derived classes call this first in their destructor, while execute() is still theirs.
   void shutdown() { stop(); }
 
@@ -69,6 +76,7 @@ class ThreadComponent {
   bool restart_ = false;  // guarded by mutex_
   std::atomic<bool> terminated_{false};
   std::atomic<bool> suspended_{false};
+  std::atomic<uint64_t> wakeCount_{0};
   Handler onTerminated_;  // guarded by mutex_
   Handler waitPump_;      // guarded by mutex_
 };

@@ -661,6 +661,65 @@ TEST(HandOffTest, SendReturnsAfterTheOwnerHandledIt) {
   EXPECT_EQ(handlerThread, std::this_thread::get_id());
 }
 
+// Posted texts reach the owner in their order, mixed with sent ones; a send after posts
+// returns only once all of them were handled, and a poster never runs more than
+// kPostAhead texts ahead of the owner.
+TEST(HandOffTest, PostedTextsKeepTheirOrderAndASendWaitsForThem) {
+  app();
+  std::vector<std::string> got;
+  NotificationHandOff handOff([&](const std::string& t) { got.push_back(t); });
+  const int kPosts = int(NotificationHandOff::kPostAhead) * 3;
+  std::atomic<int> posted{0};
+  std::atomic<bool> returned{false};
+  size_t handledWhenReturned = 0;
+  std::thread sender([&] {
+    for (int i = 0; i < kPosts; ++i) {
+      handOff.post("FileFound;" + std::to_string(i) + ";");
+      ++posted;
+    }
+    handOff.send("Ready;;");
+    returned = true;
+  });
+  // Nobody runs the event loop yet: the poster stops at its limit.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_LE(posted.load(), int(NotificationHandOff::kPostAhead) + 1);
+  EXPECT_TRUE(got.empty());
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (returned) {
+      handledWhenReturned = got.size();
+      loop.quit();
+    }
+  });
+  poll.start(1);
+  QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+  loop.exec();
+  sender.join();
+  ASSERT_EQ(got.size(), size_t(kPosts) + 1);
+  EXPECT_EQ(handledWhenReturned, got.size());
+  for (int i = 0; i < kPosts; ++i) EXPECT_EQ(got[i], "FileFound;" + std::to_string(i) + ";");
+  EXPECT_EQ(got.back(), "Ready;;");
+}
+
+TEST(HandOffTest, CloseReleasesAPosterAtItsLimit) {
+  app();
+  int handled = 0;
+  NotificationHandOff handOff([&](const std::string&) { ++handled; });
+  std::atomic<bool> done{false};
+  std::thread sender([&] {
+    for (uint64_t i = 0; i < NotificationHandOff::kPostAhead * 2; ++i) handOff.post("FileScanned;;");
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(done);
+  handOff.close();
+  sender.join();
+  EXPECT_TRUE(done);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(handled, 0);
+}
+
 TEST(HandOffTest, CloseReleasesAWaitingSender) {
   app();
   int handled = 0;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "workers/FileSearch.h"
@@ -176,6 +177,57 @@ TEST(ThreadComponent, JoinRunsWaitPump) {
   b.start();
   b.stop();
   EXPECT_GE(pumps.load(), 1);
+}
+
+// A body that pauses for a long time unless woken: wakeUp() from another thread ends the
+// pause, also one called between the body's look and its wait (the count it saw).
+TEST(ThreadComponent, WakeUpEndsAPause) {
+  class Sleeper : public ThreadComponent {
+   public:
+    ~Sleeper() override { shutdown(); }
+    std::atomic<int> pauses{0};
+    std::atomic<uint64_t> seenAtStart{0};
+    std::atomic<bool> wokeEarly{false};
+
+   protected:
+    void execute() override {
+      while (!terminated()) {
+        const uint64_t seen = wakeCount();
+        if (pauses == 0) seenAtStart = seen;
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!sleepFor(60000, seen)) break;
+        if (std::chrono::steady_clock::now() - t0 < 30s) wokeEarly = true;
+        ++pauses;
+      }
+    }
+  } s;
+  s.start();
+  ASSERT_TRUE(eventually([&] { return s.running(); }));
+  std::this_thread::sleep_for(20ms);  // the body is in its pause
+  s.wakeUp();
+  EXPECT_TRUE(eventually([&] { return s.pauses.load() >= 1; }));
+  EXPECT_TRUE(s.wokeEarly.load());
+  // A wake-up that came before the pause began still ends it at once.
+  class Late : public ThreadComponent {
+   public:
+    ~Late() override { shutdown(); }
+    std::atomic<bool> returned{false};
+    std::function<void()> beforeWait;
+
+   protected:
+    void execute() override {
+      const uint64_t seen = wakeCount();
+      beforeWait();
+      sleepFor(60000, seen);
+      returned = true;
+      while (!terminated()) sleepFor(1);
+    }
+  } late;
+  late.beforeWait = [&] { late.wakeUp(); };
+  late.start();
+  EXPECT_TRUE(eventually([&] { return late.returned.load(); }));
+  s.stop();  // terminate also ends a pause
+  EXPECT_FALSE(s.running());
 }
 
 TEST(Notification, TextsAndTheirParts) {

@@ -48,7 +48,7 @@ void TRepFrmF::createRun() {
   listTimer_->setInterval(kListPollMs);
   connect(listTimer_, &QTimer::timeout, this, [this] {
     const int waiting = int(doc_->Results.size()) - listedRows_;
-    if (waiting >= 2 && lastListRefresh_.elapsed() > kListRefreshMs) listPendingRows();
+    if (waiting >= 2 && lastListRefresh_.elapsed() >= listRefreshMs_) listPendingRows();
   });
 
   QMenu* run = nullptr;
@@ -111,7 +111,7 @@ void TRepFrmF::onProgress() {
 
 void TRepFrmF::onResultAdded() {
   const int waiting = int(doc_->Results.size()) - listedRows_;
-  if (waiting >= 2 && lastListRefresh_.elapsed() > kListRefreshMs) listPendingRows();
+  if (waiting >= 2 && lastListRefresh_.elapsed() >= listRefreshMs_) listPendingRows();
 }
 
 void TRepFrmF::listPendingRows() {

@@ -117,6 +117,20 @@ class ProjectWindowRunTest : public QObject {
     for (const std::string& f : files) QVERIFY(!QFileInfo::exists(QString::fromStdString(f)));
   }
 
+  void rowsReachTheListDuringTheRun() {
+    auto w = multiWindow();
+    w->setListRefreshMs(0);
+    QList<int> listed;
+    connect(w->runControl(), &RunControl::resultAdded, this,
+            [&](int) { listed << w->FileListW->count(); });
+    QSignalSpy ended(w->runControl(), &RunControl::runEnded);
+    w->SearchBtnClick();
+    QVERIFY(ended.wait(10000));
+    // One waiting row is not enough; the second brings both in.
+    QCOMPARE(listed, (QList<int>{0, 2}));
+    QCOMPARE(w->FileListW->count(), 2);
+  }
+
   void singleRunWritesHeader() {
     auto w = std::make_unique<TRepFrmF>(kModeSingleSearch, settings_, dialogs_);
     w->document().Sources.push_back(dirSource(tree_.path()));

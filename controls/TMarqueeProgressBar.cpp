@@ -8,8 +8,8 @@
 namespace quillon {
 
 namespace {
-constexpr int kTravel = 1000;    // positions from one end to the other
-constexpr int kStepSize = 40;    // positions per animation step
+constexpr int kTravel = 1000;  // positions from one end to the other
+constexpr int kStepSize = 40;  // positions per animation step
 }  // namespace
 
 TMarqueeProgressBar::TMarqueeProgressBar(QWidget* parent)

@@ -10,7 +10,6 @@ class QTimer;
 namespace quillon {
 
 class TMarqueeProgressBar : public QProgressBar {
-
  public:
   static constexpr int kDefaultAnimationSpeed = 60;  // ms between steps
   static constexpr int kBlockPercent = 25;           // block width, % of the bar

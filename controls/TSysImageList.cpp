@@ -109,7 +109,8 @@ int TSysImageList::iconIndex(const QString& path, bool openFolder) {
   if (info.exists()) {
     if (info.isDir()) {
       const QIcon folder = provider_.icon(QFileIconProvider::Folder);
-      return openFolder ? indexFor(QStringLiteral("folder-open"), QIcon::fromTheme(QStringLiteral("folder-open"), folder))
+      return openFolder ? indexFor(QStringLiteral("folder-open"),
+                                   QIcon::fromTheme(QStringLiteral("folder-open"), folder))
                         : indexFor(QStringLiteral("folder"), folder);
     }
     const QMimeType type = mimes.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
@@ -120,10 +121,12 @@ int TSysImageList::iconIndex(const QString& path, bool openFolder) {
   // Not there: the icon of its extension.
   const QString ext = info.suffix();
   if (ext.isEmpty()) return 0;
-  const QMimeType type = mimes.mimeTypeForFile(QStringLiteral("x.") + ext, QMimeDatabase::MatchExtension);
+  const QMimeType type =
+      mimes.mimeTypeForFile(QStringLiteral("x.") + ext, QMimeDatabase::MatchExtension);
   if (!type.isValid() || type.isDefault()) return 0;
   const QIcon fallback = provider_.icon(QFileIconProvider::File);
-  QIcon themed = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), fallback));
+  QIcon themed =
+      QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), fallback));
   return indexFor(QStringLiteral("type:") + type.name(), themed);
 }
 

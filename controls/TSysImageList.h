@@ -14,7 +14,6 @@
 namespace quillon {
 
 class TSysImageList : public QObject {
-
  public:
   enum IconSetKind { kSystemIcons, kToolBarIcons };
   enum IconSizeKind { kSmallIcons, kLargeIcons };

@@ -14,13 +14,11 @@ namespace {
 ProjectWindowDialogs defaults() {
   ProjectWindowDialogs d;
   d.newSource = [](const std::string& dest, int mode, const SourceDefaults& def,
-                   std::vector<std::string>& rows, QWidget* parent) {
-    return ShowNewSourceDlg(dest, mode, def, rows, parent);
-  };
+                   std::vector<std::string>& rows,
+                   QWidget* parent) { return ShowNewSourceDlg(dest, mode, def, rows, parent); };
   d.editSource = [](const std::string& dest, int mode, const SourceDefaults& def,
-                    TSrcFileSelRec& source, QWidget* parent) {
-    return ShowEditSourceDlg(dest, mode, def, source, parent);
-  };
+                    TSrcFileSelRec& source,
+                    QWidget* parent) { return ShowEditSourceDlg(dest, mode, def, source, parent); };
   d.importFiles = [](const std::vector<std::string>& paths, int mode, const std::string& dest,
                      const SourceDefaults& def, std::vector<std::string>& rows, QWidget* parent) {
     return ShowImportFilesDlg(paths, mode, dest, def, rows, parent);

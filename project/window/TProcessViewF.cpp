@@ -2,10 +2,10 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -44,8 +44,9 @@ TProcessViewF::TProcessViewF(QWidget* parent)
   QueueLbl = valueLabel(this, "QueueLbl");
   MatchedLbl = valueLabel(this, "MatchedLbl");
   const std::pair<QLabel*, const char*> rows[] = {
-      {FoundLbl, "Files Found."},   {ScannedLbl, "Files scanned."}, {NotReadLbl, "Files not readed."},
-      {QueueLbl, "Files in queue"}, {MatchedLbl, "Files matched."},
+      {FoundLbl, "Files Found."},        {ScannedLbl, "Files scanned."},
+      {NotReadLbl, "Files not readed."}, {QueueLbl, "Files in queue"},
+      {MatchedLbl, "Files matched."},
   };
   int r = 0;
   for (const auto& [label, caption] : rows) {
@@ -143,8 +144,10 @@ void TProcessViewF::PauseBtnClick() {
   // After the walk only the queue can be held, and only while files wait in it.
   if (!run_->searching() && run_->queueLength() == 0) return;
   paused_ = !paused_;
-  if (paused_) run_->pause();
-  else run_->resume();
+  if (paused_)
+    run_->pause();
+  else
+    run_->resume();
   showPaused(paused_);
 }
 
@@ -171,7 +174,8 @@ void TProcessViewF::closeEvent(QCloseEvent* event) {
 void TProcessViewF::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int letter = QFontMetrics(FolderLbl->font()).horizontalAdvance(QLatin1Char('A'));
-  const int chars = letter > 0 ? int(std::lround(double(FolderLbl->width()) / letter)) : kMinPathChars;
+  const int chars =
+      letter > 0 ? int(std::lround(double(FolderLbl->width()) / letter)) : kMinPathChars;
   PathChars = std::max(kMinPathChars, chars);
 }
 

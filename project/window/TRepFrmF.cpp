@@ -27,9 +27,9 @@
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
 #include "project/RunControl.h"
+#include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "project/window/MainWindowServices.h"
-#include "project/UserDialogs.h"
 #include "project/window/ProjectWindowDialogs.h"
 #include "project/window/TProcessViewF.h"
 #include "project/window/WindowTexts.h"
@@ -204,7 +204,8 @@ QWidget* TRepFrmF::createSinglePage() {
   NewE->setObjectName(QStringLiteral("NewE"));
   SubMatchLbl = new QLabel(QStringLiteral("Sub Match Text"), SingleTextPnl);
   NewLbl = new QLabel(QStringLiteral("Replace Text"), SingleTextPnl);
-  QLabel* labels[] = {new QLabel(QStringLiteral("Search Text"), SingleTextPnl), SubMatchLbl, NewLbl};
+  QLabel* labels[] = {new QLabel(QStringLiteral("Search Text"), SingleTextPnl), SubMatchLbl,
+                      NewLbl};
   QPlainTextEdit* boxes[] = {OldE, SubMatchE, NewE};
   sysVarMenu_ = new QMenu(this);
   {
@@ -217,7 +218,8 @@ QWidget* TRepFrmF::createSinglePage() {
         } else if (a->isVisible() && !a->isSeparator()) {
           QAction* c = to->addAction(a->text());
           const QString name = a->objectName();
-          connect(c, &QAction::triggered, this, [this, name] { SysVarChosen(sysVarTarget_, name); });
+          connect(c, &QAction::triggered, this,
+                  [this, name] { SysVarChosen(sysVarTarget_, name); });
         }
       }
     };
@@ -329,16 +331,22 @@ void TRepFrmF::createActions() {
   add(file, "CloseA", "Close", QKeySequence(Qt::Key_Escape), [this] { close(); });
   add(run, "StartSearchA", "Start Search", QKeySequence(Qt::Key_F3), [this] { pressSearch(); });
   add(edit, "AddA", "Add", QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] {
-    if (currentPage() == kPageFileSelectionList) AddSourceClick();
-    else if (currentPage() == kPageWords) AddWordClick();
+    if (currentPage() == kPageFileSelectionList)
+      AddSourceClick();
+    else if (currentPage() == kPageWords)
+      AddWordClick();
   });
   add(edit, "EditA", "Edit", QKeySequence(Qt::Key_F2), [this] {
-    if (currentPage() == kPageFileSelectionList) EditSourceClick();
-    else if (currentPage() == kPageWords) EditWordClick();
+    if (currentPage() == kPageFileSelectionList)
+      EditSourceClick();
+    else if (currentPage() == kPageWords)
+      EditWordClick();
   });
   add(edit, "DeleteA", "Delete", QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] {
-    if (currentPage() == kPageFileSelectionList) DeleteSourceClick();
-    else if (currentPage() == kPageWords) DeleteWordClick();
+    if (currentPage() == kPageFileSelectionList)
+      DeleteSourceClick();
+    else if (currentPage() == kPageWords)
+      DeleteWordClick();
   });
   add(edit, "NextA", "Next", QKeySequence(Qt::Key_F8), [this] { NextBtnClick(); });
 }
@@ -405,21 +413,26 @@ void TRepFrmF::applyMode() {
   }
   SingleTopPnl->setFixedHeight(wide ? kSingleTopHeightReplace : kSingleTopHeightSearch);
   SingleTextPnl->setFixedHeight(wide ? kSingleTextHeightReplace : kSingleTextHeightSearch);
-  CheckHeadingLbl->setText(L(replace ? wintext::kCheckReplaceHeading : wintext::kCheckSearchHeading));
+  CheckHeadingLbl->setText(
+      L(replace ? wintext::kCheckReplaceHeading : wintext::kCheckSearchHeading));
   StartReplaceBtn->setVisible(replace);
   if (ViewDiffA) ViewDiffA->setEnabled(replace);
 
   fillSourceGrid();
   fillWordGrid();
-  if (single) showPage(kPageSingleSearch);
-  else if (multi) showPage(kPageFileSelectionList);
-  else showPage(kPageFileList);
+  if (single)
+    showPage(kPageSingleSearch);
+  else if (multi)
+    showPage(kPageFileSelectionList);
+  else
+    showPage(kPageFileList);
   updateNextCaption();
 }
 
 void TRepFrmF::updateNextCaption() {
   if (currentPage() == kPageFileList)
-    NextBtn->setText(isReplaceMode(doc_->mode()) ? QStringLiteral("Next") : QStringLiteral("Show Report"));
+    NextBtn->setText(isReplaceMode(doc_->mode()) ? QStringLiteral("Next")
+                                                 : QStringLiteral("Show Report"));
   else
     NextBtn->setText(QStringLiteral("Next"));
 }

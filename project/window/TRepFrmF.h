@@ -107,6 +107,7 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   int listedResults() const { return listedRows_; }
   static constexpr int kListRefreshMs = 5000;  // least time between list refreshes in a run
   static constexpr int kListPollMs = 500;
+  void setListRefreshMs(int ms) { listRefreshMs_ = ms; }
 
   // Saving; false when cancelled or not written.
   bool SaveProject();
@@ -210,6 +211,7 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   QTimer* listTimer_ = nullptr;
   QElapsedTimer lastListRefresh_;
   int listedRows_ = 0;
+  int listRefreshMs_ = kListRefreshMs;
 
   const TAppDefRec& settings_;
   UserDialogs& dialogs_;

@@ -11,8 +11,8 @@
 #include "engine/RegexObj.h"
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
-#include "project/settings/AppSettings.h"
 #include "project/UserDialogs.h"
+#include "project/settings/AppSettings.h"
 #include "project/window/TRepFrmF.h"
 #include "project/window/WindowTexts.h"
 
@@ -50,7 +50,8 @@ bool findsIn(const TWordObj& rule, TStringView text, RegexObj& regex) {
     while (start <= text.size()) {
       auto m = regex.exec(text, start);
       if (!m) return false;
-      if (m->length > 0 && (!rule.WholeWords || wholeWordAt(text, m->offset, m->length))) return true;
+      if (m->length > 0 && (!rule.WholeWords || wholeWordAt(text, m->offset, m->length)))
+        return true;
       start = m->offset + std::max<size_t>(1, m->length);
     }
     return false;
@@ -95,8 +96,9 @@ QWidget* TRepFrmF::createControlsPage() {
   WrongRowsGrid->setObjectName(QStringLiteral("WrongRowsGrid"));
   WrongRowsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   WrongRowsGrid->verticalHeader()->hide();
-  WrongRowsGrid->setHorizontalHeaderLabels({QStringLiteral("Line No"), QStringLiteral("Search Text"),
-                                            QStringLiteral("Line No"), QStringLiteral("Search Text")});
+  WrongRowsGrid->setHorizontalHeaderLabels(
+      {QStringLiteral("Line No"), QStringLiteral("Search Text"), QStringLiteral("Line No"),
+       QStringLiteral("Search Text")});
   for (int c = 0; c < 4; ++c) WrongRowsGrid->setColumnWidth(c, kWrongRowsWidths[c]);
   connect(WrongRowsGrid, &QTableWidget::cellDoubleClicked, this, &TRepFrmF::WrongRowsDblClick);
   connect(WrongRowsGrid, &QTableWidget::currentCellChanged, this,
@@ -148,9 +150,12 @@ void TRepFrmF::CheckBtnClick() {
       ++faults;
     }
   }
-  if (faults == 0) CheckResultE->setPlainText(L(wintext::kCheckCompleted));
-  else if (faults == 1) CheckResultE->setPlainText(L(wintext::kCheckOneFault));
-  else CheckResultE->setPlainText(QString::number(faults) + L(wintext::kCheckFaults));
+  if (faults == 0)
+    CheckResultE->setPlainText(L(wintext::kCheckCompleted));
+  else if (faults == 1)
+    CheckResultE->setPlainText(L(wintext::kCheckOneFault));
+  else
+    CheckResultE->setPlainText(QString::number(faults) + L(wintext::kCheckFaults));
 }
 
 namespace {

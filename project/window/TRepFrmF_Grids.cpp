@@ -22,8 +22,8 @@
 
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
-#include "project/settings/AppSettings.h"
 #include "project/UserDialogs.h"
+#include "project/settings/AppSettings.h"
 #include "project/window/ProjectWindowDialogs.h"
 #include "project/window/TRepFrmF.h"
 #include "project/window/WindowTexts.h"
@@ -106,8 +106,10 @@ QWidget* TRepFrmF::createSourcePage() {
   SourceGrid->viewport()->installEventFilter(this);
   SourceGrid->installEventFilter(this);
   connect(SourceGrid, &QTableWidget::cellClicked, this, [this](int, int col) {
-    if (col == kSourceEditColumn) EditSourceClick();
-    else if (col == kSourceDeleteColumn) DeleteSourceClick();
+    if (col == kSourceEditColumn)
+      EditSourceClick();
+    else if (col == kSourceDeleteColumn)
+      DeleteSourceClick();
   });
   connect(SourceGrid->verticalHeader(), &QHeaderView::sectionMoved, this,
           [this](int, int from, int to) { moveSourceRow(from + 1, to + 1); });
@@ -117,7 +119,7 @@ QWidget* TRepFrmF::createSourcePage() {
   const char* captions[] = {"Add", "Edit", "Delete"};
   const char* names[] = {"AddSrcBtn", "EditSrcBtn", "DelSrcBtn"};
   void (TRepFrmF::*handlers[])() = {&TRepFrmF::AddSourceClick, &TRepFrmF::EditSourceClick,
-                                 &TRepFrmF::DeleteSourceClick};
+                                    &TRepFrmF::DeleteSourceClick};
   for (int i = 0; i < 3; ++i) {
     auto* b = new QPushButton(L(captions[i]), page);
     b->setObjectName(L(names[i]));
@@ -158,7 +160,7 @@ QWidget* TRepFrmF::createWordsPage() {
   const char* captions[] = {"Add", "Edit", "Delete"};
   const char* names[] = {"AddWordBtn", "EditWordBtn", "DelWordBtn"};
   void (TRepFrmF::*handlers[])() = {&TRepFrmF::AddWordClick, &TRepFrmF::EditWordClick,
-                                 &TRepFrmF::DeleteWordClick};
+                                    &TRepFrmF::DeleteWordClick};
   for (int i = 0; i < 3; ++i) {
     auto* b = new QPushButton(L(captions[i]), page);
     b->setObjectName(L(names[i]));
@@ -191,7 +193,8 @@ void TRepFrmF::fillSourceGrid() {
 void TRepFrmF::fillSourceRow(int index) {
   const TSrcFileSelRec& s = doc_->Sources[size_t(index)];
   setCell(SourceGrid, index, 0, QString::number(index + 1));
-  auto* editItem = new QTableWidgetItem(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QString());
+  auto* editItem =
+      new QTableWidgetItem(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QString());
   editItem->setToolTip(QStringLiteral("Edit"));
   SourceGrid->setItem(index, kSourceEditColumn, editItem);
   auto* delItem = new QTableWidgetItem(style()->standardIcon(QStyle::SP_TrashIcon), QString());
@@ -202,7 +205,8 @@ void TRepFrmF::fillSourceRow(int index) {
   setCell(SourceGrid, index, 5, toQString(s.ExcludeMasks));
   setCell(SourceGrid, index, 6, QString(QChar::fromLatin1(s.SourceKind)));
   setCell(SourceGrid, index, 7, QString(QChar::fromLatin1(s.SubDirs)));
-  if (SourceGrid->columnCount() == kSourceColumnCount) setCell(SourceGrid, index, 8, toQString(s.DestDir));
+  if (SourceGrid->columnCount() == kSourceColumnCount)
+    setCell(SourceGrid, index, 8, toQString(s.DestDir));
 }
 
 void TRepFrmF::fillWordGrid() {
@@ -302,7 +306,8 @@ void TRepFrmF::EditSourceClick() {
     return;
   }
   TSrcFileSelRec copy = doc_->Sources[size_t(row - 1)];
-  if (!projectWindowDialogs().editSource(defaultDest(false), doc_->mode(), sourceDefaults(), copy, this))
+  if (!projectWindowDialogs().editSource(defaultDest(false), doc_->mode(), sourceDefaults(), copy,
+                                         this))
     return;
   doc_->Sources[size_t(row - 1)] = copy;
   doc_->setModified(true);
@@ -332,12 +337,14 @@ void TRepFrmF::DeleteSourceClick() {
 void TRepFrmF::SourceBtnClick() {
   if (doc_->Sources.empty()) {
     std::vector<std::string> rows;
-    if (projectWindowDialogs().newSource(defaultDest(true), doc_->mode(), sourceDefaults(), rows, this))
+    if (projectWindowDialogs().newSource(defaultDest(true), doc_->mode(), sourceDefaults(), rows,
+                                         this))
       applyRows(rows);
     return;
   }
   TSrcFileSelRec copy = doc_->Sources.front();
-  if (!projectWindowDialogs().editSource(defaultDest(true), doc_->mode(), sourceDefaults(), copy, this))
+  if (!projectWindowDialogs().editSource(defaultDest(true), doc_->mode(), sourceDefaults(), copy,
+                                         this))
     return;
   pageToDocument();
   // The single page shows the edited source as the rows would.
@@ -346,11 +353,11 @@ void TRepFrmF::SourceBtnClick() {
   doc_->setModified(true);
   fillSourceGrid();
   doc_->SinglePage.destDir = copy.DestDir;
-  doc_->SinglePage.sourceText =
-      copy.SourceKind == 'F'
-          ? copy.SourcePath + copy.IncludeMasks
-          : copy.SourcePath + T(" +(") + copy.IncludeMasks + T(") -(") + copy.ExcludeMasks +
-                T(") /Sub Dirs=") + TString(1, TChar(copy.SubDirs));
+  doc_->SinglePage.sourceText = copy.SourceKind == 'F'
+                                    ? copy.SourcePath + copy.IncludeMasks
+                                    : copy.SourcePath + T(" +(") + copy.IncludeMasks + T(") -(") +
+                                          copy.ExcludeMasks + T(") /Sub Dirs=") +
+                                          TString(1, TChar(copy.SubDirs));
   documentToPage();
 }
 
@@ -447,7 +454,8 @@ void TRepFrmF::EditWordClick() {
 
 void TRepFrmF::DeleteWordClick() {
   std::set<int> rows;
-  for (const QModelIndex& ix : WordGrid->selectionModel()->selectedRows()) rows.insert(ix.row() + 1);
+  for (const QModelIndex& ix : WordGrid->selectionModel()->selectedRows())
+    rows.insert(ix.row() + 1);
   if (rows.size() <= 1) {
     const int row = rows.empty() ? wordRow() : *rows.begin();
     if (row < 1 || row > int(doc_->Words.size())) {
@@ -461,7 +469,8 @@ void TRepFrmF::DeleteWordClick() {
   }
   if (dialogs_.AskDialog(kAskYesNoCancel, L(wintext::kSureDelete)) != kAnswerYes) return;
   for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-    if (*it >= 1 && *it <= int(doc_->Words.size())) doc_->Words.erase(doc_->Words.begin() + (*it - 1));
+    if (*it >= 1 && *it <= int(doc_->Words.size()))
+      doc_->Words.erase(doc_->Words.begin() + (*it - 1));
   fillWordGrid();
 }
 

@@ -26,7 +26,8 @@ constexpr int kMaxTypeNameChars = 80;
 }  // namespace
 
 void TRepFrmF::createRun() {
-  run_ = std::make_unique<RunControl>(job_, doc_->Results, doc_->RemovedNames, doc_->windowNumber());
+  run_ =
+      std::make_unique<RunControl>(job_, doc_->Results, doc_->RemovedNames, doc_->windowNumber());
   run_->setSettings(toRunSettings(settings_));
   images_ = new TSysImageList(this);
   viewer_ = new TProcessViewF(this);
@@ -47,7 +48,7 @@ void TRepFrmF::createRun() {
   listTimer_->setInterval(kListPollMs);
   connect(listTimer_, &QTimer::timeout, this, [this] {
     const int waiting = int(doc_->Results.size()) - listedRows_;
-    if (waiting >= 2 && lastListRefresh_.elapsed() > kListRefreshMs) listPendingRows();
+    if (waiting >= 2 && lastListRefresh_.elapsed() >= listRefreshMs_) listPendingRows();
   });
 
   QMenu* run = nullptr;
@@ -68,8 +69,7 @@ void TRepFrmF::SearchBtnClick() {
   pageToDocument();
   const bool single = currentPage() == kPageSingleSearch;
   // An empty search box is refused by the document; the start check then says why.
-  if (isSingleMode(doc_->mode()) && single && !doc_->takeSingleRuleFromPage())
-    doc_->Words.clear();
+  if (isSingleMode(doc_->mode()) && single && !doc_->takeSingleRuleFromPage()) doc_->Words.clear();
   job_ = doc_->job();
   MainWindowServices* main = mainWindowServices();
   run_->setViewerHidden(main && main->autoCloseFlag() && main->hideFlag());
@@ -78,8 +78,10 @@ void TRepFrmF::SearchBtnClick() {
   }
   FileListW->clear();
   listedRows_ = 0;
-  if (single) run_->startSingle();
-  else run_->startMulti();
+  if (single)
+    run_->startSingle();
+  else
+    run_->startMulti();
 }
 
 void TRepFrmF::onRunStarted() {
@@ -109,7 +111,7 @@ void TRepFrmF::onProgress() {
 
 void TRepFrmF::onResultAdded() {
   const int waiting = int(doc_->Results.size()) - listedRows_;
-  if (waiting >= 2 && lastListRefresh_.elapsed() > kListRefreshMs) listPendingRows();
+  if (waiting >= 2 && lastListRefresh_.elapsed() >= listRefreshMs_) listPendingRows();
 }
 
 void TRepFrmF::listPendingRows() {
@@ -125,8 +127,9 @@ void TRepFrmF::listPendingRows() {
     }
     if (r.iconIndex < 0) r.iconIndex = images_->iconIndex(path);
     if (r.Removed) continue;
-    auto* item = new QListWidgetItem(images_->icon(r.iconIndex),
-                                     QStringLiteral("%1  (%2)").arg(path).arg(r.matchCount), FileListW);
+    auto* item =
+        new QListWidgetItem(images_->icon(r.iconIndex),
+                            QStringLiteral("%1  (%2)").arg(path).arg(r.matchCount), FileListW);
     item->setData(Qt::UserRole, i);
   }
   listedRows_ = int(doc_->Results.size());

@@ -26,7 +26,8 @@ class SmallControlsTest : public QObject {
     QFETCH(int, location);
     QFETCH(QString, key);
     TSysImageList list;
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::StandardLocation(location));
+    const QString dir =
+        QStandardPaths::writableLocation(QStandardPaths::StandardLocation(location));
     QVERIFY(!dir.isEmpty());
     const int plain = list.iconIndex(dir);
     QCOMPARE(list.keyOf(plain), key);

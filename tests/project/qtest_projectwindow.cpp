@@ -2,11 +2,14 @@
 // messages, page navigation, the check of the word list and closing, on the offscreen
 // platform with the dialogs answered by the test.
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -14,6 +17,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include "project/ByteTableEscape.h"
 #include "project/ProjectDocument.h"
@@ -78,8 +82,8 @@ class ProjectWindowTest : public QObject {
     dialogOk_ = true;
     nextRows_.clear();
     ProjectWindowDialogs& d = projectWindowDialogs();
-    d.newSource = [this](const std::string&, int, const SourceDefaults&, std::vector<std::string>& rows,
-                         QWidget*) {
+    d.newSource = [this](const std::string&, int, const SourceDefaults&,
+                         std::vector<std::string>& rows, QWidget*) {
       ++dialogCalls_;
       rows = nextRows_;
       return dialogOk_;
@@ -88,10 +92,12 @@ class ProjectWindowTest : public QObject {
                            const SourceDefaults&, std::vector<std::string>& rows, QWidget*) {
       ++dialogCalls_;
       rows.clear();
-      for (const std::string& p : paths) rows.push_back(makeSourceRow(dirSource(pathToQString(p)), false));
+      for (const std::string& p : paths)
+        rows.push_back(makeSourceRow(dirSource(pathToQString(p)), false));
       return dialogOk_;
     };
-    d.editSource = [this](const std::string&, int, const SourceDefaults&, TSrcFileSelRec& s, QWidget*) {
+    d.editSource = [this](const std::string&, int, const SourceDefaults&, TSrcFileSelRec& s,
+                          QWidget*) {
       ++dialogCalls_;
       s.IncludeMasks = T("*.log");
       return dialogOk_;
@@ -116,8 +122,12 @@ class ProjectWindowTest : public QObject {
     QTest::addColumn<int>("sourceColumns");
     QTest::addColumn<QString>("heading");
     const QStringList searchHeads{"", "Search Text", "Case Sensitive", "Regular Expressions"};
-    const QStringList replaceHeads{"", "Search Text", "Sub Match Text", "Replace Text",
-                                   "Case Sensitive", "Regular Expressions"};
+    const QStringList replaceHeads{"",
+                                   "Search Text",
+                                   "Sub Match Text",
+                                   "Replace Text",
+                                   "Case Sensitive",
+                                   "Regular Expressions"};
     QTest::newRow("single search") << 1 << QList<bool>{true, false, false, false, true, false, true}
                                    << searchHeads << 8 << "  Check search operation";
     QTest::newRow("single replace") << 2 << QList<bool>{true, false, false, false, true, true, true}
@@ -147,7 +157,8 @@ class ProjectWindowTest : public QObject {
     QCOMPARE(w->SourceGrid->rowCount(), 1);
     QCOMPARE(w->WordGrid->rowCount(), 1);
     w->showPage(kPageFileList);
-    QCOMPARE(w->NextBtn->text(), mode == 2 || mode == 4 ? QStringLiteral("Next") : QStringLiteral("Show Report"));
+    QCOMPARE(w->NextBtn->text(),
+             mode == 2 || mode == 4 ? QStringLiteral("Next") : QStringLiteral("Show Report"));
   }
 
   void sourceCommands() {
@@ -222,8 +233,9 @@ class ProjectWindowTest : public QObject {
     w->OldE->setPlainText(QStringLiteral("needle"));
     dialogs_.answers = {answer};
     w->dropPaths(dirs, true);
-    QCOMPARE(dialogs_.asked.value(0),
-             QStringLiteral("This operation requires multi search system. Do yow want to continue?"));
+    QCOMPARE(
+        dialogs_.asked.value(0),
+        QStringLiteral("This operation requires multi search system. Do yow want to continue?"));
     QCOMPARE(w->mode(), mode);
     QCOMPARE(int(w->document().Sources.size()), sources);
     if (mode == kModeMultiSearch) {
@@ -235,6 +247,57 @@ class ProjectWindowTest : public QObject {
     } else if (sources == 1) {
       QVERIFY(w->SourceE->text().startsWith(dirs[0]));
     }
+  }
+
+  void pastedFilesAndDraggedRows() {
+    auto w = window(kModeMultiSearch);
+    QVERIFY(QDir(tmp_.path()).mkpath(QStringLiteral("pasted")));
+    auto* mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(tmp_.filePath(QStringLiteral("pasted"))),
+                   QUrl::fromLocalFile(tmp_.filePath(QStringLiteral("gone")))});
+    QApplication::clipboard()->setMimeData(mime);
+    QTest::keyClick(w->SourceGrid, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(dialogCalls_, 1);
+    QCOMPARE(int(w->document().Sources.size()), 1);
+    QTest::keyClick(w->SourceGrid, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(dialogCalls_, 2);
+    QCOMPARE(int(w->document().Sources.size()), 1);  // the same path again replaces it
+
+    // Dragging a row handle moves the source; the grid keeps its order of rows.
+    w->document().Sources.push_back(dirSource(QStringLiteral("/second")));
+    w->document().notifySourcesChanged();
+    w->SourceGrid->verticalHeader()->moveSection(1, 0);
+    QCOMPARE(toQString(w->document().Sources[0].SourcePath), QStringLiteral("/second/"));
+    QCOMPARE(cell(w->SourceGrid, 0, 3), QStringLiteral("/second/"));
+    QCOMPARE(w->SourceGrid->verticalHeader()->visualIndex(0), 0);
+  }
+
+  void singlePageLinks() {
+    auto w = window(kModeSingleReplace);
+    w->NewE->setPlainText(QStringLiteral("a\nb"));
+    w->SysVarChosen(3, QStringLiteral("svpupsecFILEDIR"));
+    QCOMPARE(w->NewE->toPlainText(), QStringLiteral("a\nb@svFILEDIR"));
+    w->SysVarChosen(1, QStringLiteral("notAnItem"));
+    QCOMPARE(w->OldE->toPlainText(), QString());
+    projectWindowDialogs().hexData = [](TString& text, QWidget*) {
+      text = T("AB");
+      return true;
+    };
+    w->HexLblClick(1);
+    QCOMPARE(w->OldE->toPlainText(), QStringLiteral("AB"));
+    // File Format Options works on the rule taken from the page.
+    projectWindowDialogs().fileFormat = [](FileFormatScope& scope, QWidget*) {
+      scope.kind = 2;
+      scope.first = 3;
+      return true;
+    };
+    w->FileFormatBtnClick();
+    QCOMPARE(int(w->document().Words.size()), 1);
+    QCOMPARE(w->document().Words[0].FileFormatKind, 2);
+    QCOMPARE(w->document().Words[0].RangeFirst, 3);
+    // The scope stays when the rule is taken again.
+    w->document().takeSingleRuleFromPage();
+    QCOMPARE(w->document().Words[0].RangeFirst, 3);
   }
 
   void wordCommands() {
@@ -299,7 +362,8 @@ class ProjectWindowTest : public QObject {
   void startChecks_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("message");
-    QTest::newRow("single") << 1 << " this operation Can not start. Because \"Search Text\" is empty.";
+    QTest::newRow("single") << 1
+                            << " this operation Can not start. Because \"Search Text\" is empty.";
     QTest::newRow("multi") << 3 << "This operation Can not start. Because word list is empty.";
   }
   void startChecks() {
@@ -316,8 +380,10 @@ class ProjectWindowTest : public QObject {
     QTest::addColumn<QStringList>("firstRow");
     QTest::newRow("abc then b") << QStringList{"abc", "b"} << "1 a faulty row is found"
                                 << QStringList{"0", "abc", "1", "b"};
-    QTest::newRow("b then abc") << QStringList{"b", "abc"} << "Check Completed." << QStringList{"", "", "", ""};
-    QTest::newRow("one rule") << QStringList{"abc"} << "Check Completed." << QStringList{"", "", "", ""};
+    QTest::newRow("b then abc") << QStringList{"b", "abc"} << "Check Completed."
+                                << QStringList{"", "", "", ""};
+    QTest::newRow("one rule") << QStringList{"abc"} << "Check Completed."
+                              << QStringList{"", "", "", ""};
     QTest::newRow("two faults") << QStringList{"abcd", "b", "c"} << "2 faulty row's found"
                                 << QStringList{"0", "abcd", "1", "b"};
     QTest::newRow("case kept apart") << QStringList{"ABC", "b"} << "1 a faulty row is found"

@@ -92,7 +92,8 @@ class ProjectWindowRunTest : public QObject {
     QVERIFY(!w->Marquee->Active());
     QVERIFY(!w->processViewer()->isVisible());
     const QString report = w->ReportE->toPlainText();
-    QVERIFY2(report.startsWith(QStringLiteral("Search operation is started at ")), qPrintable(report));
+    QVERIFY2(report.startsWith(QStringLiteral("Search operation is started at ")),
+             qPrintable(report));
     QVERIFY(!report.contains(QStringLiteral("Operation Type:")));  // the multi start's header
     QVERIFY(report.contains(QStringLiteral("4 files are scanned")));
     QVERIFY(report.contains(QStringLiteral("3 files are matched the file patterns")));
@@ -114,6 +115,20 @@ class ProjectWindowRunTest : public QObject {
     QVERIFY(QFileInfo::exists(QString::fromStdString(files.front())));
     w.reset();
     for (const std::string& f : files) QVERIFY(!QFileInfo::exists(QString::fromStdString(f)));
+  }
+
+  void rowsReachTheListDuringTheRun() {
+    auto w = multiWindow();
+    w->setListRefreshMs(0);
+    QList<int> listed;
+    connect(w->runControl(), &RunControl::resultAdded, this,
+            [&](int) { listed << w->FileListW->count(); });
+    QSignalSpy ended(w->runControl(), &RunControl::runEnded);
+    w->SearchBtnClick();
+    QVERIFY(ended.wait(10000));
+    // One waiting row is not enough; the second brings both in.
+    QCOMPARE(listed, (QList<int>{0, 2}));
+    QCOMPARE(w->FileListW->count(), 2);
   }
 
   void singleRunWritesHeader() {
@@ -188,7 +203,8 @@ class ProjectWindowRunTest : public QObject {
     v.resize(138, 138);
     QTRY_COMPARE(v.width(), 138);
     QCOMPARE(v.PathChars, 25);  // a narrow viewer still shows 25
-    const QString longPath = QStringLiteral("/home/user/a/very/long/folder/name/with/many/parts/file.txt");
+    const QString longPath =
+        QStringLiteral("/home/user/a/very/long/folder/name/with/many/parts/file.txt");
     QCOMPARE(TProcessViewF::shortenPath(longPath, 10).size(), 25);
     QCOMPARE(TProcessViewF::shortenPath(longPath, 30).size(), 30);
     QVERIFY(TProcessViewF::shortenPath(longPath, 30).endsWith(QStringLiteral("file.txt")));

@@ -32,10 +32,13 @@ class ProjectScreensTest : public QObject {
     for (QWidget* child : w->findChildren<QWidget*>()) {
       if (!child->isVisibleTo(w) || child->isWindow()) continue;
       const QRect r(child->mapTo(w, QPoint(0, 0)), child->size());
-      QVERIFY2(inside.contains(r), qPrintable(QStringLiteral("%1 leaves the window").arg(child->objectName())));
+      QVERIFY2(inside.contains(r),
+               qPrintable(QStringLiteral("%1 leaves the window").arg(child->objectName())));
       if (auto* push = qobject_cast<QPushButton*>(child)) {
-        const int text = push->fontMetrics().horizontalAdvance(push->text().remove(QLatin1Char('&')));
-        QVERIFY2(push->width() >= text + 6, qPrintable(QStringLiteral("%1 is cut").arg(push->objectName())));
+        const int text =
+            push->fontMetrics().horizontalAdvance(push->text().remove(QLatin1Char('&')));
+        QVERIFY2(push->width() >= text + 6,
+                 qPrintable(QStringLiteral("%1 is cut").arg(push->objectName())));
       } else if (auto* label = qobject_cast<QLabel*>(child); label && !label->wordWrap()) {
         const QSize hint = label->minimumSizeHint();
         if (hint.isValid() && !label->text().isEmpty())
@@ -50,13 +53,17 @@ class ProjectScreensTest : public QObject {
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("page");
     const char* modes[] = {"", "single-search", "single-replace", "multi-search", "multi-replace"};
-    const char* pages[] = {"single", "sources", "words", "controls", "filelist", "change", "report"};
+    const char* pages[] = {"single",   "sources", "words", "controls",
+                           "filelist", "change",  "report"};
     for (int m = 1; m <= 4; ++m) {
       for (int p = 0; p < 7; ++p) {
         const bool single = m <= 2;
-        const bool shown = p == 4 || p == 6 || (p == 0 && single) || (p >= 1 && p <= 3 && !single) ||
-                           (p == 5 && (m == 2 || m == 4));
-        if (shown) QTest::newRow(qPrintable(QStringLiteral("%1-%2").arg(QLatin1String(modes[m]), QLatin1String(pages[p])))) << m << p;
+        const bool shown = p == 4 || p == 6 || (p == 0 && single) ||
+                           (p >= 1 && p <= 3 && !single) || (p == 5 && (m == 2 || m == 4));
+        if (shown)
+          QTest::newRow(qPrintable(
+              QStringLiteral("%1-%2").arg(QLatin1String(modes[m]), QLatin1String(pages[p]))))
+              << m << p;
       }
     }
   }
@@ -94,7 +101,8 @@ class ProjectScreensTest : public QObject {
   void processViewer() {
     TProcessViewF v;
     v.FoundText = QStringLiteral("120");
-    v.FolderText = TProcessViewF::shortenPath(QStringLiteral("/home/user/projects/quillon/tests/data/deep/folder/"), v.PathChars);
+    v.FolderText = TProcessViewF::shortenPath(
+        QStringLiteral("/home/user/projects/quillon/tests/data/deep/folder/"), v.PathChars);
     v.FileText = QStringLiteral("/home/user/a.txt");
     v.RefreshTimerTimer();
     v.runStarted();

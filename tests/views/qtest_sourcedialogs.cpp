@@ -296,7 +296,7 @@ class SourceDialogsTest : public QObject {
     QTest::addColumn<bool>("specific");
     QTest::addColumn<QString>("defaultDest");
     QTest::addColumn<TString>("destDir");
-    QTest::newRow("specific destination") << true << "/def" << t("/spec/");
+    QTest::newRow("specific destination") << true << "/def" << t("/picked/");
     QTest::newRow("default destination") << false << "/def" << t("/def/");
     QTest::newRow("empty default destination") << false << "" << TString();
   }
@@ -312,7 +312,7 @@ class SourceDialogsTest : public QObject {
     click(dlg.SubsChk);
     click(dlg.FileNameOprChk1);
     if (specific) click(dlg.Dest1->specificRadio);
-    typeInto(dlg.Dest1->DestE, QStringLiteral("/spec"));
+    typeInto(dlg.Dest1->DestE, QStringLiteral("/picked"));
     click(dlg.OkBtn1);
     const TSrcFileSelRec s = dlg.readSource(defaultDest);
     QCOMPARE(s.SourcePath, t("/data/"));

@@ -20,8 +20,7 @@ InputFile::InputFile(const std::string& path) {
     result_ = OpenResult::NotRegular;
     return;
   }
-  const int flags = ::fcntl(fd_, F_GETFL);
-  if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+  // The flag stays: reads of a regular file ignore it, and two calls per file add up.
   size_ = static_cast<long long>(st.st_size);
   result_ = OpenResult::Ok;
 }

@@ -1,7 +1,10 @@
 #include "engine/MatchEngine.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -45,14 +48,14 @@ class PositionFile {
   bool wanted() const { return !name_.empty(); }
   // Creates the file on first use; false when it cannot be created.
   bool ensureOpen() {
-    if (!wanted() || f_) return true;
+    if (!wanted() || fd_ >= 0) return true;
     if (failed_) return false;
-    f_ = std::fopen(name_.c_str(), "wb");
-    failed_ = f_ == nullptr;
+    fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    failed_ = fd_ < 0;
     return !failed_;
   }
   void add(int64_t position, int64_t length) {
-    if (!f_) return;
+    if (fd_ < 0) return;
     for (int64_t v : {position, length}) {
       const auto u = static_cast<uint32_t>(static_cast<int32_t>(v));
       for (int b = 0; b < 4; ++b) buf_.push_back(static_cast<unsigned char>(u >> (8 * b)));
@@ -60,19 +63,25 @@ class PositionFile {
     if (buf_.size() >= kRecordBufferSize) flush();
   }
   void close() {
-    if (!f_) return;
+    if (fd_ < 0) return;
     flush();
-    std::fclose(f_);
-    f_ = nullptr;
+    ::close(fd_);
+    fd_ = -1;
   }
 
  private:
   void flush() {
-    if (!buf_.empty()) std::fwrite(buf_.data(), 1, buf_.size(), f_);
+    size_t done = 0;
+    while (done < buf_.size()) {
+      const ssize_t w = ::write(fd_, buf_.data() + done, buf_.size() - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) break;  // as a failed buffered write: the records are lost, no retry
+      done += size_t(w);
+    }
     buf_.clear();
   }
   std::string name_;
-  std::FILE* f_ = nullptr;
+  int fd_ = -1;
   bool failed_ = false;
   std::vector<unsigned char> buf_;
 };

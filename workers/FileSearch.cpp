@@ -103,7 +103,6 @@ bool TFileSearchThread::keepGoing() const { return !StopRequested.load() && !ter
 void TFileSearchThread::notify(const std::string& text) {
   if (!target_ || terminated()) return;
   target_->send(text);
-  std::this_thread::yield();
 }
 
 void TFileSearchThread::notifyAhead(const std::string& text) {

@@ -178,7 +178,6 @@ void TQueueThread::sendCode(int code) {
   lastCode_ = code;
   if (!target_ || terminated()) return;
   target_->send(queueCodeText(code));
-  std::this_thread::yield();
 }
 
 void TQueueThread::execute() {

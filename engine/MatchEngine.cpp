@@ -62,6 +62,11 @@ class PositionFile {
     }
     if (buf_.size() >= kRecordBufferSize) flush();
   }
+  // A rule without matches has no position file, not even one left from an earlier,
+  // interrupted pass of the same file number.
+  void removeStale() {
+    if (wanted() && fd_ < 0) ::unlink(name_.c_str());
+  }
   void close() {
     if (fd_ < 0) return;
     flush();
@@ -185,6 +190,7 @@ class FilePass {
       else
         result_.matchTotal += count;
     } else {
+      positions.removeStale();
       if (rule.MatchRequired) g.ok = false;
     }
   }

@@ -270,6 +270,8 @@ TEST_F(Engine, ManyRecordsAreAllWritten) {
 
 TEST_F(Engine, PositionFileOfARuleWithoutMatchesIsDeleted) {
   words = {rule("foo"), rule("bar")};
+  // Left by an earlier, interrupted pass of the same file number.
+  { std::ofstream(positionFile(1), std::ios::binary) << "stale records"; }
   run("foo");
   EXPECT_TRUE(fs::exists(positionFile(0)));
   EXPECT_FALSE(fs::exists(positionFile(1)));

@@ -16,6 +16,7 @@
 #include "views/SourceFilters.h"
 #include "views/TWordEditF.h"
 
+class QVBoxLayout;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -168,6 +169,8 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   QWidget* createSinglePage();
   QWidget* createSourcePage();
   QWidget* createWordsPage();
+  void addGridButtons(QWidget* page, QVBoxLayout* lay, const std::array<const char*, 3>& names,
+                      const std::array<void (TRepFrmF::*)(), 3>& handlers);
   QWidget* createControlsPage();
   QWidget* createFileListPage();
   QWidget* createChangePage();

@@ -26,6 +26,8 @@
 #include "project/settings/AppSettings.h"
 #include "project/window/ProjectWindowDialogs.h"
 #include "project/window/TRepFrmF.h"
+
+#include <array>
 #include "project/window/WindowTexts.h"
 
 namespace quillon {
@@ -96,6 +98,22 @@ QStringList existingLocalPaths(const QMimeData* mime) {
 
 // ---- pages ----------------------------------------------------------------------------
 
+// The Add, Edit and Delete buttons under a grid.
+void TRepFrmF::addGridButtons(QWidget* page, QVBoxLayout* lay,
+                              const std::array<const char*, 3>& names,
+                              const std::array<void (TRepFrmF::*)(), 3>& handlers) {
+  static const char* const kCaptions[] = {"Add", "Edit", "Delete"};
+  auto* buttons = new QHBoxLayout;
+  for (int i = 0; i < 3; ++i) {
+    auto* b = new QPushButton(L(kCaptions[i]), page);
+    b->setObjectName(L(names[i]));
+    connect(b, &QPushButton::clicked, this, handlers[i]);
+    buttons->addWidget(b);
+  }
+  buttons->addStretch();
+  lay->addLayout(buttons);
+}
+
 QWidget* TRepFrmF::createSourcePage() {
   auto* page = new QWidget;
   auto* lay = new QVBoxLayout(page);
@@ -115,19 +133,9 @@ QWidget* TRepFrmF::createSourcePage() {
           [this](int, int from, int to) { moveSourceRow(from + 1, to + 1); });
   lay->addWidget(SourceGrid, 1);
 
-  auto* buttons = new QHBoxLayout;
-  const char* captions[] = {"Add", "Edit", "Delete"};
-  const char* names[] = {"AddSrcBtn", "EditSrcBtn", "DelSrcBtn"};
-  void (TRepFrmF::*handlers[])() = {&TRepFrmF::AddSourceClick, &TRepFrmF::EditSourceClick,
-                                    &TRepFrmF::DeleteSourceClick};
-  for (int i = 0; i < 3; ++i) {
-    auto* b = new QPushButton(L(captions[i]), page);
-    b->setObjectName(L(names[i]));
-    connect(b, &QPushButton::clicked, this, handlers[i]);
-    buttons->addWidget(b);
-  }
-  buttons->addStretch();
-  lay->addLayout(buttons);
+  addGridButtons(
+      page, lay, {"AddSrcBtn", "EditSrcBtn", "DelSrcBtn"},
+      {&TRepFrmF::AddSourceClick, &TRepFrmF::EditSourceClick, &TRepFrmF::DeleteSourceClick});
 
   DefDestPnl = new QWidget(page);
   DefDestPnl->setObjectName(QStringLiteral("DefDestPnl"));
@@ -156,19 +164,8 @@ QWidget* TRepFrmF::createWordsPage() {
           [this](int, int from, int to) { moveWordRow(from + 1, to + 1); });
   connect(WordGrid, &QTableWidget::cellDoubleClicked, this, [this] { EditWordClick(); });
   lay->addWidget(WordGrid, 1);
-  auto* buttons = new QHBoxLayout;
-  const char* captions[] = {"Add", "Edit", "Delete"};
-  const char* names[] = {"AddWordBtn", "EditWordBtn", "DelWordBtn"};
-  void (TRepFrmF::*handlers[])() = {&TRepFrmF::AddWordClick, &TRepFrmF::EditWordClick,
-                                    &TRepFrmF::DeleteWordClick};
-  for (int i = 0; i < 3; ++i) {
-    auto* b = new QPushButton(L(captions[i]), page);
-    b->setObjectName(L(names[i]));
-    connect(b, &QPushButton::clicked, this, handlers[i]);
-    buttons->addWidget(b);
-  }
-  buttons->addStretch();
-  lay->addLayout(buttons);
+  addGridButtons(page, lay, {"AddWordBtn", "EditWordBtn", "DelWordBtn"},
+                 {&TRepFrmF::AddWordClick, &TRepFrmF::EditWordClick, &TRepFrmF::DeleteWordClick});
   return page;
 }
 

@@ -1,5 +1,7 @@
 #include "project/RunControl.h"
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <QMetaObject>
@@ -22,6 +24,9 @@ namespace {
 
 constexpr int kProgressIntervalMs = 1000;
 constexpr int kConversionDelayMs = 25;
+// A converter is killed this long before the queue stops waiting for it, so that it never
+// outlives the wait and writes its copy while the queue already reads a later file.
+constexpr int kConverterHeadroomMs = 1000;
 constexpr int kReapPollMs = 5;
 
 QString qs(const std::string& utf8) {
@@ -312,6 +317,8 @@ void RunControl::onReadError() {
   queue_->clearErrors();
 }
 
+void RunControl::setConversionWaitMs(int ms) { queue_->setConversionWaitMs(ms); }
+
 void RunControl::startConversion(int code) {
   const QueueFileInfo info = queue_->fileInfo();
   const std::string source = info.currentFile;
@@ -319,18 +326,27 @@ void RunControl::startConversion(int code) {
   QTimer::singleShot(kConversionDelayMs, this, [this, code, source, target] {
     std::atomic<bool>& done =
         code == kQConvertPdf ? queue_->PdfConversionDone : queue_->ConversionDone;
-    if (!isRunning() || converter_.joinable()) {
+    if (!isRunning()) {
       done = true;
       return;
+    }
+    if (converter_.joinable()) {
+      // The previous file's converter is still ending: kill it first, so that it cannot
+      // write its copy under this file's name. Its pending finish is then stale.
+      cancelConversion_ = true;
+      converter_.join();
     }
     conversionCode_ = code;
     conversionTarget_ = target;
     cancelConversion_ = false;
     const std::string dir = settings_.programDir;
     const uint64_t generation = ++conversionGeneration_;
-    converter_ = std::thread([this, code, source, target, dir, generation] {
-      const bool ok = convertDocument(kindForCode(code), source, target, dir, kConversionTimeoutMs,
-                                      &cancelConversion_);
+    const int limitMs =
+        std::clamp(queue_->conversionWaitMs() - kConversionDelayMs - kConverterHeadroomMs,
+                   kConverterHeadroomMs, kConversionTimeoutMs);
+    converter_ = std::thread([this, code, source, target, dir, generation, limitMs] {
+      const bool ok =
+          convertDocument(kindForCode(code), source, target, dir, limitMs, &cancelConversion_);
       QMetaObject::invokeMethod(
           this, [this, ok, generation] { conversionFinished(ok, generation); },
           Qt::QueuedConnection);

@@ -55,6 +55,8 @@ class RunControl : public QObject {
   // Regular-expression modifiers, delimiters, document settings, size limit. An empty
   // tempDir or programDir takes the process's own.
   void setSettings(const RunSettings& settings);
+  // The queue's longest wait for a conversion; the converter is given a little less.
+  void setConversionWaitMs(int ms);
   const RunSettings& settings() const { return settings_; }
   void setOutputFiles(const RunOutputFiles& files) { outputs_ = files; }
   // With HIDE and AUTOCLOSE no process viewer is shown (shownViewer is then false).

@@ -77,6 +77,7 @@ class TQueueThread : public ThreadComponent {
   void setRunStartTime(double t) { runStartTime_ = t; }
   // The longest wait for a conversion's done flag (kConversionWaitMs unless changed).
   void setConversionWaitMs(int ms) { conversionWaitMs_ = ms; }
+  int conversionWaitMs() const { return conversionWaitMs_; }
   // The number of result rows the window holds: the next file's number. The window keeps
   // it up to date (when a run starts and as it adds a row on code 3).
   std::atomic<int> ResultsCount{0};

@@ -593,6 +593,34 @@ TEST_F(RunControlTest, StopDuringASlowConversionLeavesNoConverter) {
   EXPECT_NE(::kill(pid, 0), 0);
 }
 
+TEST_F(RunControlTest, AConverterNeverOutlivesTheQueuesWait) {
+  // The first document's converter hangs, the second's writes its copy at once. The hung one
+  // is killed before the queue gives up on it, so it can never write a copy under the name
+  // that the next document's conversion uses (both have the same file number).
+  const std::string bin = root + "/bin";
+  writeFile(bin + "/pdftotext",
+            "#!/bin/sh\n"
+            "for a; do out=\"$a\"; done\n"
+            "case \"$4\" in *slow*) sleep 5; echo slow needle needle > \"$out\";; "
+            "*) echo fast needle > \"$out\";; esac\n");
+  chmod((bin + "/pdftotext").c_str(), 0755);
+  writeFile(root + "/d/slow.pdf", "not read");
+  writeFile(root + "/d/sub/fast.pdf", "not read");
+  job.mode = kModeMultiSearch;
+  job.words = {rule("needle")};
+  job.sources = {dirSource(root + "/d")};
+  rc = std::make_unique<RunControl>(job, results, removed);
+  RunSettings settings;
+  settings.programDir = bin + "/";
+  rc->setSettings(settings);
+  rc->setConversionWaitMs(1500);
+  ASSERT_TRUE(rc->startMulti());
+  ASSERT_TRUE(waitEnded(*rc, 20000));
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(fs::path(results[0].fullPath).filename(), "fast.pdf");
+  EXPECT_EQ(results[0].matchCount, 1);
+}
+
 TEST_F(RunControlTest, WordProcessorDocumentIsConverted) {
   // RTF is one of the word processor's kinds; LibreOffice makes its text copy.
   writeFile(root + "/d/letter.rtf", "{\\rtf1\\ansi Dear reader, a needle here.\\par}\n");

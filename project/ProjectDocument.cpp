@@ -230,8 +230,10 @@ std::vector<TString> ProjectDocument::buildProjectLines() {
 
 bool ProjectDocument::WriteProjectFile() {
   std::vector<TString> lines = buildProjectLines();
-  bool ok = saveProjectLines(qStringToPath(ProjectFileName), lines);
-  setModified(false);
+  const bool ok = saveProjectLines(qStringToPath(ProjectFileName), lines);
+  // A failed save stays silent, but the edits are not on disk: the project stays modified,
+  // so closing still asks.
+  if (ok) setModified(false);
   setTitle(ProjectFileName);
   return ok;
 }

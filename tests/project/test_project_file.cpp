@@ -409,13 +409,13 @@ TEST_F(ProjectFileTest, UnreadableFile) {
   EXPECT_EQ(dialogs.messages.size(), 1);
 }
 
-TEST_F(ProjectFileTest, FailedSaveIsSilentAndLeavesNoFile) {
+TEST_F(ProjectFileTest, FailedSaveIsSilentLeavesNoFileAndKeepsTheProjectModified) {
   auto d = newDoc(kModeMultiSearch);
   d->ModifiedMark = true;
   d->ProjectFileName = dir.filePath("no/such/folder/x.uqvf");
   EXPECT_FALSE(d->WriteProjectFile());
   EXPECT_TRUE(dialogs.messages.isEmpty());
-  EXPECT_FALSE(d->ModifiedMark);
+  EXPECT_TRUE(d->ModifiedMark);  // not saved: closing must still ask
   EXPECT_EQ(d->Title, d->ProjectFileName);
   d->ProjectFileName.clear();
   EXPECT_FALSE(d->WriteProjectFile());

@@ -127,18 +127,21 @@ bool RunControl::checkStart() {
 bool RunControl::startSingle() { return startRun(true); }
 bool RunControl::startMulti() { return startRun(false); }
 
+void RunControl::waitForPreviousRun() {
+  if (!reapTimer_.isActive()) return;
+  // The previous run's threads are still ending: finish that now (the hand-off is closed,
+  // so nothing waits for this thread).
+  reapTimer_.stop();
+  if (converter_.joinable()) converter_.join();
+  ++conversionGeneration_;
+  fileSearch_->waitForEnd();
+  queue_->join();
+}
+
 bool RunControl::startRun(bool single) {
   if (isRunning()) return false;
   if (!checkStart()) return false;
-  if (reapTimer_.isActive()) {
-    // The previous run's threads are still ending: finish that now (the hand-off is
-    // closed, so nothing waits for this thread).
-    reapTimer_.stop();
-    if (converter_.joinable()) converter_.join();
-    ++conversionGeneration_;
-    fileSearch_->waitForEnd();
-    queue_->join();
-  }
+  waitForPreviousRun();
 
   counters_ = RunCounters{};
   report_.clear();

@@ -64,6 +64,9 @@ class RunControl : public QObject {
 
   // Single start: the header with the sources and the rule block. Multi start: the first
   // header line only. False (and errorMessage) when the job cannot start.
+  // Joins the threads of a stopped run that are still ending. The job the control reads
+  // must not change before this has returned.
+  void waitForPreviousRun();
   bool startSingle();
   bool startMulti();
   // The user's Stop.

@@ -70,6 +70,7 @@ void TRepFrmF::SearchBtnClick() {
   const bool single = currentPage() == kPageSingleSearch;
   // An empty search box is refused by the document; the start check then says why.
   if (isSingleMode(doc_->mode()) && single && !doc_->takeSingleRuleFromPage()) doc_->Words.clear();
+  run_->waitForPreviousRun();  // its queue thread may still read job_
   job_ = doc_->job();
   MainWindowServices* main = mainWindowServices();
   run_->setViewerHidden(main && main->autoCloseFlag() && main->hideFlag());

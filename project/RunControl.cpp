@@ -387,6 +387,8 @@ void RunControl::pause() {
   if (!isRunning()) return;
   fileSearch_->Pause();
   queue_->Paused = true;
+  // During the walk only the walk is held; after it, pausing stops the queue itself.
+  if (!searching_) queue_->setActive(false);
 }
 
 void RunControl::resume() {

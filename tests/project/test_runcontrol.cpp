@@ -421,6 +421,47 @@ TEST_F(RunControlTest, PauseHoldsTheRunAndResumeFinishesIt) {
   EXPECT_EQ(rc->counters().filesWithMatches, 1500);
 }
 
+TEST_F(RunControlTest, PauseAfterTheWalkHoldsTheQueue) {
+  // Files with many matches each: the walk is over long before the queue is.
+  std::string text;
+  for (int i = 0; i < 30000; ++i) text += "needle\r\n";
+  for (int i = 0; i < 200; ++i) writeFile(root + "/d/f" + std::to_string(i) + ".txt", text);
+  job.mode = kModeMultiSearch;
+  job.words = {rule("needle")};
+  job.sources = {dirSource(root + "/d")};
+  rc = std::make_unique<RunControl>(job, results, removed);
+  ASSERT_TRUE(rc->startMulti());
+  {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (!rc->searching() && rc->queueLength() > 0) loop.quit();
+    });
+    poll.start(1);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  ASSERT_FALSE(rc->searching());
+  ASSERT_GT(rc->queueLength(), 0);
+  rc->pause();
+  {
+    QEventLoop loop;  // the file under way ends
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  const int64_t held = rc->counters().filesWithMatches;
+  {
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  EXPECT_EQ(rc->counters().filesWithMatches, held);
+  EXPECT_LT(held, 200);
+  rc->resume();
+  ASSERT_TRUE(waitEnded(*rc, 60000));
+  EXPECT_EQ(rc->counters().filesWithMatches, 200);
+}
+
 TEST_F(RunControlTest, DestroyingARunningControlLeavesNothingBehind) {
   for (int i = 0; i < 2000; ++i)
     writeFile(root + "/d/f" + std::to_string(i) + ".txt", "needle\r\n");

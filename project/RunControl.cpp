@@ -142,6 +142,7 @@ bool RunControl::startRun(bool single) {
   if (isRunning()) return false;
   if (!checkStart()) return false;
   waitForPreviousRun();
+  ++runSerial_;
 
   counters_ = RunCounters{};
   report_.clear();
@@ -326,9 +327,10 @@ void RunControl::startConversion(int code) {
   const QueueFileInfo info = queue_->fileInfo();
   const std::string source = info.currentFile;
   const std::string target = info.textFile;
-  QTimer::singleShot(kConversionDelayMs, this, [this, code, source, target] {
+  QTimer::singleShot(kConversionDelayMs, this, [this, code, source, target, run = runSerial_] {
     std::atomic<bool>& done =
         code == kQConvertPdf ? queue_->PdfConversionDone : queue_->ConversionDone;
+    if (run != runSerial_) return;  // asked for by a run that has ended since
     if (!isRunning()) {
       done = true;
       return;

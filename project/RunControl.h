@@ -167,6 +167,7 @@ class RunControl : public QObject {
   std::atomic<bool> cancelConversion_{false};
   int conversionCode_ = 0;
   uint64_t conversionGeneration_ = 0;
+  uint64_t runSerial_ = 0;  // counts started runs, so a late timer knows its run
   std::string conversionTarget_;
 };
 

@@ -8,7 +8,9 @@
 namespace quillon {
 
 std::string matchesFileName(const std::string& tempDir, int windowNumber, int fileNumber) {
-  return tempDir + "matches" + std::to_string(windowNumber) + "_" +
+  // Like the rule position files: a folder given without its trailing "/" still gets one.
+  const std::string dir = tempDir.empty() || tempDir.back() == '/' ? tempDir : tempDir + "/";
+  return dir + "matches" + std::to_string(windowNumber) + "_" +
          formatByCode(fileNumber, "NNNNNN") + ".tmp";
 }
 

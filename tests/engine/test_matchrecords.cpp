@@ -287,6 +287,7 @@ TEST_F(MatchesFileTest, NameHasWindowAndSixDigitFileNumber) {
   EXPECT_EQ(matchesFileName("/t/", 3, 42), "/t/matches3_000042.tmp");
   EXPECT_EQ(matchesFileName("/t/", 12, 0), "/t/matches12_000000.tmp");
   EXPECT_EQ(matchesFileName("/t/", 1, 1234567), "/t/matches1_234567.tmp");
+  EXPECT_EQ(matchesFileName("/t", 3, 42), "/t/matches3_000042.tmp");
 }
 
 TEST_F(MatchesFileTest, WritesRecordsInTheBuildsEncoding) {

@@ -112,6 +112,11 @@ QString RunControl::currentFolder() const { return qs(fileSearch_->CurrentDir())
 size_t RunControl::queueLength() const { return queue_->pendingCount(); }
 
 bool RunControl::checkStart() {
+  // Without its private folder a run would write its files into the current folder.
+  if (settings_.tempDir.empty()) {
+    emit errorMessage(QString::fromLatin1(kNoTempFolderError));
+    return false;
+  }
   const bool single = isSingleMode(job_.mode);
   if (single && (job_.words.empty() || job_.words.front().SearchText.empty())) {
     emit errorMessage(QString::fromLatin1(kEmptySearchTextError));

@@ -37,6 +37,7 @@ QStringList totalsLines(const RunCounters& c, double startTime, double endTime);
 inline const char* const kCancelledLine = "Operation cancelled by the user.";
 inline const char* const kEmptySearchTextError =
     " this operation Can not start. Because \"Search Text\" is empty.";
+inline const char* const kNoTempFolderError = "Can not create the temporary folder.";
 inline const char* const kEmptyWordListError =
     "This operation Can not start. Because word list is empty.";
 

@@ -159,6 +159,15 @@ TEST_F(HiddenRunTest, NoMatchExitsOne) {
   EXPECT_TRUE(contains(readList(report), "0 files are selected with matches"));
 }
 
+TEST_F(HiddenRunTest, NoTemporaryFolderIsAnErrorAndWritesNothingElsewhere) {
+  QDir(root + "/tmp").removeRecursively();  // TMPDIR names a folder that is not there
+  const QStringList before = QDir::current().entryList(QDir::Files);
+  const Result r = run(hidden({tree, "-STX=needle", "-S"}));
+  EXPECT_EQ(r.exitCode, kExitError);
+  EXPECT_TRUE(r.err.contains("Can not create the temporary folder.")) << r.err.toStdString();
+  EXPECT_EQ(QDir::current().entryList(QDir::Files), before);
+}
+
 TEST_F(HiddenRunTest, SingleFileArgument) {
   const QString report = root + "/report.txt";
   const Result r = run(hidden({tree + "/sub/b.txt", "-STX=needle", "-C", "-RF=" + report}));

@@ -16,6 +16,7 @@
 #include "engine/ChildProcess.h"
 #include "engine/CodePage.h"
 #include "engine/FileIo.h"
+#include "engine/Formats.h"
 
 namespace quillon {
 namespace {
@@ -40,12 +41,14 @@ std::string lowerExtension(const std::string& path) {
   return ext;
 }
 
-bool contains(const std::string& s, std::string_view word) { return s.find(word) != std::string::npos; }
+bool contains(const std::string& s, std::string_view word) {
+  return s.find(word) != std::string::npos;
+}
 
 // A per-process folder (mode 0700) for LibreOffice's profile and the converters' output,
 // so that nothing else can place files where a conversion reads them.
 class PrivateFolder {
-public:
+ public:
   static PrivateFolder& instance() {
     static PrivateFolder folder;
     return folder;
@@ -58,7 +61,7 @@ public:
     return ::mkdtemp(tmpl.data()) ? tmpl : std::string();
   }
 
-private:
+ private:
   PrivateFolder() {
     const char* tmp = std::getenv("TMPDIR");
     std::string base = tmp && *tmp == '/' ? tmp : "/tmp";
@@ -73,7 +76,7 @@ private:
 };
 
 class WorkDir {
-public:
+ public:
   WorkDir() : path_(PrivateFolder::instance().makeWorkDir()) {}
   ~WorkDir() {
     std::error_code ec;
@@ -81,7 +84,7 @@ public:
   }
   const std::string& path() const { return path_; }
 
-private:
+ private:
   std::string path_;
 };
 
@@ -193,12 +196,12 @@ bool convertOffice(DocumentKind kind, const std::string& source, const std::stri
   ::unlink((profile + "/.lock").c_str());  // left by a killed run; nobody else uses it
   WorkDir work;
   if (work.path().empty()) return false;
-  const ChildResult r = runChild(
-      {exe, "-env:UserInstallation=" + fileUrl(profile), "--headless", "--invisible",
-       "--norestore", "--nologo", "--nodefault", "--nolockcheck", "--convert-to",
-       kind == DocumentKind::Spreadsheet ? kCalcTextFilter : kWriterTextFilter, "--outdir",
-       work.path(), source},
-      std::max(left, 1), cancel);
+  const ChildResult r =
+      runChild({exe, "-env:UserInstallation=" + fileUrl(profile), "--headless", "--invisible",
+                "--norestore", "--nologo", "--nodefault", "--nolockcheck", "--convert-to",
+                kind == DocumentKind::Spreadsheet ? kCalcTextFilter : kWriterTextFilter, "--outdir",
+                work.path(), source},
+               std::max(left, 1), cancel);
   if (!r.succeeded()) return false;
   const std::string out = singleOutput(work.path());
   return !out.empty() && writeCopy(out, dest);
@@ -225,13 +228,7 @@ DocumentKind documentKind(const std::string& path, bool usePdfFiles, bool useOle
 }
 
 std::string documentCopyName(const std::string& tempDir, int windowNumber, int resultsCount) {
-  // Zero-padded to six digits; a longer number keeps its last six.
-  const unsigned long long count = resultsCount < 0 ? 0ull : static_cast<unsigned long long>(resultsCount);
-  std::string digits = std::to_string(count);
-  if (digits.size() < kCopyNumberDigits)
-    digits.insert(0, kCopyNumberDigits - digits.size(), '0');
-  else
-    digits = digits.substr(digits.size() - kCopyNumberDigits);
+  const std::string digits = lastDigits(resultsCount < 0 ? 0 : resultsCount, kCopyNumberDigits);
   std::string dir = tempDir;
   if (!dir.empty() && dir.back() != '/') dir.push_back('/');
   return dir + "prcs" + std::to_string(windowNumber) + "_" + digits + ".txt";

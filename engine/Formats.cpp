@@ -360,6 +360,11 @@ std::optional<double> readDate(std::string_view s, std::string_view pattern, boo
 
 }  // namespace
 
+std::string lastDigits(int64_t value, size_t width) {
+  const uint64_t magnitude = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
+  return padDigits(std::to_string(magnitude), width);
+}
+
 std::string groupDigits(const std::string& digits, const std::string& sep, const char* grouping) {
   if (sep.empty() || !grouping || *grouping <= 0 || *grouping == CHAR_MAX) return digits;
   std::string out;

@@ -17,6 +17,9 @@ namespace quillon {
 // gets a "-" before its padded digits. Fractions of "N", "R" and "C" are rounded to
 // their digits. Non-finite values give "NAN", "INF" or "-INF"; an unknown code gives "".
 std::string formatByCode(double value, std::string_view code);
+// The digits of |value| zero-padded on the left to width; a longer number keeps its last
+// digits (as the "NNNNNN" codes do in temporary file names).
+std::string lastDigits(int64_t value, size_t width);
 // Digits grouped as a locale's grouping string says (each byte a group size from the
 // right, the last repeating, CHAR_MAX or a size <= 0 ending the grouping); used by "C".
 std::string groupDigits(const std::string& digits, const std::string& sep, const char* grouping);

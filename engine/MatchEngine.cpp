@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/CaseFold.h"
+#include "engine/Formats.h"
 #include "engine/PlainSearch.h"
 #include "engine/RegexObj.h"
 #include "engine/Scopes.h"
@@ -22,13 +23,6 @@ namespace {
 
 inline constexpr size_t kRecordBufferSize = 64 * 1024;
 inline constexpr size_t kFoldPiece = 16 * 1024;  // code units
-
-// Zero-padded on the left to width; a longer number keeps its last digits.
-std::string lastDigits(int64_t value, size_t width) {
-  std::string s = std::to_string(value < 0 ? -value : value);
-  if (s.size() > width) return s.substr(s.size() - width);
-  return std::string(width - s.size(), '0') + s;
-}
 
 struct GroupState {
   int groupNo = 0;

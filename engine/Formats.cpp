@@ -532,8 +532,11 @@ double dateTimeFromUnix(std::time_t t, int milliseconds) {
                         tm.tm_sec, milliseconds);
 }
 
-std::time_t unixFromDateTime(double dt) {
-  DateTimeParts p = decodeDateTime(dt);
+namespace {
+
+// The calendar fields of a date-time, for the C library; the day of the week and of the
+// year are left to whoever needs them.
+std::tm tmOf(const DateTimeParts& p) {
   std::tm tm{};
   tm.tm_year = p.year - 1900;
   tm.tm_mon = p.month - 1;
@@ -542,6 +545,13 @@ std::time_t unixFromDateTime(double dt) {
   tm.tm_min = p.minute;
   tm.tm_sec = p.second;
   tm.tm_isdst = -1;
+  return tm;
+}
+
+}  // namespace
+
+std::time_t unixFromDateTime(double dt) {
+  std::tm tm = tmOf(decodeDateTime(dt));
   return std::mktime(&tm);
 }
 
@@ -557,17 +567,10 @@ namespace {
 // replaced by the unambiguous ISO form.
 std::string formatParts(double dt, bool date) {
   DateTimeParts p = decodeDateTime(dt);
-  std::tm tm{};
-  tm.tm_year = p.year - 1900;
-  tm.tm_mon = p.month - 1;
-  tm.tm_mday = p.day;
-  tm.tm_hour = p.hour;
-  tm.tm_min = p.minute;
-  tm.tm_sec = p.second;
+  std::tm tm = tmOf(p);
   int64_t serial = serialFromCivil(p.year, p.month, p.day);
   tm.tm_wday = static_cast<int>(((serial % 7) + 7 + 6) % 7);  // 30.12.1899 was a Saturday
   tm.tm_yday = static_cast<int>(serial - serialFromCivil(p.year, 1, 1));
-  tm.tm_isdst = -1;
   const char* fmt = nl_langinfo(date ? D_FMT : T_FMT);
   std::string f = fmt ? fmt : "";
   if (date && (f.empty() || f == "%m/%d/%y")) f = kPosixShortDate;

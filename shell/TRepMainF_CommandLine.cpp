@@ -83,16 +83,7 @@ bool TRepMainF::showImportFilesDlg(const ImportDialogRequest& request,
 void TRepMainF::showErrorLines(const QString& text) { errorDialogs_->ShowMessageText(text); }
 
 void TRepMainF::runCommandLine() {
-  CommandLineDefaults d;
-  d.incFilePtr = toQString(AppDefRec.IncFilePtr);
-  d.excFilePtr = toQString(AppDefRec.ExcFilePtr);
-  d.destDir = toQString(AppDefRec.DestDir);
-  d.minFileSize = AppDefRec.MinFileSize;
-  d.maxFileSize = AppDefRec.MaxFileSize;
-  d.dateOption = AppDefRec.DateOption;
-  d.minDate = AppDefRec.MinDate;
-  d.maxDate = AppDefRec.MaxDate;
-  RunCommandLine(commandLineArgs_, d, *this);
+  RunCommandLine(commandLineArgs_, commandLineDefaultsOf(AppDefRec), *this);
   commandLineProjects_.clear();
 }
 

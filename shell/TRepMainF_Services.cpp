@@ -2,32 +2,16 @@
 // defaults filled in.
 #include "project/QtTextConvert.h"
 #include "shell/TRepMainF.h"
+#include "views/DialogDefaults.h"
 #include "views/SourceDialogs.h"
 #include "views/THexDataF.h"
 
 namespace quillon {
 
-SourceDefaults TRepMainF::sourceDefaults() const {
-  SourceDefaults d;
-  d.sourceDir = AppDefRec.SourceDir;
-  d.includeMasks = AppDefRec.IncFilePtr;
-  d.excludeMasks = AppDefRec.ExcFilePtr;
-  d.destDir = AppDefRec.DestDir;
-  d.subDirs = AppDefRec.SubDirs;
-  d.filters.MinSize = AppDefRec.MinFileSize;
-  d.filters.MaxSize = AppDefRec.MaxFileSize;
-  d.filters.SourceOption = AppDefRec.DateOption;
-  d.filters.ModifiedFrom = AppDefRec.MinDate;
-  d.filters.ModifiedTo = AppDefRec.MaxDate;
-  return d;
-}
+SourceDefaults TRepMainF::sourceDefaults() const { return sourceDefaultsOf(AppDefRec); }
 
 WordDlgResult TRepMainF::ShowAddWordDlg(int mode, QWidget* parent) {
-  WordDefaults d;
-  d.caseSens = AppDefRec.CaseSensChk;
-  d.regExUse = AppDefRec.RegExUseChk;
-  d.keepCase = AppDefRec.KeepCaseDefault;
-  return quillon::ShowAddWordDlg(mode, d, parent);
+  return quillon::ShowAddWordDlg(mode, wordDefaultsOf(AppDefRec), parent);
 }
 
 WordDlgResult TRepMainF::ShowEditWordDlg(int mode, const TWordObj& rule, QWidget* parent) {

@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "project/ProjectDocument.h"
@@ -26,9 +27,8 @@
 #include "project/settings/AppSettings.h"
 #include "project/window/ProjectWindowDialogs.h"
 #include "project/window/TRepFrmF.h"
-
-#include <array>
 #include "project/window/WindowTexts.h"
+#include "views/DialogDefaults.h"
 
 namespace quillon {
 
@@ -250,28 +250,8 @@ int TRepFrmF::wordRow() const { return WordGrid->currentRow() + 1; }
 
 // ---- defaults -------------------------------------------------------------------------
 
-SourceDefaults TRepFrmF::sourceDefaults() const {
-  SourceDefaults d;
-  d.sourceDir = settings_.SourceDir;
-  d.includeMasks = settings_.IncFilePtr;
-  d.excludeMasks = settings_.ExcFilePtr;
-  d.destDir = settings_.DestDir;
-  d.subDirs = settings_.SubDirs;
-  d.filters.MinSize = settings_.MinFileSize;
-  d.filters.MaxSize = settings_.MaxFileSize;
-  d.filters.SourceOption = settings_.DateOption;
-  d.filters.ModifiedFrom = settings_.MinDate;
-  d.filters.ModifiedTo = settings_.MaxDate;
-  return d;
-}
-
-WordDefaults TRepFrmF::wordDefaults() const {
-  WordDefaults d;
-  d.caseSens = settings_.CaseSensChk;
-  d.regExUse = settings_.RegExUseChk;
-  d.keepCase = settings_.KeepCaseDefault;
-  return d;
-}
+SourceDefaults TRepFrmF::sourceDefaults() const { return sourceDefaultsOf(settings_); }
+WordDefaults TRepFrmF::wordDefaults() const { return wordDefaultsOf(settings_); }
 
 std::string TRepFrmF::defaultDest(bool onSinglePage) const {
   const QString text = onSinglePage ? DestE->text() : DefDestE->text();

@@ -6,6 +6,7 @@
 #include "engine/Formats.h"
 #include "project/ByteTableEscape.h"
 #include "project/QtTextConvert.h"
+#include "project/settings/AppSettings.h"
 
 namespace quillon {
 
@@ -374,6 +375,19 @@ std::string sourceRowForArgument(const QString& arg, const CommandLineState& sta
   src.ModifiedFrom = state.fromDate;
   src.ModifiedTo = state.toDate;
   return makeSourceRow(src, /*withByFileName=*/false);
+}
+
+CommandLineDefaults commandLineDefaultsOf(const TAppDefRec& rec) {
+  CommandLineDefaults d;
+  d.incFilePtr = toQString(rec.IncFilePtr);
+  d.excFilePtr = toQString(rec.ExcFilePtr);
+  d.destDir = toQString(rec.DestDir);
+  d.minFileSize = rec.MinFileSize;
+  d.maxFileSize = rec.MaxFileSize;
+  d.dateOption = rec.DateOption;
+  d.minDate = rec.MinDate;
+  d.maxDate = rec.MaxDate;
+  return d;
 }
 
 TWordObj ruleFromCommandLine(const CommandLineState& s) {

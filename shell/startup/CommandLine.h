@@ -27,6 +27,10 @@ struct CommandLineDefaults {
   double maxDate = 0;
 };
 
+struct TAppDefRec;
+// The defaults of a command-line job, from the settings record.
+CommandLineDefaults commandLineDefaultsOf(const TAppDefRec& rec);
+
 // The main window's command-line flags and output file names.
 struct CommandLineFlags {
   bool StartSearchFlag = false;

@@ -137,19 +137,6 @@ class HiddenHost : public CommandLineHost {
   int counter_ = 0;
 };
 
-CommandLineDefaults defaultsFrom(const TAppDefRec& rec) {
-  CommandLineDefaults d;
-  d.incFilePtr = toQString(rec.IncFilePtr);
-  d.excFilePtr = toQString(rec.ExcFilePtr);
-  d.destDir = toQString(rec.DestDir);
-  d.minFileSize = rec.MinFileSize;
-  d.maxFileSize = rec.MaxFileSize;
-  d.dateOption = rec.DateOption;
-  d.minDate = rec.MinDate;
-  d.maxDate = rec.MaxDate;
-  return d;
-}
-
 bool writeLines(const QString& name, const std::vector<TString>& lines) {
   if (name.isEmpty()) return true;
   if (RunControl::writeTextList(name, lines)) return true;
@@ -287,7 +274,7 @@ int runHidden(const QStringList& args) {
     interrupted = true;
     for (auto& p : host.projects) p->run.stop();
   });
-  RunCommandLine(args, defaultsFrom(settings), host);
+  RunCommandLine(args, commandLineDefaultsOf(settings), host);
 
   std::vector<HiddenProject*> started;
   for (auto& p : host.projects) {

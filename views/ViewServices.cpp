@@ -1,8 +1,13 @@
 #include "views/ViewServices.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 #include "views/SelectDirectoryF.h"
 
@@ -35,7 +40,44 @@ ViewServices defaultViewServices() {
     if (!fileName.isEmpty()) start = startDir + fileName;
     return QFileDialog::getOpenFileName(parent, QString(), start, filter);
   };
+  s.saveFile = [](QWidget* parent, const QString& startDir, const QString& fileName,
+                  const QStringList& filters, int& selectedFilter) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    if (!startDir.isEmpty()) dialog.setDirectory(startDir);
+    if (!fileName.isEmpty()) dialog.selectFile(fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    selectedFilter = std::max(0, int(filters.indexOf(dialog.selectedNameFilter())));
+    return dialog.selectedFiles().constFirst();
+  };
+  s.warnYesNo = [](QWidget* parent, const QString& text) {
+    return QMessageBox::warning(parent, boxTitle(), text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+  };
+  s.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  s.choosePrinter = [](QWidget* parent, QPrinter& printer, int minPage, int maxPage,
+                       bool allowSelection) {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(minPage, maxPage);
+    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintPageRange;
+    if (allowSelection) options |= QAbstractPrintDialog::PrintSelection;
+    dialog.setOptions(options);
+    if (allowSelection) dialog.setPrintRange(QAbstractPrintDialog::Selection);
+    return dialog.exec() == QDialog::Accepted;
+  };
   return s;
+}
+
+QStringList qtFilters(const QString& pairs) {
+  const QStringList parts = pairs.split(QLatin1Char('|'));
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+    out.append(parts[i] + QStringLiteral(" (") +
+               QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+               QLatin1Char(')'));
+  return out;
 }
 
 ViewServices& viewServices() {

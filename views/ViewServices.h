@@ -4,8 +4,11 @@
 // them so that no modal box or native picker blocks a run.
 
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 #include <functional>
 
+class QPrinter;
 class QWidget;
 
 namespace quillon {
@@ -21,7 +24,26 @@ struct ViewServices {
   std::function<QString(QWidget* parent, const QString& startDir, const QString& fileName,
                         const QString& filter)>
       openFile;
+  // The save-file picker: start folder, proposed name, filters in Qt's form ("Text File
+  // (*.txt)"); it asks before overwriting. selectedFilter gets the 0-based index of the
+  // filter chosen. Empty when cancelled.
+  std::function<QString(QWidget* parent, const QString& startDir, const QString& fileName,
+                        const QStringList& filters, int& selectedFilter)>
+      saveFile;
+  // A warning box with "Yes" and "No"; true for yes.
+  std::function<bool(QWidget* parent, const QString& text)> warnYesNo;
+  // Hands a file or folder to the desktop's default application; false when that failed.
+  std::function<bool(const QUrl& url)> openUrl;
+  // The print dialog on the printer: pages minPage..maxPage offered, and the selection when
+  // allowSelection (preset as the range then). False when cancelled. Tests point the
+  // printer at a PDF file and pick the range themselves.
+  std::function<bool(QWidget* parent, QPrinter& printer, int minPage, int maxPage,
+                     bool allowSelection)>
+      choosePrinter;
 };
+
+// "Text File|*.txt|Any File|*.*" (caption and pattern pairs) in Qt's filter form.
+QStringList qtFilters(const QString& pairs);
 
 // The process-wide services; the defaults show real dialogs.
 ViewServices& viewServices();

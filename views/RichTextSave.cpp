@@ -1,6 +1,7 @@
 #include "views/RichTextSave.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QFontInfo>
 #include <QPainter>
 #include <QPrinter>
@@ -95,6 +96,7 @@ QByteArray toRtf(const QTextDocument& doc) {
   // The family the font resolves to: an alias such as "Monospace" means nothing to
   // another program.
   std::vector<QString> fonts{QFontInfo(baseFont).family()};
+  QHash<QString, int> fontOfFamily;  // asked-for family -> table index (resolving is slow)
   std::vector<QRgb> colours;  // index 0 of \colortbl is the empty (automatic) entry
   QByteArray body;
 
@@ -115,8 +117,13 @@ QByteArray toRtf(const QTextDocument& doc) {
           fmt.background().style() != Qt::NoBrush)
         want.highlight = 1 + indexOf(colours, fmt.background().color().rgb());
       const QStringList families = fmt.fontFamilies().toStringList();
-      if (!families.isEmpty() && !families.constFirst().isEmpty())
-        want.font = indexOf(fonts, QFontInfo(QFont(families.constFirst())).family());
+      if (!families.isEmpty() && !families.constFirst().isEmpty()) {
+        const QString& asked = families.constFirst();
+        auto found = fontOfFamily.constFind(asked);
+        if (found == fontOfFamily.constEnd())
+          found = fontOfFamily.insert(asked, indexOf(fonts, QFontInfo(QFont(asked)).family()));
+        want.font = found.value();
+      }
       want.bold = fmt.fontWeight() >= QFont::DemiBold;
       want.italic = fmt.fontItalic();
       want.underline = fmt.fontUnderline();

@@ -167,6 +167,24 @@ class RichTextSaveTest : public QObject {
     QVERIFY(bracesBalanced(rtf));
   }
 
+  void rtfRunInAnotherFont() {
+    QTextDocument doc;
+    doc.setDefaultFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QTextCursor c(&doc);
+    c.insertText(QStringLiteral("fixed "));
+    QTextCharFormat serif;
+    serif.setFontFamilies({QStringLiteral("DejaVu Serif")});
+    serif.setFontItalic(true);
+    c.insertText(QStringLiteral("serif"), serif);
+    c.insertText(QStringLiteral(" fixed"), QTextCharFormat());
+    c.insertText(QStringLiteral(" again"), serif);
+    const QByteArray rtf = toRtf(doc);
+    const QByteArray family = QFontInfo(QFont(QStringLiteral("DejaVu Serif"))).family().toUtf8();
+    QVERIFY2(rtf.contains("{\\f1\\fnil\\fcharset0 " + family + ";}"), rtf.constData());
+    QVERIFY(!rtf.contains("\\f2"));
+    QVERIFY(rtf.contains("fixed \\f1\\i serif\\f0\\i0  fixed\\f1\\i  again}"));
+  }
+
   void rtfOfEmptyDocument() {
     QTextDocument doc;
     const QByteArray rtf = toRtf(doc);

@@ -1,16 +1,15 @@
 #include "views/RichTextSave.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
-#include <QHash>
 #include <QFontInfo>
-#include <QPainter>
+#include <QHash>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextFrameFormat>
-#include <QAbstractTextDocumentLayout>
 #include <QtGlobal>
 #include <cmath>
 #include <memory>
@@ -97,7 +96,7 @@ QByteArray toRtf(const QTextDocument& doc) {
   // another program.
   std::vector<QString> fonts{QFontInfo(baseFont).family()};
   QHash<QString, int> fontOfFamily;  // asked-for family -> table index (resolving is slow)
-  std::vector<QRgb> colours;  // index 0 of \colortbl is the empty (automatic) entry
+  std::vector<QRgb> colours;         // index 0 of \colortbl is the empty (automatic) entry
   QByteArray body;
 
   RunState state;
@@ -110,11 +109,9 @@ QByteArray toRtf(const QTextDocument& doc) {
       if (!frag.isValid()) continue;
       const QTextCharFormat fmt = frag.charFormat();
       RunState want;
-      if (fmt.hasProperty(QTextFormat::ForegroundBrush) &&
-          fmt.foreground().style() != Qt::NoBrush)
+      if (fmt.hasProperty(QTextFormat::ForegroundBrush) && fmt.foreground().style() != Qt::NoBrush)
         want.colour = 1 + indexOf(colours, fmt.foreground().color().rgb());
-      if (fmt.hasProperty(QTextFormat::BackgroundBrush) &&
-          fmt.background().style() != Qt::NoBrush)
+      if (fmt.hasProperty(QTextFormat::BackgroundBrush) && fmt.background().style() != Qt::NoBrush)
         want.highlight = 1 + indexOf(colours, fmt.background().color().rgb());
       const QStringList families = fmt.fontFamilies().toStringList();
       if (!families.isEmpty() && !families.constFirst().isEmpty()) {

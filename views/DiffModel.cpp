@@ -155,6 +155,11 @@ bool DiffModel::load(const QString& original, const QString& changed, int view, 
     sides_[i].text = std::move(sides[i].text);
     cutLines(splitLines(viewOf(sides_[i].text)), sides_[i].lines, sides_[i].numbers);
   }
+  longestLine_ = 0;
+  for (const Side& side : sides_) {
+    for (std::u16string_view line : side.lines)
+      longestLine_ = std::max(longestLine_, static_cast<int>(line.size()));
+  }
   layOut();
   differsOutsideLines_ = blocks_.empty() && !sameBytes(original, changed);
   return true;

@@ -11,6 +11,7 @@
 
 class QAction;
 class QLabel;
+class QSplitter;
 
 namespace quillon {
 
@@ -52,6 +53,7 @@ private:
   TDiffF();
   void buildWindow();
   void showModel();
+  void placeWindow(QWidget* parent);
   void goToBlock(int index);
   void updateStatus();
 
@@ -59,6 +61,7 @@ private:
   DiffPane* panes_[2] = {nullptr, nullptr};
   QLabel* headers_[2] = {nullptr, nullptr};
   QLabel* status_ = nullptr;
+  QSplitter* splitter_ = nullptr;
 };
 
 }  // namespace quillon

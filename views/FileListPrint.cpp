@@ -150,6 +150,7 @@ bool printReport(QWidget* parent, const QTextDocument& doc, const QString& title
   auto paginate = [&]() {
     std::unique_ptr<QTextDocument> copy(doc.clone());
     copy->documentLayout()->setPaintDevice(&printer);
+    copy->setDefaultFont(doc.defaultFont());
     copy->setDocumentMargin(0);
     QTextOption wrap = copy->defaultTextOption();
     wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "engine/ReplaceStage.h"
+#include "project/QtTextConvert.h"
 #include "views/DiffPane.h"
 
 namespace quillon {
@@ -63,6 +65,20 @@ TDiffF* TDiffF::openDiff(const QString& original, const QString& changed, int vi
   window->show();
   window->FirstDifference();
   return window;
+}
+
+TDiffF* TDiffF::openDiffFor(const TFoundFileRec& record, int view, QWidget* parent,
+                            QString* error) {
+  const QString original = pathToQString(record.fullPath);
+  const std::string copy = changedCopyPath(record.destDir, record.fullPath);
+  if (copy.empty()) {
+    if (error) {
+      *error = QStringLiteral("The file \"%1\" has no destination folder for a changed copy.")
+                   .arg(original);
+    }
+    return nullptr;
+  }
+  return openDiff(original, pathToQString(copy), view, parent, error);
 }
 
 TDiffF::TDiffF() : QMainWindow(nullptr) {

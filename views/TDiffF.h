@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 
+#include "project/ResultRecord.h"
 #include "views/DiffModel.h"
 
 class QAction;
@@ -25,6 +26,10 @@ public:
   // changed copy does not exist yet). parent only places the window: it is not its owner.
   static TDiffF* openDiff(const QString& original, const QString& changed, int view,
                           QWidget* parent, QString* error);
+  // The same for a found file of the results: its changed copy is where the replacement
+  // stage writes it (its destination folder and its name).
+  static TDiffF* openDiffFor(const TFoundFileRec& record, int view, QWidget* parent,
+                             QString* error);
 
   // Edit menu: walk the changed blocks from the caret; nothing happens past either end.
   void NextDifference();

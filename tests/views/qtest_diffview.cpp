@@ -388,6 +388,39 @@ class DiffViewTest : public QObject {
     QVERIFY2(error.startsWith(errorStart), qPrintable(error));
   }
 
+  void theCopyOfARecordIsInItsDestination_data() {
+    QTest::addColumn<QString>("destDir");
+    QTest::addColumn<QString>("errorStart");  // empty: the window opens
+    QTest::newRow("copy-in-destination") << "dest/" << "";
+    QTest::newRow("destination-without-slash") << "dest" << "";
+    QTest::newRow("no-copy-yet") << "empty/" << "The changed copy of \"";
+    QTest::newRow("no-destination") << "" << "The file \"";
+    QTest::newRow("changed-in-place") << "." << "The file \"";
+  }
+  void theCopyOfARecordIsInItsDestination() {
+    QFETCH(QString, destDir);
+    QFETCH(QString, errorStart);
+    QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("dest")));
+    QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("empty")));
+    const QString found = write(QStringLiteral("record.txt"), "one\ntwo\n");
+    write(QStringLiteral("dest/record.txt"), "one\nTWO\n");
+    TFoundFileRec rec;
+    rec.fullPath = found.toStdString();
+    rec.destDir = destDir.isEmpty() ? std::string() : dir_.filePath(destDir).toStdString();
+    QString error;
+    DiffWindow w(TDiffF::openDiffFor(rec, 0, nullptr, &error));
+    if (errorStart.isEmpty()) {
+      QVERIFY2(w, qPrintable(error));
+      QCOMPARE(w->model().path(DiffSide::Changed),
+               QDir::cleanPath(dir_.filePath(QStringLiteral("dest/record.txt"))));
+      QCOMPARE(w->differenceCount(), 1);
+    } else {
+      QVERIFY(!w);
+      QVERIFY2(error.startsWith(errorStart), qPrintable(error));
+      if (destDir == QStringLiteral(".")) QVERIFY(error.contains(QStringLiteral("in place")));
+    }
+  }
+
   // ---- binary input --------------------------------------------------------------
 
   void binaryInputInHexView() {

@@ -461,6 +461,11 @@ bool RunControl::writeTextList(const QString& fileName, const std::vector<TStrin
   return saveTextList(fileName.toStdString(), lines);
 }
 
+void RunControl::appendReport(const QStringList& entries) {
+  report_.append(entries);
+  if (!outputs_.reportFile.isEmpty()) writeOutputs();
+}
+
 void RunControl::writeOutputs() {
   auto write = [this](const QString& name, const std::vector<TString>& lines) {
     if (name.isEmpty()) return;

@@ -17,6 +17,7 @@ namespace quillon {
 namespace {
 
 constexpr int kGridPointSize = 10;
+constexpr qsizetype kMeasureSlack = 16;
 
 QColor colourOf(const QString& field) {
   const int64_t v = LenientStrToInt(field.trimmed().toStdString());
@@ -75,8 +76,12 @@ std::vector<MatchPiece> layoutMatchPieces(const std::vector<MatchRun>& runs, con
     if (x >= cellWidth - kMatchCellRightStop) break;
     MatchPiece piece;
     piece.run = run;
+    // A line of a minified file can be megabytes long: only what can reach the cell's
+    // edge is measured (no glyph of a monospaced grid font is under half a pixel wide).
+    const qsizetype reach = 2 * qsizetype(cellWidth - x) + kMeasureSlack;
+    if (piece.run.text.size() > reach) piece.run.text.truncate(reach);
     piece.x = x;
-    piece.width = std::min(fm.horizontalAdvance(run.text), cellWidth - x);
+    piece.width = std::min(fm.horizontalAdvance(piece.run.text), cellWidth - x);
     x += piece.width;
     pieces.push_back(std::move(piece));
   }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/CodePage.h"
 #include "engine/QText.h"
 #include "project/QtTextConvert.h"
 #include "views/ViewServices.h"
@@ -46,9 +47,18 @@ int indexOf(std::vector<T>& table, const T& value) {
 }
 
 void appendEscaped(QByteArray& out, const QString& text) {
-  for (QChar qc : text) {
-    const char16_t c = qc.unicode();
-    if (c == u'\\' || c == u'{' || c == u'}') {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    const bool pairedLow = i > 0 && text[i - 1].isHighSurrogate();
+    if (isByteEscape(c) && !pairedLow) {
+      // A byte the text could not decode: written as that byte, which the reader shows
+      // as the code page's character.
+      static const char kHex[] = "0123456789abcdef";
+      const unsigned char b = escapedByte(c);
+      out += "\\'";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else if (c == u'\\' || c == u'{' || c == u'}') {
       out += '\\';
       out += char(c);
     } else if (c == u'\t') {

@@ -25,6 +25,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
@@ -33,6 +34,7 @@ class QTimer;
 namespace quillon {
 
 class ProjectDocument;
+class ReplaceRun;
 class RunControl;
 class TProcessViewF;
 class TSysImageList;
@@ -101,6 +103,15 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   // The viewer's Stop.
   void StopRun();
   void ShowProcessViewer();
+  // The replacement stage (modes 2 and 4): writes the changed copies of the last run's
+  // results; enabled once a run ended with results and neither a run nor a replacement
+  // is going. Null once the closing sequence has freed it.
+  void StartReplaceClick();
+  ReplaceRun* replaceRun() { return replace_.get(); }
+  bool replacing() const;
+  QListWidget* ReplaceOutcomesW = nullptr;
+  QLabel* ReplaceProgressLbl = nullptr;
+  QProgressBar* ReplaceProgressBar = nullptr;
   // Null once the closing sequence has freed it.
   RunControl* runControl() { return run_.get(); }
   TProcessViewF* processViewer() { return viewer_; }
@@ -148,6 +159,7 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   QListWidget* FileListW = nullptr;
   QPlainTextEdit* ReportE = nullptr;
   QPushButton* StartReplaceBtn = nullptr;
+  QPushButton* StopReplaceBtn = nullptr;
   QPushButton* BackBtn = nullptr;
   QPushButton* NextBtn = nullptr;
   QPushButton* FileListNextBtn = nullptr;
@@ -202,6 +214,11 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   void onResultAdded();
   void onRunEnded();
   void listPendingRows();
+  void createReplace();
+  void updateReplaceButton();
+  void onReplaceProgress(int done, int total, const QString& file);
+  void onReplaceFile(int outcomeIndex);
+  void onReplaceFinished();
 
   void dropRun();
   void beginStopSequence();
@@ -209,6 +226,7 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
 
   SearchJob job_;  // the job of the current run, fixed while it runs
   std::unique_ptr<RunControl> run_;
+  std::unique_ptr<ReplaceRun> replace_;  // reads run_'s position files: freed before it
   TProcessViewF* viewer_ = nullptr;
   TSysImageList* images_ = nullptr;
   QTimer* listTimer_ = nullptr;

@@ -66,6 +66,7 @@ void TRepFrmF::pressSearch() { SearchBtnClick(); }
 
 void TRepFrmF::SearchBtnClick() {
   if (!run_ || run_->isRunning() || closing()) return;
+  if (replacing()) return;  // it reads the temporary files a new run deletes
   pageToDocument();
   const bool single = currentPage() == kPageSingleSearch;
   // An empty search box is refused by the document; the start check then says why.
@@ -97,6 +98,7 @@ void TRepFrmF::onRunStarted() {
   Marquee->setActive(true);
   lastListRefresh_.start();
   listTimer_->start();
+  updateReplaceButton();
 }
 
 void TRepFrmF::onProgress() {
@@ -150,6 +152,8 @@ void TRepFrmF::onRunEnded() {
   Marquee->hide();
   ReportE->setPlainText(run_->reportText());
   if (!closing()) showPage(kPageFileList);
+  updateReplaceButton();
+  if (StartReplaceFlag && !closing()) StartReplaceClick();
 }
 
 void TRepFrmF::StopRun() {

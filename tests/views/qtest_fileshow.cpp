@@ -121,9 +121,16 @@ class FileShowTest : public QObject {
     const QFont f = w->TextArea->document()->defaultFont();
     QVERIFY2(f.family() == QStringLiteral("Courier New") || QFontInfo(f).fixedPitch(),
              qPrintable(f.family()));
-    // A line far wider than the window scrolls instead of wrapping.
-    w->setText(QString(500, QLatin1Char('w')));
+    // A line far wider than the window scrolls instead of wrapping; the view opens at the
+    // top left.
+    QStringList wide;
+    for (int i = 0; i < 200; ++i) wide << QString(500, QLatin1Char('w'));
+    w->setLines(wide);
     QCOMPARE(w->TextArea->document()->firstBlock().layout()->lineCount(), 1);
+    QTRY_VERIFY(w->TextArea->verticalScrollBar()->maximum() > 0);
+    QVERIFY(w->TextArea->horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(w->TextArea->verticalScrollBar()->value(), 0);
+    QCOMPARE(w->TextArea->horizontalScrollBar()->value(), 0);
   }
 
   void fileMenu_data() {
@@ -145,6 +152,27 @@ class FileShowTest : public QObject {
       if (a->text() == text) found = a;
     QVERIFY(found);
     QCOMPARE(found->shortcut(), keys);
+  }
+
+  void shortcutsReachTheCommands() {
+    TDosyaGosterF* w = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), kLines));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    int pickers = 0;
+    int printers = 0;
+    viewServices().saveFile = [&](QWidget*, const QString&, const QString&, const QStringList&,
+                                  int&) {
+      ++pickers;
+      return QString();
+    };
+    viewServices().choosePrinter = [&](QWidget*, QPrinter&, int, int, bool) {
+      ++printers;
+      return false;
+    };
+    QTest::keyClick(w->TextArea, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(pickers, 1);
+    QTest::keyClick(w->TextArea, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(printers, 1);
   }
 
   void saveAsAnyFileWritesPlainList() {

@@ -202,6 +202,8 @@ class MatchesWindowTest : public QObject {
     QTest::newRow("ends-near-edge") << QStringList{"abcd", "e"} << 1 << 3 << 1 << false;
     // Ends 4 pixels before the edge: the next one starts and is cut.
     QTest::newRow("ends-before-stop") << QStringList{"abcd", "efg"} << 1 << 4 << 2 << true;
+    QTest::newRow("huge-line") << QStringList{QString(1000000, QLatin1Char('x')), "y"} << 0 << 300
+                               << 1 << true;
   }
   void pieceLayout() {
     QFETCH(QStringList, texts);
@@ -220,12 +222,12 @@ class MatchesWindowTest : public QObject {
     int x = kMatchCellInset;
     for (size_t i = 0; i < got.size(); ++i) {
       QCOMPARE(got[i].x, x);
-      QCOMPARE(got[i].run.text, texts[qsizetype(i)]);
+      QVERIFY(texts[qsizetype(i)].startsWith(got[i].run.text));
       QVERIFY(got[i].x + got[i].width <= width);
       x += got[i].width;
     }
     const MatchPiece& last = got.back();
-    const bool cut = last.width < fm.horizontalAdvance(last.run.text);
+    const bool cut = last.width < fm.horizontalAdvance(texts[qsizetype(got.size() - 1)]);
     QCOMPARE(cut, lastCut);
     if (cut) QCOMPARE(last.x + last.width, width);  // cut exactly at the cell's edge
   }
@@ -417,6 +419,20 @@ class MatchesWindowTest : public QObject {
       QDir().mkpath(dir);
       const QString variant = kWideBuild ? QStringLiteral("uni") : QStringLiteral("ansi");
       QVERIFY(picture.save(QStringLiteral("%1/matches-%2.png").arg(dir, variant)));
+      // The first printed page, replayed as the preview does.
+      PageRecorder recorder;
+      QVERIFY(printMatchSections(w.sections(), matchesGridFont(), recorder.pages()) > 0);
+      QImage page(816, 1056, QImage::Format_RGB32);
+      page.fill(Qt::white);
+      {
+        QPainter p(&page);
+        recorder.pictures.front()->play(&p);
+      }
+      QVERIFY(page.save(QStringLiteral("%1/matches-print-%2.png").arg(dir, variant)));
+      const std::vector<TMatchesSection*> shownSections = w.sections();
+      shownSections[1]->setExpanded(false);
+      QTRY_COMPARE(shownSections[2]->y(), shownSections[1]->y() + shownSections[1]->height());
+      QVERIFY(w.grab().save(QStringLiteral("%1/matches-folded-%2.png").arg(dir, variant)));
     }
   }
 };

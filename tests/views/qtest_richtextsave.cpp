@@ -16,6 +16,7 @@
 #include <QTextDocument>
 #include <vector>
 
+#include "engine/CodePage.h"
 #include "engine/TextFile.h"
 #include "project/QtTextConvert.h"
 #include "views/RichTextSave.h"
@@ -138,6 +139,34 @@ class RichTextSaveTest : public QObject {
     for (char ch : rtf) QVERIFY(uchar(ch) < 0x80);
   }
 
+  void rtfEscapes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("braces and backslash") << "a{b}\\c" << QByteArray("a\\{b\\}\\\\c");
+    QTest::newRow("tab") << "a\tb" << QByteArray("a\\tab b");
+    QTest::newRow("line break in a paragraph")
+        << (QStringLiteral("a") + QChar(QChar::LineSeparator) + QStringLiteral("b"))
+        << QByteArray("a\\line b");
+    QTest::newRow("paragraphs") << "a\nb" << QByteArray("a\\par\r\nb");
+    QTest::newRow("latin") << QString::fromUtf8("é") << QByteArray("\\u233?");
+    QTest::newRow("above 7FFF is negative") << QString(QChar(0xFFFD)) << QByteArray("\\u-3?");
+    QTest::newRow("beyond the BMP as two surrogates")
+        << QString::fromUtf8("\U0001F600") << QByteArray("\\u-10179?\\u-8704?");
+    QTest::newRow("undecodable byte as itself")
+        << (QStringLiteral("x") + QChar(0xDC80 + 0x1F) + QStringLiteral("y"))
+        << QByteArray("x\\'9fy");
+    QTest::newRow("control character") << QString(QChar(0x01)) << QByteArray("\\u1?");
+  }
+  void rtfEscapes() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, body);
+    QTextDocument doc;
+    QTextCursor(&doc).insertText(text);
+    const QByteArray rtf = toRtf(doc);
+    QVERIFY2(rtf.endsWith(" " + body + "}\r\n"), rtf.constData());
+    QVERIFY(bracesBalanced(rtf));
+  }
+
   void rtfOfEmptyDocument() {
     QTextDocument doc;
     const QByteArray rtf = toRtf(doc);
@@ -191,6 +220,22 @@ class RichTextSaveTest : public QObject {
     QStringList read;
     for (const TString& l : lines) read << toQString(l);
     QCOMPARE(read, expectedLines());
+  }
+
+  void plainTextKeepsUndecodableBytes() {
+    // A byte the code page does not know travels through the document as an escape and
+    // must reach the file as the same byte (8-bit build) or the same unit (wide build).
+    setSystemCodePage("UTF-8");
+    const TString original = fromCodePageBytes(std::string_view("caf\xE9 \xFF end", 10));
+    QTextDocument doc;
+    QTextCursor(&doc).insertText(toQString(original));
+    const QString path = tmp.filePath(QStringLiteral("bytes.txt"));
+    QVERIFY(writeTextDocument(doc, path, nullptr));
+    if constexpr (!kWideBuild) QCOMPARE(readAll(path), QByteArray("caf\xE9 \xFF end\r\n"));
+    std::vector<TString> lines;
+    QVERIFY(loadTextList(path.toStdString(), lines));
+    QCOMPARE(lines.size(), size_t(1));
+    QVERIFY(lines[0] == original);
   }
 
   void plainTextOfEmptyDocumentHasNoLines() {
@@ -295,9 +340,16 @@ class RichTextSaveTest : public QObject {
     };
     QTextDocument doc;
     fillMarkedDocument(doc);
+    // Long enough for a few pages; every line must reach the paper.
+    QTextCursor end(&doc);
+    end.movePosition(QTextCursor::End);
+    for (int i = 1; i <= 150; ++i) end.insertText(QStringLiteral("\nnumbered line %1").arg(i));
     QVERIFY(printTextDocument(nullptr, doc, QStringLiteral("Matched Lines"), margin));
     QCOMPARE(docName, QStringLiteral("Matched Lines"));
     QVERIFY(readAll(pdf).startsWith("%PDF"));
+    // With QUILLON_SHOT_DIR set, leaves the page there to be looked at.
+    const QString shots = qEnvironmentVariable("QUILLON_SHOT_DIR");
+    if (!shots.isEmpty()) QFile::copy(pdf, shots + QLatin1Char('/') + QFileInfo(pdf).fileName());
 
     const QString toText = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     QVERIFY(!toText.isEmpty());
@@ -307,6 +359,9 @@ class RichTextSaveTest : public QObject {
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     QVERIFY2(text.contains(QStringLiteral("MATCH after")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("{braces}")));
+    for (int i = 1; i <= 150; ++i)
+      QVERIFY2(text.contains(QStringLiteral("numbered line %1\n").arg(i)), qPrintable(text));
+    QVERIFY(text.count(QLatin1Char('\f')) >= 2);  // pdftotext ends every page with a form feed
 
     const QString info = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
     if (!info.isEmpty()) {

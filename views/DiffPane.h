@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QPlainTextEdit>
+#include <QRectF>
 #include <vector>
 
 #include "views/DiffModel.h"
@@ -26,10 +27,18 @@ public:
   // Shows the model's column for this pane's side.
   void showModel(const DiffModel& model);
 
+  // How a row is tinted, and where its marks are painted (viewport coordinates).
+  DiffRowKind rowKind(int row) const;
+  std::vector<QRectF> markRects(int row) const;
+  // Where the row is, in viewport coordinates.
+  QRectF rowRect(int row) const;
+
   // The number shown beside a row: 1-based line, 0 for none (a filler).
   int lineNumberOfRow(int row) const;
   int numberMarginWidth() const;
   void paintNumberMargin(QPaintEvent* event);
+  // The width that shows lines of this many characters whole.
+  int widthFor(int characters) const;
   // The first row whose top is in view.
   int firstVisibleRow() const;
   // Puts the row near the top of the view (a few rows of context above it) and the caret
@@ -38,6 +47,7 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
 private:
   void updateMargin();
@@ -45,7 +55,7 @@ private:
   DiffSide side_;
   QWidget* margin_;
   std::vector<int> numbers_;
-  QTextDocument* ownDocument_ = nullptr;
+  std::vector<DiffRow> rows_;
 };
 
 }  // namespace quillon

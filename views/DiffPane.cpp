@@ -2,6 +2,7 @@
 #include "views/DiffPane.h"
 
 #include <QPainter>
+#include <QtMath>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -46,6 +47,10 @@ QColor DiffColors::rowTint(DiffRowKind kind, DiffSide side) {
 
 QColor DiffColors::markTint(DiffSide side) {
   return side == DiffSide::Original ? QColor(255, 170, 170) : QColor(150, 222, 150);
+}
+
+QColor DiffColors::currentFrame(DiffSide side) {
+  return side == DiffSide::Original ? QColor(200, 90, 90) : QColor(70, 160, 70);
 }
 
 DiffPane::DiffPane(DiffSide side, QWidget* parent)
@@ -101,6 +106,13 @@ std::vector<QRectF> DiffPane::markRects(int row) const {
   return out;
 }
 
+void DiffPane::setCurrentRows(int firstRow, int rowCount) {
+  if (firstRow == currentFirst_ && rowCount == currentCount_) return;
+  currentFirst_ = firstRow;
+  currentCount_ = rowCount;
+  viewport()->update();
+}
+
 QRectF DiffPane::rowRect(int row) const {
   const QTextBlock block = document()->findBlockByNumber(row);
   if (!block.isValid()) return QRectF();
@@ -125,6 +137,17 @@ void DiffPane::paintEvent(QPaintEvent* event) {
         for (const QRectF& r : markRects(row)) painter.fillRect(r, mark);
       }
       block = block.next();
+    }
+    if (currentCount_ > 0) {
+      const QRectF first = rowRect(currentFirst_);
+      const QRectF last = rowRect(currentFirst_ + currentCount_ - 1);
+      if (first.isValid() && last.isValid()) {
+        painter.setPen(DiffColors::currentFrame(side_));
+        const int top = qFloor(first.top());
+        const int bottom = qCeil(last.bottom()) - 1;
+        painter.drawLine(area.left(), top, area.right(), top);
+        painter.drawLine(area.left(), bottom, area.right(), bottom);
+      }
     }
   }
   QPlainTextEdit::paintEvent(event);

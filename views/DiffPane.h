@@ -17,6 +17,7 @@ namespace quillon {
 struct DiffColors {
   static QColor rowTint(DiffRowKind kind, DiffSide side);  // invalid for Same
   static QColor markTint(DiffSide side);
+  static QColor currentFrame(DiffSide side);  // the lines above and below the current block
 };
 
 class DiffPane : public QPlainTextEdit {
@@ -37,6 +38,11 @@ public:
   int lineNumberOfRow(int row) const;
   int numberMarginWidth() const;
   void paintNumberMargin(QPaintEvent* event);
+  // The block the caret is in, framed; a count of 0 frames nothing.
+  void setCurrentRows(int firstRow, int rowCount);
+  int currentFirstRow() const { return currentFirst_; }
+  int currentRowCount() const { return currentCount_; }
+
   // The width that shows lines of this many characters whole.
   int widthFor(int characters) const;
   // The first row whose top is in view.
@@ -56,6 +62,8 @@ private:
   QWidget* margin_;
   std::vector<int> numbers_;
   std::vector<DiffRow> rows_;
+  int currentFirst_ = 0;
+  int currentCount_ = 0;
 };
 
 }  // namespace quillon

@@ -63,6 +63,7 @@ TDiffF* TDiffF::openDiff(const QString& original, const QString& changed, int vi
   window->showModel();
   window->placeWindow(parent);
   window->show();
+  window->panes_[0]->setFocus();  // the caret shows, and the keys move it at once
   window->FirstDifference();
   return window;
 }
@@ -206,6 +207,15 @@ QString TDiffF::statusText() const { return status_->text(); }
 
 void TDiffF::updateStatus() {
   const int count = differenceCount();
+  const int current = currentDifference();
+  for (DiffPane* pane : panes_) {
+    if (current >= 0) {
+      const DiffBlock& b = model_.blocks()[static_cast<size_t>(current)];
+      pane->setCurrentRows(b.firstRow, b.rowCount);
+    } else {
+      pane->setCurrentRows(0, 0);
+    }
+  }
   QString text;
   if (count == 0) {
     text = model_.differsOutsideLines()
@@ -215,7 +225,6 @@ void TDiffF::updateStatus() {
   } else {
     text = count == 1 ? QStringLiteral("1 changed block")
                       : QStringLiteral("%1 changed blocks").arg(count);
-    const int current = currentDifference();
     if (current >= 0) text += QStringLiteral(" (block %1 of %2)").arg(current + 1).arg(count);
     if (model_.rough()) {
       text += QStringLiteral("; the files differ too much for an exact comparison, some "

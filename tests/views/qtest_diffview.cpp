@@ -305,6 +305,11 @@ class DiffViewTest : public QObject {
     w->NextDifference();
     QCOMPARE(w->currentDifference(), 1);
     QCOMPARE(w->caretRow(), 149);
+    for (DiffPane* pane : {w->originalPane(), w->changedPane()}) {
+      QCOMPARE(pane->currentFirstRow(), 149);  // the current block is framed in both
+      QCOMPARE(pane->currentRowCount(), 1);
+    }
+    shoot(*w, QStringLiteral("text-walked"));
     QCOMPARE(w->statusText(), QStringLiteral("3 changed blocks (block 2 of 3)"));
     QScrollBar* left = w->originalPane()->verticalScrollBar();
     QScrollBar* right = w->changedPane()->verticalScrollBar();
@@ -333,12 +338,30 @@ class DiffViewTest : public QObject {
     shoot(*w, QStringLiteral("text"));
   }
 
+  void textsTooDifferentForAnExactComparison() {
+    // Every line on both sides in opposite orders: the comparison gives up on the middle.
+    QByteArray a, b;
+    const int n = 20000;
+    for (int i = 0; i < n; ++i) {
+      a += "line " + QByteArray::number(i) + "\n";
+      b += "line " + QByteArray::number(n - 1 - i) + "\n";
+    }
+    DiffWindow w = open(a, b, 0);
+    QVERIFY(w);
+    QVERIFY(w->model().rough());
+    QVERIFY(w->differenceCount() >= 1);
+    QVERIFY2(w->statusText().contains(QStringLiteral("differ too much")),
+             qPrintable(w->statusText()));
+    QCOMPARE(w->model().rowCount() >= n, true);
+  }
+
   void walkingFromACaretBetweenBlocks() {
     DiffWindow w = open("a\nb\nc\nd\ne\n", "A\nb\nc\nd\nE\n", 0);
     QVERIFY(w);
     QTextCursor c(w->originalPane()->document()->findBlockByNumber(2));
     w->originalPane()->setTextCursor(c);
     QCOMPARE(w->currentDifference(), -1);
+    QCOMPARE(w->changedPane()->currentRowCount(), 0);
     QCOMPARE(w->statusText(), QStringLiteral("2 changed blocks"));
     w->NextDifference();
     QCOMPARE(w->caretRow(), 4);

@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <QFileInfo>
 #include <QPixmap>
+#include <QPointer>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
@@ -251,6 +254,23 @@ class DetailViewerTest : public QObject {
     QCOMPARE(f->matchIndex()[0].displayPos, 81);
   }
 
+  void hexPiecesPastTheFiveDigitOffsets() {
+    // Past 0xFFFFF the offset takes six digits; the pieces still cover the byte's digits
+    // and its character.
+    QByteArray bytes(0x100020, 'a');
+    bytes[0x10000F] = '\x5A';
+    bytes[0x100010] = '\x7B';
+    DetailInputs in = byteInputs(kDetailHex, bytes, {});
+    const DetailLayout layout(in);
+    const std::vector<MarkPiece> p = layout.pieces(0x10000F + 1, 2);
+    QCOMPARE(p.size(), size_t(4));
+    QCOMPARE(layout.text().mid(p[0].pos, p[0].len), QStringLiteral("5A"));
+    QCOMPARE(layout.text().mid(p[1].pos, p[1].len), QStringLiteral("Z"));
+    QCOMPARE(layout.text().mid(p[2].pos, p[2].len), QStringLiteral("7B"));
+    QCOMPARE(layout.text().mid(p[3].pos, p[3].len), QStringLiteral("{"));
+    QCOMPARE(layout.text().mid(p[2].pos - 9, 9), QStringLiteral(";100010  "));
+  }
+
   // ---- marks ---------------------------------------------------------------------------
 
   void markStylePerRule_data() {
@@ -445,6 +465,48 @@ class DetailViewerTest : public QObject {
     QVERIFY(messages.isEmpty());
   }
 
+  void saveAsFailureIsShown() {
+    QStringList messages;
+    viewServices().saveFile = [](QWidget*, const QString&, const QString&, const QStringList&,
+                                 int& selected) {
+      selected = 0;
+      return QStringLiteral("/nonexistent-folder-for-test/out.txt");
+    };
+    viewServices().showMessage = [&](QWidget*, const QString& t) { messages << t; };
+    auto f = built(textInputs(QStringLiteral("x"), {}));
+    QVERIFY(f);
+    QVERIFY(!f->SaveAs());
+    QCOMPARE(messages.size(), 1);
+  }
+
+  void printUsesTheCaptionAsTitle() {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QString docName;
+    viewServices().choosePrinter = [&](QWidget*, QPrinter& printer, int, int, bool) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(pdf);
+      docName = printer.docName();
+      return true;
+    };
+    auto f = built(textInputs(QStringLiteral("printed MARK"), {{{9, 4}}}));
+    QVERIFY(f);
+    f->Print();
+    QTRY_VERIFY(QFileInfo(pdf).size() > 0);
+    QCOMPARE(docName, f->windowTitle());
+  }
+
+  void openViewerShowsAndDeletesOnClose() {
+    QPointer<TDetailF> f = TDetailF::openViewer(textInputs(QStringLiteral("a b"), {{{3, 1}}}),
+                                                QStringLiteral("*.exe"));
+    QVERIFY(f);
+    QVERIFY(f->isVisible());
+    QVERIFY(f->TextArea->isVisible());
+    QVERIFY(f->testAttribute(Qt::WA_DeleteOnClose));
+    f->CloseAction->trigger();
+    QTRY_VERIFY(f.isNull());
+  }
+
   // ---- Shell Open ----------------------------------------------------------------------
 
   void shellOpen_data() {
@@ -527,7 +589,12 @@ class DetailViewerTest : public QObject {
         "{ return shade(colour); }\n"
         "void paint() { colour++; shade(1); }\n");
     DetailInputs in;
-    const std::vector<Matches> lists = {{{4, 6}, {46, 6}, {104, 6}}, {{21, 6}, {119, 5}}};
+    // Rule 0 finds "colour", rule 1 "shade" (offsets from 1, the text as written here).
+    std::vector<Matches> lists(2);
+    const QString words[] = {QStringLiteral("colour"), QStringLiteral("shade")};
+    for (int k = 0; k < 2; ++k)
+      for (qsizetype i = sample.indexOf(words[k]); i >= 0; i = sample.indexOf(words[k], i + 1))
+        lists[size_t(k)].push_back({i + 1, words[k].size()});
     if (view == kDetailNormal) {
       in = textInputs(sample, lists);
     } else {

@@ -14,7 +14,7 @@ using Index = std::ptrdiff_t;
 // The search over two sequences of dense ids. Matched pairs are collected in ascending
 // order of both indexes; everything between two matches is a changed block.
 class MyersSearch {
-public:
+ public:
   MyersSearch(std::span<const uint32_t> a, std::span<const uint32_t> b, uint64_t budget)
       : a_(a), b_(b), budget_(budget) {}
 
@@ -23,7 +23,7 @@ public:
   const std::vector<std::pair<size_t, size_t>>& matches() const { return matches_; }
   bool gaveUp() const { return gaveUp_; }
 
-private:
+ private:
   void compare(Index aLo, Index aHi, Index bLo, Index bHi) {
     while (aLo < aHi && bLo < bHi && a_[aLo] == b_[bLo]) matches_.emplace_back(aLo++, bLo++);
     Index suffix = 0;
@@ -247,7 +247,8 @@ InlineDiff inlineDiffOf(std::basic_string_view<Ch> x, std::basic_string_view<Ch>
   const size_t shorter = std::min(x.size(), y.size());
   InlineDiff d;
   while (d.prefix < shorter && x[d.prefix] == y[d.prefix]) ++d.prefix;
-  while (d.suffix < shorter - d.prefix && x[x.size() - 1 - d.suffix] == y[y.size() - 1 - d.suffix]) {
+  while (d.suffix < shorter - d.prefix &&
+         x[x.size() - 1 - d.suffix] == y[y.size() - 1 - d.suffix]) {
     ++d.suffix;
   }
   return d;
@@ -278,9 +279,8 @@ std::vector<std::basic_string_view<Ch>> splitLinesOf(std::basic_string_view<Ch> 
 }  // namespace
 
 size_t DiffResult::changedBlocks() const {
-  return static_cast<size_t>(std::count_if(hunks.begin(), hunks.end(), [](const DiffHunk& h) {
-    return h.op != DiffOp::Equal;
-  }));
+  return static_cast<size_t>(std::count_if(
+      hunks.begin(), hunks.end(), [](const DiffHunk& h) { return h.op != DiffOp::Equal; }));
 }
 
 DiffResult diffIds(std::span<const uint32_t> oldIds, std::span<const uint32_t> newIds,
@@ -335,8 +335,6 @@ InlineDiff inlineDiff(std::u16string_view oldLine, std::u16string_view newLine) 
 
 std::vector<std::string_view> splitLines(std::string_view text) { return splitLinesOf(text); }
 
-std::vector<std::u16string_view> splitLines(std::u16string_view text) {
-  return splitLinesOf(text);
-}
+std::vector<std::u16string_view> splitLines(std::u16string_view text) { return splitLinesOf(text); }
 
 }  // namespace quillon

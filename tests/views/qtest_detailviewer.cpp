@@ -154,6 +154,25 @@ class DetailViewerTest : public QObject {
     QVERIFY(!isMarked(f->TextArea, e.displayPos - 2));  // the "d" before the break
   }
 
+  void separatorCharactersKeepThePositions_data() {
+    QTest::addColumn<QString>("before");
+    QTest::newRow("paragraph separator") << QString(QChar(0x2029));
+    QTest::newRow("line separator") << QString(QChar(0x2028));
+    QTest::newRow("frame marks") << QString(QChar(0xFDD0)) + QChar(0xFDD1);
+    QTest::newRow("surrogate pair") << QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("byte escapes") << QString(QChar(0xDC80)) + QChar(0xDCFF);
+    QTest::newRow("form feed and NUL") << QString::fromLatin1("\f\0", 2);
+  }
+  void separatorCharactersKeepThePositions() {
+    QFETCH(QString, before);
+    const QString raw = QStringLiteral("a") + before + QStringLiteral("b\r\nxy");
+    auto f = built(textInputs(raw, {{{raw.size() - 1, 2}}}));
+    QVERIFY(f);
+    QCOMPARE(f->matchIndex().size(), size_t(1));
+    const auto& e = f->matchIndex()[0];
+    QCOMPARE(textAt(f->TextArea, e.displayPos, e.displayLen), QStringLiteral("xy"));
+  }
+
   void gatheredFileShowsItsMarksWhereTheyWereFound() {
     // The whole way from a file and a position file, in the build's own positions.
     setSystemCodePage("UTF-8");

@@ -5,7 +5,10 @@
 // Choices made here:
 //  - Replacement text: the rule with its system variables expanded for the file and its
 //    effective replacement (sub-match) exactly as the file pass makes them
-//    (expandRuleForFile, effectiveReplacement); the text is written literally.
+//    (expandRuleForFile, effectiveReplacement); the text is written literally. For a
+//    regular expression with a sub-match text, the effective replacement would be the
+//    pattern itself with the sub-match replaced; there the same substitution is made in
+//    the text each match found instead, so that only the sub-match part changes.
 //  - Keep case (KeepCaseSens): a match whose letters are all upper case (two or more)
 //    gets the replacement in upper case, all lower case in lower case, a capitalised
 //    match (first letter upper, the rest lower, or a single upper letter) the
@@ -88,6 +91,10 @@ struct TextReplacement {
   int64_t length = 0;
   TString text;
   bool keepCase = false;
+  // Set: the text is effectiveReplacement() of this rule with the matched text as its
+  // search text (a regular expression's sub-match), made with regex.
+  const TWordObj* subMatchRule = nullptr;
+  RegexObj* regex = nullptr;
 };
 
 struct ApplyResult {

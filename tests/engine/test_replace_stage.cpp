@@ -152,11 +152,18 @@ std::vector<ContentCase> contentCases() {
   auto searchOnly = [](TWordObj& w) { w.SearchOnly = true; };
   TWordObj sub = plain("colour red", "blue");
   sub.SubMatchText = T("red");
+  TWordObj regexSub = regex("colou?r red", "blue");
+  regexSub.SubMatchText = T("red");
+  TWordObj keepSub = with(regex("[a-z]+ red", "blue"), keep);
+  keepSub.SubMatchText = T("red");
   return {
       {"Plain", "one two\r\ntwo three\r\n", {plain("two", "2")}, "one 2\r\n2 three\r\n", 2},
       {"LongerAndShorter", "aXb aXb", {plain("X", "xyz"), plain("b", "")}, "axyz axyz", 4},
       {"Regex", "id=12 id=345;", {regex("[0-9]+", "N")}, "id=N id=N;", 2},
       {"SubMatch", "a colour red here", {sub}, "a colour blue here", 1},
+      // A pattern's sub-match is replaced in the text found, not in the pattern.
+      {"RegexSubMatch", "a color red, a colour red", {regexSub}, "a color blue, a colour blue", 2},
+      {"RegexSubMatchKeepCase", "BIG RED, small red", {keepSub}, "BIG BLUE, small blue", 2},
       {"KeepCase",
        "hello HELLO Hello hElLo",
        {with(plain("hello", "world"), keep)},

@@ -154,6 +154,25 @@ class DetailViewerTest : public QObject {
     QVERIFY(!isMarked(f->TextArea, e.displayPos - 2));  // the "d" before the break
   }
 
+  void separatorCharactersKeepThePositions_data() {
+    QTest::addColumn<QString>("before");
+    QTest::newRow("paragraph separator") << QString(QChar(0x2029));
+    QTest::newRow("line separator") << QString(QChar(0x2028));
+    QTest::newRow("frame marks") << QString(QChar(0xFDD0)) + QChar(0xFDD1);
+    QTest::newRow("surrogate pair") << QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("byte escapes") << QString(QChar(0xDC80)) + QChar(0xDCFF);
+    QTest::newRow("form feed and NUL") << QString::fromLatin1("\f\0", 2);
+  }
+  void separatorCharactersKeepThePositions() {
+    QFETCH(QString, before);
+    const QString raw = QStringLiteral("a") + before + QStringLiteral("b\r\nxy");
+    auto f = built(textInputs(raw, {{{raw.size() - 1, 2}}}));
+    QVERIFY(f);
+    QCOMPARE(f->matchIndex().size(), size_t(1));
+    const auto& e = f->matchIndex()[0];
+    QCOMPARE(textAt(f->TextArea, e.displayPos, e.displayLen), QStringLiteral("xy"));
+  }
+
   void gatheredFileShowsItsMarksWhereTheyWereFound() {
     // The whole way from a file and a position file, in the build's own positions.
     setSystemCodePage("UTF-8");
@@ -571,6 +590,32 @@ class DetailViewerTest : public QObject {
     };
     QVERIFY(openFileDirectory(QStringLiteral("/data/docs/a.txt")));
     QCOMPARE(urls, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/data/docs"))});
+  }
+
+  void openForAResult() {
+    QTemporaryDir dir;
+    const std::string temp = dir.path().toStdString() + "/";
+    QFile out(QString::fromStdString(temp + "r.txt"));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("find me\r\n");
+    out.close();
+    TFoundFileRec r;
+    r.fullPath = r.textFile = temp + "r.txt";
+    QStringList messages;
+    viewServices().showMessage = [&](QWidget*, const QString& t) { messages << t; };
+    QPointer<TDetailF> f = TDetailF::openFor(r, {}, temp, 1, kDetailHex, 0, QString());
+    QVERIFY(f);
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->windowTitle(), QStringLiteral("Detail View - ") + pathToQString(r.fullPath));
+    QVERIFY(f->TextArea->toPlainText().startsWith(QStringLiteral(";00000  66 69 6E 64")));
+    f->close();
+    QTRY_VERIFY(f.isNull());
+    QVERIFY(messages.isEmpty());
+    // An unreadable file: its error is shown and no viewer opens.
+    r.fullPath = r.textFile = temp + "gone.txt";
+    QVERIFY(!TDetailF::openFor(r, {}, temp, 1, kDetailNormal, 0, QString()));
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages[0].startsWith(QStringLiteral("Can not reading file")));
   }
 
   // ---- pictures ------------------------------------------------------------------------

@@ -131,19 +131,20 @@ template <bool kBigEndian>
 void scanUtf16(const std::string& bytes, size_t begin, UnitMapper& m) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t n = bytes.size();
-  scanLines(begin, n,
-            [p, n](size_t& i, char16_t* out) {
-              if (i + 1 < n) {
-                out[0] = kBigEndian ? static_cast<char16_t>((p[i] << 8) | p[i + 1])
-                                    : static_cast<char16_t>(p[i] | (p[i + 1] << 8));
-                i += 2;
-              } else {
-                out[0] = byteEscape(p[i]);  // the odd last byte, as the loader keeps it
-                i += 1;
-              }
-              return 1;
-            },
-            m);
+  scanLines(
+      begin, n,
+      [p, n](size_t& i, char16_t* out) {
+        if (i + 1 < n) {
+          out[0] = kBigEndian ? static_cast<char16_t>((p[i] << 8) | p[i + 1])
+                              : static_cast<char16_t>(p[i] | (p[i + 1] << 8));
+          i += 2;
+        } else {
+          out[0] = byteEscape(p[i]);  // the odd last byte, as the loader keeps it
+          i += 1;
+        }
+        return 1;
+      },
+      m);
 }
 
 // True when the 8 bytes are ASCII and none is a CR or LF: each is one unit of its own.
@@ -159,24 +160,25 @@ inline bool plainAscii8(const unsigned char* p) {
 void scanUtf8(const std::string& bytes, size_t begin, UnitMapper& m) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t n = bytes.size();
-  scanLines(begin, n,
-            [p, n](size_t& i, char16_t* out) {
-              if (p[i] < 0x80) {
-                out[0] = p[i++];
-                return 1;
-              }
-              return static_cast<int>(codec::decodeUtf8Sequence(p, n, i, out) - out);
-            },
-            m,
-            [p, n](size_t& i, UnitMapper& mapper) {
-              // Far from the next replacement, runs of plain ASCII are only counted.
-              int64_t room = mapper.freeUnits();
-              while (room >= 8 && n - i >= 8 && plainAscii8(p + i)) {
-                i += 8;
-                room -= 8;
-                mapper.skip(8);
-              }
-            });
+  scanLines(
+      begin, n,
+      [p, n](size_t& i, char16_t* out) {
+        if (p[i] < 0x80) {
+          out[0] = p[i++];
+          return 1;
+        }
+        return static_cast<int>(codec::decodeUtf8Sequence(p, n, i, out) - out);
+      },
+      m,
+      [p, n](size_t& i, UnitMapper& mapper) {
+        // Far from the next replacement, runs of plain ASCII are only counted.
+        int64_t room = mapper.freeUnits();
+        while (room >= 8 && n - i >= 8 && plainAscii8(p + i)) {
+          i += 8;
+          room -= 8;
+          mapper.skip(8);
+        }
+      });
 }
 
 // Other code pages: each line (up to a CR or LF byte) decoded as a whole, then every
@@ -195,9 +197,8 @@ bool scanCodePage(const std::string& bytes, UnitMapper& m) {
     const std::u16string line = decodeCodePage(std::string_view(bytes).substr(pos, end - pos));
     size_t at = pos;
     for (size_t k = 0; k < line.size();) {
-      const size_t len = (U16_IS_LEAD(line[k]) && k + 1 < line.size() && U16_IS_TRAIL(line[k + 1]))
-                             ? 2
-                             : 1;
+      const size_t len =
+          (U16_IS_LEAD(line[k]) && k + 1 < line.size() && U16_IS_TRAIL(line[k + 1])) ? 2 : 1;
       const std::string enc = encodeCodePage(std::u16string_view(line).substr(k, len));
       if (enc.empty() || bytes.compare(at, enc.size(), enc) != 0) return false;
       for (size_t u = 0; u < len; ++u) {
@@ -216,16 +217,17 @@ bool scanCodePage(const std::string& bytes, UnitMapper& m) {
   std::vector<size_t> unitAtByte(bytes.size() + 1, SIZE_MAX);
   for (size_t u = 0; u < units.size(); ++u)
     if (unitAtByte[charStart[u]] == SIZE_MAX) unitAtByte[charStart[u]] = u;
-  scanLines(0, bytes.size(),
-            [&](size_t& i, char16_t* out) {
-              next = unitAtByte[i];
-              int n = 0;
-              const size_t s = charStart[next];
-              while (next < units.size() && charStart[next] == s && n < 2) out[n++] = units[next++];
-              i = charEnd[next - 1];
-              return n;
-            },
-            m);
+  scanLines(
+      0, bytes.size(),
+      [&](size_t& i, char16_t* out) {
+        next = unitAtByte[i];
+        int n = 0;
+        const size_t s = charStart[next];
+        while (next < units.size() && charStart[next] == s && n < 2) out[n++] = units[next++];
+        i = charEnd[next - 1];
+        return n;
+      },
+      m);
   return true;
 }
 
@@ -490,8 +492,10 @@ CaseShape shapeOf(const std::u16string& m) {
     const bool isUp = u_isUUppercase(c) || u_istitle(c);
     const bool isLow = u_isULowercase(c);
     if (!isUp && !isLow) continue;
-    if (letters == 0) firstUpper = isUp;
-    else if (!isLow) restLower = false;
+    if (letters == 0)
+      firstUpper = isUp;
+    else if (!isLow)
+      restLower = false;
     ++letters;
     upper += isUp;
     lower += isLow;
@@ -511,8 +515,9 @@ std::u16string mapCase(const std::u16string& s, bool upper) {
     auto* dst = reinterpret_cast<UChar*>(out.data());
     const auto* src = reinterpret_cast<const UChar*>(s.data());
     const int32_t cap = static_cast<int32_t>(out.size());
-    const int32_t len = upper ? u_strToUpper(dst, cap, src, static_cast<int32_t>(s.size()), "", &err)
-                              : u_strToLower(dst, cap, src, static_cast<int32_t>(s.size()), "", &err);
+    const int32_t len = upper
+                            ? u_strToUpper(dst, cap, src, static_cast<int32_t>(s.size()), "", &err)
+                            : u_strToLower(dst, cap, src, static_cast<int32_t>(s.size()), "", &err);
     if (err == U_BUFFER_OVERFLOW_ERROR) {
       out.assign(static_cast<size_t>(len) + 1, u'\0');
       continue;

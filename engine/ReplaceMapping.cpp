@@ -1,7 +1,5 @@
 // Applying replacements to a file's bytes: positions of the loaded text mapped back onto
-// the bytes as they stand, and the case of a match kept on its replacement.
-#include <unicode/uchar.h>
-#include <unicode/ustring.h>
+// the bytes as they stand, in the file's own encoding and line breaks.
 #include <unicode/utf16.h>
 
 #include <algorithm>

@@ -225,21 +225,42 @@ DiffResult diffDense(std::span<const uint32_t> a, std::span<const uint32_t> b, s
 template <typename View>
 DiffResult diffLinesOf(const std::vector<View>& oldLines, const std::vector<View>& newLines,
                        uint64_t budget) {
-  std::unordered_map<View, uint32_t> ids;
-  ids.reserve(oldLines.size() + newLines.size());
-  auto intern = [&ids](const std::vector<View>& lines) {
+  // An open-addressing table of the distinct lines (a node per line would cost more than
+  // the whole comparison): each slot holds the line's id + 1, 0 when free.
+  const size_t total = oldLines.size() + newLines.size();
+  size_t capacity = 16;
+  while (capacity < 2 * total) capacity <<= 1;
+  std::vector<uint32_t> slots(capacity, 0);
+  std::vector<View> distinct;
+  std::vector<size_t> distinctHash;
+  const std::hash<View> hasher;
+  auto intern = [&](const std::vector<View>& lines) {
     std::vector<uint32_t> out;
     out.reserve(lines.size());
     for (const View& line : lines) {
-      auto [it, added] = ids.try_emplace(line, static_cast<uint32_t>(ids.size()));
-      (void)added;
-      out.push_back(it->second);
+      const size_t h = hasher(line);
+      size_t at = h & (capacity - 1);
+      while (true) {
+        const uint32_t slot = slots[at];
+        if (slot == 0) {
+          slots[at] = static_cast<uint32_t>(distinct.size()) + 1;
+          out.push_back(static_cast<uint32_t>(distinct.size()));
+          distinct.push_back(line);
+          distinctHash.push_back(h);
+          break;
+        }
+        if (distinctHash[slot - 1] == h && distinct[slot - 1] == line) {
+          out.push_back(slot - 1);
+          break;
+        }
+        at = (at + 1) & (capacity - 1);
+      }
     }
     return out;
   };
   const std::vector<uint32_t> a = intern(oldLines);
   const std::vector<uint32_t> b = intern(newLines);
-  return diffDense(a, b, ids.size(), budget);
+  return diffDense(a, b, distinct.size(), budget);
 }
 
 template <typename Ch>

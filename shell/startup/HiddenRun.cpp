@@ -318,7 +318,8 @@ int runHidden(const QStringList& args) {
       stamps.windowNumber = p->run.windowNumber();
       stamps.runStartTime = p->run.startTime();
       const bool replace = p->startReplace && !interrupted && isReplaceMode(p->doc.mode()) &&
-                           p->replace.start(p->job.words, p->run.settings(), stamps, p->doc.Results);
+                           p->replace.start(p->job.words, p->run.settings(), stamps, p->doc.Results,
+                                           p->run.codePageAtStart());
       if (!replace) oneEnded();
     });
   }

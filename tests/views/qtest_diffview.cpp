@@ -311,6 +311,24 @@ class DiffViewTest : public QObject {
     QCOMPARE(w->caretRow(), 0);
   }
 
+  void twoEmptyFiles_data() {
+    QTest::addColumn<int>("view");
+    QTest::newRow("text") << 0;
+    QTest::newRow("hex") << 1;
+    QTest::newRow("columns") << 3;
+  }
+  void twoEmptyFiles() {
+    QFETCH(int, view);
+    DiffWindow w = open(QByteArray(), QByteArray(), view);
+    QVERIFY(w);
+    QCOMPARE(w->model().rowCount(), 0);
+    QCOMPARE(w->differenceCount(), 0);
+    QCOMPARE(w->statusText(), QStringLiteral("No differences."));
+    QCOMPARE(w->originalPane()->lineNumberOfRow(0), 0);
+    w->LastDifference();
+    QCOMPARE(w->currentDifference(), -1);
+  }
+
   void eachBuildLoadsTheTextItsWay() {
     // The same two lines as UTF-16 with a byte-order mark and as UTF-8 with CR LF.
     const QByteArray utf16("\xFF\xFEo\0n\0e\0\n\0t\0w\0o\0\n\0", 18);

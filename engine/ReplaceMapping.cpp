@@ -129,12 +129,15 @@ template <bool kBigEndian>
 void scanUtf16(const std::string& bytes, size_t begin, UnitMapper& m) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t n = bytes.size();
+  auto unitAt = [p](size_t i) {
+    return kBigEndian ? static_cast<char16_t>((p[i] << 8) | p[i + 1])
+                      : static_cast<char16_t>(p[i] | (p[i + 1] << 8));
+  };
   scanLines(
       begin, n,
-      [p, n](size_t& i, char16_t* out) {
+      [p, n, unitAt](size_t& i, char16_t* out) {
         if (i + 1 < n) {
-          out[0] = kBigEndian ? static_cast<char16_t>((p[i] << 8) | p[i + 1])
-                              : static_cast<char16_t>(p[i] | (p[i + 1] << 8));
+          out[0] = unitAt(i);
           i += 2;
         } else {
           out[0] = byteEscape(p[i]);  // the odd last byte, as the loader keeps it
@@ -142,7 +145,19 @@ void scanUtf16(const std::string& bytes, size_t begin, UnitMapper& m) {
         }
         return 1;
       },
-      m);
+      m,
+      [n, unitAt](size_t& i, UnitMapper& mapper) {
+        // Far from the next replacement, units other than CR and LF are only counted.
+        const int64_t room = mapper.freeUnits();
+        int64_t k = 0;
+        while (k < room && i + 1 < n) {
+          const char16_t u = unitAt(i);
+          if (u == u'\r' || u == u'\n') break;
+          i += 2;
+          ++k;
+        }
+        mapper.skip(k);
+      });
 }
 
 // True when the 8 bytes are ASCII and none is a CR or LF: each is one unit of its own.

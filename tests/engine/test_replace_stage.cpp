@@ -495,7 +495,11 @@ TEST_F(Stage, MissingDestinationFoldersAreMade) {
 // Random texts with every kind of line break, multi-byte and undecodable bytes: the
 // changed file, loaded again, is the loaded text with the replacements made, so every
 // byte outside them came through (the wide build maps each position back to its byte).
-TEST(ApplyReplacements, RandomTextsAgreeWithTheLoader) {
+class RandomTexts : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RandomTexts, AgreeWithTheLoader) {
+  const bool asUtf16 = GetParam();
+  if (asUtf16 && !kWideBuild) GTEST_SKIP() << "positions of decoded text";
   TempDir temp;
   std::mt19937 rng(42);
   const std::vector<std::string> pieces = {"a",
@@ -516,6 +520,7 @@ TEST(ApplyReplacements, RandomTextsAgreeWithTheLoader) {
     for (int i = 0; i < count; ++i)
       bytes += pieces[std::uniform_int_distribution<size_t>(0, pieces.size() - 1)(rng)];
     if (bytes.size() >= 2 && (bytes.compare(0, 2, "\xFF\xFE") == 0)) bytes.insert(0, "x");
+    if (asUtf16) bytes = utf16le(utf8ToUtf16(bytes));  // the same text with a mark
     const std::string path = temp.path() + "/r.txt";
     writeBytes(path, bytes);
     const TString text = loadText(path, false, 0).text;
@@ -550,6 +555,9 @@ TEST(ApplyReplacements, RandomTextsAgreeWithTheLoader) {
     ASSERT_EQ(loadText(path, false, 0).text, expected) << "round " << round;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(ApplyReplacements, RandomTexts, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Utf16" : "Utf8"; });
 
 TEST(ChangedCopyPath, DestinationAndName) {
   EXPECT_EQ(changedCopyPath("/d/", "/s/sub/a.txt"), "/d/a.txt");

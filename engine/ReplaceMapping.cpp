@@ -282,6 +282,48 @@ TString matchedText(const Placed& e, const std::string& original) {
   return matchedTextT<TChar>(e, original);
 }
 
+// The file's own line break (its first one): a replacement text with line breaks takes
+// it over, so that the file keeps one style (a text from the word list, or a match of
+// the loaded text, has CR LF). Empty when the file has none.
+TString fileLineBreak(const std::string& original) {
+  size_t body = 0;
+  const Encoding enc = encodingOf(original, body);
+  auto style = [](bool cr, bool lf) { return T(cr && lf ? "\r\n" : cr ? "\r" : "\n"); };
+  if (kWideBuild && (enc == Encoding::Utf16Le || enc == Encoding::Utf16Be)) {
+    auto unit = [&](size_t i) -> char16_t {
+      const auto a = static_cast<unsigned char>(original[i]);
+      const auto b = static_cast<unsigned char>(original[i + 1]);
+      return enc == Encoding::Utf16Le ? char16_t(a | (b << 8)) : char16_t((a << 8) | b);
+    };
+    for (size_t i = body; i + 1 < original.size(); i += 2) {
+      const char16_t u = unit(i);
+      if (u == u'\n') return style(false, true);
+      if (u == u'\r') return style(true, i + 3 < original.size() && unit(i + 2) == u'\n');
+    }
+    return {};
+  }
+  const size_t at = original.find_first_of("\r\n", body);
+  if (at == std::string::npos) return {};
+  if (original[at] == '\n') return style(false, true);
+  return style(true, at + 1 < original.size() && original[at + 1] == '\n');
+}
+
+// Every CR LF, CR and LF of text as the file's break.
+TString withLineBreak(const TString& text, const TString& lineBreak) {
+  if (lineBreak.empty() || text.find_first_of(T("\r\n")) == TString::npos) return text;
+  TString out;
+  out.reserve(text.size() + 8);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == TChar('\r') || text[i] == TChar('\n')) {
+      if (text[i] == TChar('\r') && i + 1 < text.size() && text[i + 1] == TChar('\n')) ++i;
+      out += lineBreak;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 bool placeWide(const std::string& original, std::vector<Placed>& edits, Encoding& enc,
                std::string& reason) {
   size_t body = 0;
@@ -367,6 +409,13 @@ ApplyResult applyReplacements(const std::string& original,
     size_t cursor = 0;
     const TString* lastText = nullptr;
     std::string lastEncoded;
+    bool breakKnown = false;
+    TString lineBreak;
+    auto fitBreaks = [&](const TString& text) {
+      if (text.find_first_of(T("\r\n")) == TString::npos) return text;
+      if (!breakKnown) lineBreak = fileLineBreak(original), breakKnown = true;
+      return withLineBreak(text, lineBreak);
+    };
     for (const Placed& e : edits) {
       // Two matches that share one character of two units: the second one waits.
       if (e.byteStart < cursor) {
@@ -383,11 +432,11 @@ ApplyResult applyReplacements(const std::string& original,
           onMatch.SearchText = matched;
           text = effectiveReplacement(onMatch, r.regex);
         }
-        out += encodeAs(enc, r.keepCase ? keepCaseOf(matched, text) : text);
+        out += encodeAs(enc, fitBreaks(r.keepCase ? keepCaseOf(matched, text) : text));
       } else {
         // The matches of one rule share their text: encode it once.
         if (!lastText || *lastText != r.text) {
-          lastEncoded = encodeAs(enc, r.text);
+          lastEncoded = encodeAs(enc, fitBreaks(r.text));
           lastText = &r.text;
         }
         out += lastEncoded;

@@ -154,6 +154,8 @@ std::vector<ContentCase> contentCases() {
   sub.SubMatchText = T("red");
   TWordObj regexSub = regex("colou?r red", "blue");
   regexSub.SubMatchText = T("red");
+  TWordObj regexSubAcross = regex("a\\r\\nb", "X");
+  regexSubAcross.SubMatchText = T("a");
   TWordObj keepSub = with(regex("[a-z]+ red", "blue"), keep);
   keepSub.SubMatchText = T("red");
   return {
@@ -187,6 +189,10 @@ std::vector<ContentCase> contentCases() {
       {"CrLfKept", "one\r\ntwo\r\n", {plain("two", "2")}, "one\r\n2\r\n", 1},
       {"MixedBreaksKept", "a\nb\r\nc\rd x", {plain("x", "y")}, "a\nb\r\nc\rd y", 1},
       {"EndWithoutBreak", "abc foo", {plain("foo", "bar")}, "abc bar", 1},
+      // Line breaks of a replacement take the file's own form.
+      {"ReplacementBreaksTakeLf", "a x\nb", {plain("x", "1\r\n2\r3")}, "a 1\n2\n3\nb", 1},
+      {"ReplacementBreaksTakeCrLf", "a x\r\nb", {plain("x", "1\n2")}, "a 1\r\n2\r\nb", 1},
+      {"ReplacementBreaksAsGivenWithoutAny", "a x", {plain("x", "1\n2")}, "a 1\n2", 1},
       {"InvalidUtf8RoundTrips",
        "caf\xE9 foo \xFF\xFE end\x80",
        {plain("foo", "bar")},
@@ -198,11 +204,14 @@ std::vector<ContentCase> contentCases() {
       // Positions in the decoded text: only the wide build has them.
       {"Utf16LeMark", utf16le(u"a b c\r\n"), {plain("b", "xyz")}, utf16le(u"a xyz c\r\n"), 1, 0,
        true},
+      {"Utf16BreakTaken", utf16le(u"a b\rc"), {plain("b", "1\r\n2")}, utf16le(u"a 1\r2\rc"), 1, 0,
+       true},
       {"Utf16BeMark", utf16be(u"a b\nc"), {plain("b", "\xC3\xA9")}, utf16be(u"a \u00e9\nc"), 1,
        0, true},
       {"Utf16OddLastByte", utf16le(u"ab") + "\x41", {plain("b", "c")}, utf16le(u"ac") + "\x41", 1,
        0, true},
       {"MatchTakesLoneLf", "a\nb", {regex("a\\r\\nb", "X")}, "X", 1, 0, true},
+      {"SubMatchAcrossLfKeepsLf", "a\nb a\nb", {regexSubAcross}, "X\nb X\nb", 2, 0, true},
       {"MatchOfAddedFinalBreak", "abc foo", {regex("foo\\r\\n", "bar")}, "abc bar", 1, 0, true},
       {"SurrogatePairKept", "\xF0\x9F\x98\x80 x \xF0\x9F\x98\x80", {plain("x", "y")},
        "\xF0\x9F\x98\x80 y \xF0\x9F\x98\x80", 1, 0, true},

@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/CodePage.h"
 #include "engine/FileIo.h"
 #include "engine/Formats.h"
 #include "engine/MatchEngine.h"
@@ -140,6 +141,8 @@ ReplaceFileResult replaceChecked(const ReplaceContext& ctx, const ReplaceFileInp
   }
   if (result.destPath.empty()) return fail(result, "it has no destination folder");
   if (!ctx.words || !ctx.settings) return fail(result, "the run has no rules");
+  if (!ctx.codePage.empty() && ctx.codePage != systemCodePage())
+    return fail(result, "the code page changed after the search");
 
   // The replacements, rule by rule in list order (ties go to the earlier rule).
   std::unique_ptr<RegexObj> ownRegex;

@@ -35,7 +35,8 @@
 //    The replacement is written in the file's encoding (UTF-16 LE/BE, UTF-8, or the
 //    system code page).
 //  - A file whose size or last-write time differ from the search's record changed
-//    after the search; it is not written (Failed), as its positions no longer hold.
+//    after the search; it is not written (Failed), as its positions no longer hold. The
+//    same holds for every file when the code page is not the one of the search.
 
 #include <atomic>
 #include <cstdint>
@@ -70,6 +71,7 @@ struct ReplaceContext {
   const RunSettings* settings = nullptr;  // tempDir (position files), regex modifiers
   JobStamps stamps;                       // windowNumber, runStartTime
   RegexObj* regex = nullptr;              // for effective replacements; null: a private one
+  std::string codePage;  // the code page at the search (empty: not checked)
 };
 
 enum class ReplaceOutcome { Replaced, Unchanged, Skipped, Failed };

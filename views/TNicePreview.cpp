@@ -24,6 +24,17 @@ bool usableZoom(double z) {
 
 int ceilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : 0; }
 
+// Replays a page at sx, sy page pixels per device unit. A picture scales itself by the
+// target's resolution over its own when played (a 1200 dpi printer: 12.5 times), so that
+// is taken out again here.
+void playScaled(QPainter& painter, const QPicture& page, double sx, double sy) {
+  const QPaintDevice* device = painter.device();
+  const double fx = double(device->logicalDpiX()) / page.logicalDpiX();
+  const double fy = double(device->logicalDpiY()) / page.logicalDpiY();
+  painter.scale(sx / fx, sy / fy);
+  painter.drawPicture(0, 0, page);
+}
+
 }  // namespace
 
 QCursor magnifierCursor(bool zoomIn) {
@@ -341,8 +352,7 @@ void TNicePreview::renderBuffer() {
         p.save();
         p.setClipRect(r);
         p.translate(r.topLeft());
-        p.scale(sx, sy);
-        p.drawPicture(0, 0, *pages_[static_cast<size_t>(i)]);
+        playScaled(p, *pages_[static_cast<size_t>(i)], sx, sy);
         p.restore();
       }
       p.setPen(QPen(i == selected_ ? Qt::red : Qt::black, 0));
@@ -471,8 +481,7 @@ bool TNicePreview::print(QPrinter& printer, Range range, int from, int to) {
     }
     p.save();
     p.translate(left, target.top());
-    p.scale(scale, scale);
-    p.drawPicture(0, 0, *pages_[static_cast<size_t>(pages[k])]);
+    playScaled(p, *pages_[static_cast<size_t>(pages[k])], scale, scale);
     p.restore();
   }
   return p.end();

@@ -384,6 +384,28 @@ TEST_F(Stage, ChangedSinceTheSearchIsRefused) {
   EXPECT_NE(r.reason.find("changed"), std::string::npos) << r.reason;
 }
 
+TEST_F(Stage, AnotherCodePageThanTheSearchsIsRefused) {
+  words = {plain("foo", "bar")};
+  const std::string path = src + "a.txt";
+  writeBytes(path, "caf\xE9 foo");
+  ASSERT_EQ(search(path), 1);
+  ReplaceContext ctx;
+  ctx.words = &words;
+  ctx.settings = &settings;
+  ctx.stamps.windowNumber = kWindow;
+  ctx.codePage = "windows-1252";  // the search decoded with it; now the code page is another
+  ReplaceFileInput in;
+  in.fullPath = in.textFile = path;
+  in.destDir = dest;
+  in.fileNumber = kFileNumber;
+  const ReplaceFileResult r = replaceInFile(ctx, in);
+  EXPECT_EQ(r.outcome, ReplaceOutcome::Failed);
+  EXPECT_NE(r.reason.find("code page"), std::string::npos) << r.reason;
+  EXPECT_FALSE(fs::exists(dest + "a.txt"));
+  ctx.codePage = systemCodePage();
+  EXPECT_EQ(replaceInFile(ctx, in).outcome, ReplaceOutcome::Replaced);
+}
+
 TEST_F(Stage, DamagedPositionFileFails) {
   words = {plain("foo", "bar")};
   const std::string path = src + "a.txt";

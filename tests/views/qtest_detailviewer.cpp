@@ -592,6 +592,32 @@ class DetailViewerTest : public QObject {
     QCOMPARE(urls, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/data/docs"))});
   }
 
+  void openForAResult() {
+    QTemporaryDir dir;
+    const std::string temp = dir.path().toStdString() + "/";
+    QFile out(QString::fromStdString(temp + "r.txt"));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("find me\r\n");
+    out.close();
+    TFoundFileRec r;
+    r.fullPath = r.textFile = temp + "r.txt";
+    QStringList messages;
+    viewServices().showMessage = [&](QWidget*, const QString& t) { messages << t; };
+    QPointer<TDetailF> f = TDetailF::openFor(r, {}, temp, 1, kDetailHex, 0, QString());
+    QVERIFY(f);
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->windowTitle(), QStringLiteral("Detail View - ") + pathToQString(r.fullPath));
+    QVERIFY(f->TextArea->toPlainText().startsWith(QStringLiteral(";00000  66 69 6E 64")));
+    f->close();
+    QTRY_VERIFY(f.isNull());
+    QVERIFY(messages.isEmpty());
+    // An unreadable file: its error is shown and no viewer opens.
+    r.fullPath = r.textFile = temp + "gone.txt";
+    QVERIFY(!TDetailF::openFor(r, {}, temp, 1, kDetailNormal, 0, QString()));
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages[0].startsWith(QStringLiteral("Can not reading file")));
+  }
+
   // ---- pictures ------------------------------------------------------------------------
 
   void pictures_data() {

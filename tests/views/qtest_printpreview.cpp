@@ -61,6 +61,15 @@ QPoint visiblePointOf(const TNicePreview& preview, int i) {
   return preview.pageRect(i).intersected(preview.viewportRect()).center();
 }
 
+QString pdfText(const QString& pdf) {
+  const QString toText = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (toText.isEmpty()) return QStringLiteral("no pdftotext");
+  QProcess p;
+  p.start(toText, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+  if (!p.waitForFinished(60000)) return QStringLiteral("pdftotext hangs");
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 int pdfPages(const QString& pdf, QString* title = nullptr) {
   const QString info = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
   if (info.isEmpty()) return -2;
@@ -440,13 +449,17 @@ class PrintPreviewTest : public QObject {
     QTest::addColumn<int>("to");
     QTest::addColumn<int>("pages");
     QTest::addColumn<QString>("title");
-    QTest::newRow("all pages") << int(QPrinter::AllPages) << -1 << 0 << 0 << 5 << "Matches Report";
+    QTest::addColumn<QStringList>("printed");  // the page labels that reached the paper
+    const QStringList all{"Page 1", "Page 2", "Page 3", "Page 4", "Page 5"};
+    QTest::newRow("all pages") << int(QPrinter::AllPages) << -1 << 0 << 0 << 5 << "Matches Report" << all;
     QTest::newRow("the selected page") << int(QPrinter::Selection) << 2 << 0 << 0 << 1
-                                       << "Matches Report - Page 3";
-    QTest::newRow("selection without a selected page prints the first") << int(QPrinter::Selection) << -1 << 0 << 0 << 1
-                                                                       << "Matches Report - Page 1";
-    QTest::newRow("from two to four") << int(QPrinter::PageRange) << 0 << 2 << 4 << 3 << "Matches Report";
-    QTest::newRow("to past the end") << int(QPrinter::PageRange) << 0 << 4 << 9 << 2 << "Matches Report";
+                                       << "Matches Report - Page 3" << QStringList{"Page 3"};
+    QTest::newRow("selection without a selected page prints the first")
+        << int(QPrinter::Selection) << -1 << 0 << 0 << 1 << "Matches Report - Page 1" << QStringList{"Page 1"};
+    QTest::newRow("from two to four") << int(QPrinter::PageRange) << 0 << 2 << 4 << 3 << "Matches Report"
+                                      << QStringList{"Page 2", "Page 3", "Page 4"};
+    QTest::newRow("to past the end") << int(QPrinter::PageRange) << 0 << 4 << 9 << 2 << "Matches Report"
+                                     << QStringList{"Page 4", "Page 5"};
   }
   void printRanges() {
     QFETCH(int, range);
@@ -455,6 +468,7 @@ class PrintPreviewTest : public QObject {
     QFETCH(int, to);
     QFETCH(int, pages);
     QFETCH(QString, title);
+    QFETCH(QStringList, printed);
     const QString pdf = tmp.filePath(QStringLiteral("%1.pdf").arg(QTest::currentDataTag()));
     int minPage = 0, maxPage = 0;
     bool selection = false;
@@ -479,6 +493,11 @@ class PrintPreviewTest : public QObject {
     QString docTitle;
     QCOMPARE(pdfPages(pdf, &docTitle), pages);
     QCOMPARE(docTitle, title);
+    // The pages are on the paper, in order, each on its own sheet.
+    QStringList sheets = pdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    for (QString& sheet : sheets) sheet = sheet.simplified();
+    sheets.removeAll(QString());
+    QCOMPARE(sheets, printed);
     const QString shots = qEnvironmentVariable("QUILLON_SHOT_DIR");
     if (!shots.isEmpty()) QFile::copy(pdf, shots + QStringLiteral("/preview-") + QFileInfo(pdf).fileName());
   }

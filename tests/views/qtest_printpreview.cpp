@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -602,6 +603,18 @@ class PrintPreviewTest : public QObject {
     drawPages(*win.Preview, 2);
     win.close();
     QCOMPARE(win.Preview->pageCount(), 0);
+  }
+
+  void showNewFreesItselfWhenClosed() {
+    QPointer<TPreviewF> win = TPreviewF::showNew(nullptr, QStringLiteral("Report"));
+    QVERIFY(win);
+    QVERIFY(win->isVisible());
+    QCOMPARE(win->Preview->title(), QStringLiteral("Report"));
+    QCOMPARE(win->Preview->pageCount(), 0);
+    drawPages(*win->Preview, 2);
+    QCOMPARE(win->PagePanel->text(), QStringLiteral("Page 0 of 2"));
+    win->close();
+    QTRY_VERIFY(win.isNull());
   }
 
   // With QUILLON_SHOT_DIR set, leaves pictures of the window there to be looked at.

@@ -30,8 +30,8 @@ constexpr size_t kTargetBytes = 32u << 20;
 constexpr int kWindow = 1;
 constexpr int kFileNumber = 1;
 
-const char* const kCommon[] = {"the",  "search", "of",   "and",  "file", "text",  "window",
-                               "line", "rule",   "with", "in",   "a",    "group", "value"};
+const char* const kCommon[] = {"the",  "search", "of",   "and", "file", "text",  "window",
+                               "line", "rule",   "with", "in",  "a",    "group", "value"};
 
 struct Fixture {
   std::string dir;
@@ -93,7 +93,8 @@ struct Fixture {
     TString w, l;
     const FilePassResult r = runFilePass(ctx, loaded.text, w, l);
     std::vector<TextReplacement> edits;
-    for (const MatchEntry& m : r.matches) edits.push_back({m.position, m.length, words[0].ReplaceText});
+    for (const MatchEntry& m : r.matches)
+      edits.push_back({m.position, m.length, words[0].ReplaceText});
     return edits;
   }
 };

@@ -149,6 +149,24 @@ class MatchesWindowTest : public QObject {
     QCOMPARE(s.height(), 60);
   }
 
+  void wideSectionWidensLineColumn_data() {
+    QTest::addColumn<int>("sectionWidth");
+    QTest::addColumn<int>("column1");
+    QTest::newRow("narrow") << 400 << 530;
+    QTest::newRow("just-530") << 610 << 530;
+    QTest::newRow("wide") << 1000 << 920;
+  }
+  void wideSectionWidensLineColumn() {
+    QFETCH(int, sectionWidth);
+    QFETCH(int, column1);
+    TMatchesSection s(0, QStringLiteral("/x/a.txt"), {QStringLiteral("1;0,16777215;a;")});
+    s.resize(sectionWidth, s.height());
+    s.show();  // a hidden widget gets its resize when shown
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    QCOMPARE(s.grid()->columnWidth(1), column1);
+    QCOMPARE(s.grid()->columnWidth(0), kMatchesColumn0Width);
+  }
+
   void splitRecord_data() {
     QTest::addColumn<QString>("record");
     QTest::addColumn<QString>("number");

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "views/TNicePreview.h"
+#include "views/TPreviewF.h"
 #include "views/ViewServices.h"
 
 namespace quillon {
@@ -138,6 +140,24 @@ int drawFileListPages(const std::function<QPainter*()>& newPage,
   return int(pages.size());
 }
 
+void drawFileList(TNicePreview& preview, const QList<QPair<QString, int>>& sections,
+                  const std::vector<ListRow>& rows, const QFont& font) {
+  preview.begin();
+  drawFileListPages([&preview] { return preview.newPage(); }, [&preview] { preview.endPage(); },
+                    preview.pageSize(), preview.margins(), sections, rows, font);
+}
+
+TPreviewF* showFileListPreview(QWidget* parent, const QList<QPair<QString, int>>& sections,
+                               const std::vector<ListRow>& rows, const QFont& font,
+                               const QString& title) {
+  auto* window = new TPreviewF(parent);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  if (!title.isEmpty()) window->Preview->setTitle(title);
+  window->show();
+  drawFileList(*window->Preview, sections, rows, font);
+  return window;
+}
+
 bool printReport(QWidget* parent, const QTextDocument& doc, const QString& title) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(title);
@@ -150,6 +170,7 @@ bool printReport(QWidget* parent, const QTextDocument& doc, const QString& title
   auto paginate = [&]() {
     std::unique_ptr<QTextDocument> copy(doc.clone());
     copy->documentLayout()->setPaintDevice(&printer);
+    copy->setDefaultFont(doc.defaultFont());
     copy->setDocumentMargin(0);
     QTextOption wrap = copy->defaultTextOption();
     wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -163,31 +184,9 @@ bool printReport(QWidget* parent, const QTextDocument& doc, const QString& title
     return false;
   }
 
-  std::unique_ptr<QTextDocument> copy = paginate();
-  const QSizeF page = copy->pageSize();
-  const int count = std::max(copy->pageCount(), 1);
-  int from = 1, to = count;
-  if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-    from = std::max(printer.fromPage(), 1);
-    to = std::min(printer.toPage() > 0 ? printer.toPage() : count, count);
-  }
-  if (from > to) return false;
-
-  QPainter painter;
-  if (!painter.begin(&printer)) return false;
-  for (int i = from; i <= to; ++i) {
-    if (i > from) printer.newPage();
-    painter.save();
-    const QRectF view(0, (i - 1) * page.height(), page.width(), page.height());
-    painter.translate(0, -view.top());
-    QAbstractTextDocumentLayout::PaintContext ctx;
-    ctx.clip = view;
-    ctx.palette.setColor(QPalette::Text, Qt::black);
-    painter.setClipRect(view);
-    copy->documentLayout()->draw(&painter, ctx);
-    painter.restore();
-  }
-  return painter.end();
+  // A document with a page size prints its own pages, the chosen range among them.
+  paginate()->print(&printer);
+  return printer.printerState() != QPrinter::Error;
 }
 
 }  // namespace quillon

@@ -30,6 +30,7 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
+class QTreeWidget;
 
 namespace quillon {
 
@@ -109,7 +110,7 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   void StartReplaceClick();
   ReplaceRun* replaceRun() { return replace_.get(); }
   bool replacing() const;
-  QListWidget* ReplaceOutcomesW = nullptr;
+  QTreeWidget* ReplaceOutcomesW = nullptr;
   QLabel* ReplaceProgressLbl = nullptr;
   QProgressBar* ReplaceProgressBar = nullptr;
   // Null once the closing sequence has freed it.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -151,11 +152,20 @@ std::vector<ContentCase> contentCases() {
   auto searchOnly = [](TWordObj& w) { w.SearchOnly = true; };
   TWordObj sub = plain("colour red", "blue");
   sub.SubMatchText = T("red");
+  TWordObj regexSub = regex("colou?r red", "blue");
+  regexSub.SubMatchText = T("red");
+  TWordObj regexSubAcross = regex("a\\r\\nb", "X");
+  regexSubAcross.SubMatchText = T("a");
+  TWordObj keepSub = with(regex("[a-z]+ red", "blue"), keep);
+  keepSub.SubMatchText = T("red");
   return {
       {"Plain", "one two\r\ntwo three\r\n", {plain("two", "2")}, "one 2\r\n2 three\r\n", 2},
       {"LongerAndShorter", "aXb aXb", {plain("X", "xyz"), plain("b", "")}, "axyz axyz", 4},
       {"Regex", "id=12 id=345;", {regex("[0-9]+", "N")}, "id=N id=N;", 2},
       {"SubMatch", "a colour red here", {sub}, "a colour blue here", 1},
+      // A pattern's sub-match is replaced in the text found, not in the pattern.
+      {"RegexSubMatch", "a color red, a colour red", {regexSub}, "a color blue, a colour blue", 2},
+      {"RegexSubMatchKeepCase", "BIG RED, small red", {keepSub}, "BIG BLUE, small blue", 2},
       {"KeepCase",
        "hello HELLO Hello hElLo",
        {with(plain("hello", "world"), keep)},
@@ -179,25 +189,60 @@ std::vector<ContentCase> contentCases() {
       {"CrLfKept", "one\r\ntwo\r\n", {plain("two", "2")}, "one\r\n2\r\n", 1},
       {"MixedBreaksKept", "a\nb\r\nc\rd x", {plain("x", "y")}, "a\nb\r\nc\rd y", 1},
       {"EndWithoutBreak", "abc foo", {plain("foo", "bar")}, "abc bar", 1},
+      // Line breaks of a replacement take the file's own form.
+      {"ReplacementBreaksTakeLf", "a x\nb", {plain("x", "1\r\n2\r3")}, "a 1\n2\n3\nb", 1},
+      {"ReplacementBreaksTakeCrLf", "a x\r\nb", {plain("x", "1\n2")}, "a 1\r\n2\r\nb", 1},
+      {"ReplacementBreaksAsGivenWithoutAny", "a x", {plain("x", "1\n2")}, "a 1\n2", 1},
       {"InvalidUtf8RoundTrips",
        "caf\xE9 foo \xFF\xFE end\x80",
        {plain("foo", "bar")},
        "caf\xE9 bar \xFF\xFE end\x80",
        1},
       {"SysVarInReplacement", "name: X", {plain("X", "@svFILENAMENOEXT")}, "name: a", 1},
-      {"Utf8MarkKept", "\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F foo", {plain("foo", "\xC3\xA4")},
-       "\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F \xC3\xA4", 1},
+      {"Utf8MarkKept",
+       "\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F foo",
+       {plain("foo", "\xC3\xA4")},
+       "\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F \xC3\xA4",
+       1},
       // Positions in the decoded text: only the wide build has them.
-      {"Utf16LeMark", utf16le(u"a b c\r\n"), {plain("b", "xyz")}, utf16le(u"a xyz c\r\n"), 1, 0,
+      {"Utf16LeMark",
+       utf16le(u"a b c\r\n"),
+       {plain("b", "xyz")},
+       utf16le(u"a xyz c\r\n"),
+       1,
+       0,
        true},
-      {"Utf16BeMark", utf16be(u"a b\nc"), {plain("b", "\xC3\xA9")}, utf16be(u"a \u00e9\nc"), 1,
-       0, true},
-      {"Utf16OddLastByte", utf16le(u"ab") + "\x41", {plain("b", "c")}, utf16le(u"ac") + "\x41", 1,
-       0, true},
+      {"Utf16BreakTaken",
+       utf16le(u"a b\rc"),
+       {plain("b", "1\r\n2")},
+       utf16le(u"a 1\r2\rc"),
+       1,
+       0,
+       true},
+      {"Utf16BeMark",
+       utf16be(u"a b\nc"),
+       {plain("b", "\xC3\xA9")},
+       utf16be(u"a \u00e9\nc"),
+       1,
+       0,
+       true},
+      {"Utf16OddLastByte",
+       utf16le(u"ab") + "\x41",
+       {plain("b", "c")},
+       utf16le(u"ac") + "\x41",
+       1,
+       0,
+       true},
       {"MatchTakesLoneLf", "a\nb", {regex("a\\r\\nb", "X")}, "X", 1, 0, true},
+      {"SubMatchAcrossLfKeepsLf", "a\nb a\nb", {regexSubAcross}, "X\nb X\nb", 2, 0, true},
       {"MatchOfAddedFinalBreak", "abc foo", {regex("foo\\r\\n", "bar")}, "abc bar", 1, 0, true},
-      {"SurrogatePairKept", "\xF0\x9F\x98\x80 x \xF0\x9F\x98\x80", {plain("x", "y")},
-       "\xF0\x9F\x98\x80 y \xF0\x9F\x98\x80", 1, 0, true},
+      {"SurrogatePairKept",
+       "\xF0\x9F\x98\x80 x \xF0\x9F\x98\x80",
+       {plain("x", "y")},
+       "\xF0\x9F\x98\x80 y \xF0\x9F\x98\x80",
+       1,
+       0,
+       true},
   };
 }
 
@@ -227,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(ReplaceStage, Content, ::testing::ValuesIn(contentCases
 struct CodePageCase {
   std::string name;
   std::string codePage;
-  std::string bytes;  // in the code page
+  std::string bytes;   // in the code page
   std::string search;  // UTF-8
   std::string replace;
   std::string expected;
@@ -254,11 +299,10 @@ TEST_P(CodePageContent, WritesInTheCodePage) {
 
 INSTANTIATE_TEST_SUITE_P(
     ReplaceStage, CodePageContent,
-    ::testing::Values(
-        CodePageCase{"SingleByte", "windows-1252", "caf\xE9 foo\nx\x81y", "foo",
-                     "b\xC3\xA4r", "caf\xE9 b\xE4r\nx\x81y"},
-        CodePageCase{"MultiByte", "Shift_JIS", "\x82\xA0 foo\r\n\x82\xA2", "foo", "\xE3\x81\x86",
-                     "\x82\xA0 \x82\xA4\r\n\x82\xA2"}),
+    ::testing::Values(CodePageCase{"SingleByte", "windows-1252", "caf\xE9 foo\nx\x81y", "foo",
+                                   "b\xC3\xA4r", "caf\xE9 b\xE4r\nx\x81y"},
+                      CodePageCase{"MultiByte", "Shift_JIS", "\x82\xA0 foo\r\n\x82\xA2", "foo",
+                                   "\xE3\x81\x86", "\x82\xA0 \x82\xA4\r\n\x82\xA2"}),
     [](const auto& info) { return info.param.name; });
 
 // --- keep case alone -----------------------------------------------------------------
@@ -270,9 +314,9 @@ TEST(KeepCase, ShapesOfTheMatch) {
     const char* expected;
   };
   const Row rows[] = {
-      {"HELLO", "world", "WORLD"},     {"hello", "WoRlD", "world"},
-      {"Hello", "world", "World"},     {"H", "world", "World"},
-      {"hElLo", "wOrld", "wOrld"},     {"123", "abc", "abc"},
+      {"HELLO", "world", "WORLD"},          {"hello", "WoRlD", "world"},
+      {"Hello", "world", "World"},          {"H", "world", "World"},
+      {"hElLo", "wOrld", "wOrld"},          {"123", "abc", "abc"},
       {"HE-LLO 2", "new text", "NEW TEXT"}, {"Hello", "123 abc", "123 Abc"},
   };
   for (const Row& r : rows) {
@@ -376,6 +420,28 @@ TEST_F(Stage, ChangedSinceTheSearchIsRefused) {
   EXPECT_NE(r.reason.find("changed"), std::string::npos) << r.reason;
 }
 
+TEST_F(Stage, AnotherCodePageThanTheSearchsIsRefused) {
+  words = {plain("foo", "bar")};
+  const std::string path = src + "a.txt";
+  writeBytes(path, "caf\xE9 foo");
+  ASSERT_EQ(search(path), 1);
+  ReplaceContext ctx;
+  ctx.words = &words;
+  ctx.settings = &settings;
+  ctx.stamps.windowNumber = kWindow;
+  ctx.codePage = "windows-1252";  // the search decoded with it; now the code page is another
+  ReplaceFileInput in;
+  in.fullPath = in.textFile = path;
+  in.destDir = dest;
+  in.fileNumber = kFileNumber;
+  const ReplaceFileResult r = replaceInFile(ctx, in);
+  EXPECT_EQ(r.outcome, ReplaceOutcome::Failed);
+  EXPECT_NE(r.reason.find("code page"), std::string::npos) << r.reason;
+  EXPECT_FALSE(fs::exists(dest + "a.txt"));
+  ctx.codePage = systemCodePage();
+  EXPECT_EQ(replaceInFile(ctx, in).outcome, ReplaceOutcome::Replaced);
+}
+
 TEST_F(Stage, DamagedPositionFileFails) {
   words = {plain("foo", "bar")};
   const std::string path = src + "a.txt";
@@ -425,6 +491,73 @@ TEST_F(Stage, MissingDestinationFoldersAreMade) {
   EXPECT_EQ(readBytes(dest + "x/deep/a.txt"), "bar");
   EXPECT_EQ(fs::status(dest + "x/deep/a.txt").permissions() & fs::perms::all, fs::perms(0604));
 }
+
+// Random texts with every kind of line break, multi-byte and undecodable bytes: the
+// changed file, loaded again, is the loaded text with the replacements made, so every
+// byte outside them came through (the wide build maps each position back to its byte).
+class RandomTexts : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RandomTexts, AgreeWithTheLoader) {
+  const bool asUtf16 = GetParam();
+  if (asUtf16 && !kWideBuild) GTEST_SKIP() << "positions of decoded text";
+  TempDir temp;
+  std::mt19937 rng(42);
+  const std::vector<std::string> pieces = {"a",
+                                           "b",
+                                           "word ",
+                                           "\r",
+                                           "\n",
+                                           "\r\n",
+                                           "\xC3\xA9",
+                                           "\xE2\x82\xAC",
+                                           "\xF0\x9F\x98\x80",
+                                           "\xFF",
+                                           "\x80",
+                                           "longer plain ascii text "};
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes;
+    const int count = std::uniform_int_distribution<int>(1, 300)(rng);
+    for (int i = 0; i < count; ++i)
+      bytes += pieces[std::uniform_int_distribution<size_t>(0, pieces.size() - 1)(rng)];
+    if (bytes.size() >= 2 && (bytes.compare(0, 2, "\xFF\xFE") == 0)) bytes.insert(0, "x");
+    if (asUtf16) bytes = utf16le(utf8ToUtf16(bytes));  // the same text with a mark
+    const std::string path = temp.path() + "/r.txt";
+    writeBytes(path, bytes);
+    const TString text = loadText(path, false, 0).text;
+    // Ranges of ASCII letters only, so that no line break and no character of two
+    // units is cut, and replacements of letters (never empty).
+    std::vector<TextReplacement> edits;
+    TString expected;
+    size_t i = 0;
+    while (i < text.size()) {
+      auto isLetter = [&](size_t k) {
+        return k < text.size() && ((text[k] >= 'a' && text[k] <= 'z') || text[k] == ' ');
+      };
+      if (isLetter(i) && std::uniform_int_distribution<int>(0, 9)(rng) == 0) {
+        size_t j = i;
+        const size_t want = std::uniform_int_distribution<size_t>(1, 12)(rng);
+        while (j - i < want && isLetter(j)) ++j;
+        TextReplacement r;
+        r.position = int64_t(i) + 1;
+        r.length = int64_t(j - i);
+        r.text = T(std::string(std::uniform_int_distribution<size_t>(1, 5)(rng), 'Q'));
+        expected += r.text;
+        edits.push_back(r);
+        i = j;
+      } else {
+        expected += text[i++];
+      }
+    }
+    const ApplyResult r = applyReplacements(bytes, edits);
+    ASSERT_TRUE(r.ok) << r.reason;
+    ASSERT_EQ(r.applied, int64_t(edits.size()));
+    writeBytes(path, r.bytes);
+    ASSERT_EQ(loadText(path, false, 0).text, expected) << "round " << round;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ApplyReplacements, RandomTexts, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Utf16" : "Utf8"; });
 
 TEST(ChangedCopyPath, DestinationAndName) {
   EXPECT_EQ(changedCopyPath("/d/", "/s/sub/a.txt"), "/d/a.txt");

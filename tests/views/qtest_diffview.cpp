@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include <memory>
 
 #include "engine/QText.h"
+#include "project/QtTextConvert.h"
 #include "views/DiffModel.h"
 #include "views/DiffPane.h"
 #include "views/TDiffF.h"
@@ -28,28 +30,42 @@ QString kindsOf(const std::vector<DiffRow>& rows) {
   QString out;
   for (const DiffRow& r : rows) {
     switch (r.kind) {
-      case DiffRowKind::Same: out += QLatin1Char('='); break;
-      case DiffRowKind::Changed: out += QLatin1Char('~'); break;
-      case DiffRowKind::Removed: out += QLatin1Char('-'); break;
-      case DiffRowKind::Added: out += QLatin1Char('+'); break;
-      case DiffRowKind::Filler: out += QLatin1Char('_'); break;
+      case DiffRowKind::Same:
+        out += QLatin1Char('=');
+        break;
+      case DiffRowKind::Changed:
+        out += QLatin1Char('~');
+        break;
+      case DiffRowKind::Removed:
+        out += QLatin1Char('-');
+        break;
+      case DiffRowKind::Added:
+        out += QLatin1Char('+');
+        break;
+      case DiffRowKind::Filler:
+        out += QLatin1Char('_');
+        break;
     }
   }
   return out;
 }
 
-// The same picture read back from the pane's row backgrounds.
-QString tintsOf(const DiffPane& pane, DiffSide side) {
-  const DiffRowKind kinds[] = {DiffRowKind::Changed, DiffRowKind::Filler};
+// The same picture read back from what the pane paints at the right end of each row:
+// "=" nothing, "t" the tint of a changed line, "_" a filler.
+QString tintsOf(DiffPane& pane, DiffSide side) {
+  const QImage image = pane.viewport()->grab().toImage();
+  const qreal ratio = image.devicePixelRatio();
   QString out;
-  for (QTextBlock b = pane.document()->begin(); b.isValid(); b = b.next()) {
-    const QBrush bg = b.blockFormat().background();
-    if (bg.style() == Qt::NoBrush) {
-      out += QLatin1Char('=');
-    } else if (bg.color() == DiffColors::rowTint(kinds[0], side)) {
-      out += QLatin1Char('t');  // tinted as a changed line
-    } else if (bg.color() == DiffColors::rowTint(kinds[1], side)) {
+  for (int row = 0; row < pane.document()->blockCount(); ++row) {
+    const QRectF box = pane.rowRect(row);
+    const QPoint at(qRound(1 * ratio), qRound(box.center().y() * ratio));  // left of the text
+    const QColor c = image.pixelColor(at);
+    if (c == DiffColors::rowTint(DiffRowKind::Changed, side)) {
+      out += QLatin1Char('t');
+    } else if (c == DiffColors::rowTint(DiffRowKind::Filler, side)) {
       out += QLatin1Char('_');
+    } else if (c == pane.palette().color(QPalette::Base)) {
+      out += QLatin1Char('=');
     } else {
       out += QLatin1Char('?');
     }
@@ -65,16 +81,26 @@ QString asTints(QString kinds) {
   return kinds;
 }
 
-// The runs of a row that carry the stronger mark, "|" between them.
-QString markedText(const DiffPane& pane, DiffSide side, int row) {
-  const QTextBlock block = pane.document()->findBlockByNumber(row);
+// The marked runs of a row, "|" between them; each run must also be painted in the mark's
+// colour (somewhere between its letters).
+QString markedText(const TDiffF& w, DiffPane& pane, DiffSide side, int row) {
+  const QImage image = pane.viewport()->grab().toImage();
+  const qreal ratio = image.devicePixelRatio();
+  const DiffRow& r = w.model().rows(side)[static_cast<size_t>(row)];
+  const QString text = w.model().lineText(side, r.line);
+  const std::vector<QRectF> rects = pane.markRects(row);
+  if (rects.size() != r.marks.size()) return QStringLiteral("<unpainted>");
   QStringList out;
-  for (auto it = block.begin(); !it.atEnd(); ++it) {
-    const QTextFragment f = it.fragment();
-    if (f.charFormat().background().style() != Qt::NoBrush &&
-        f.charFormat().background().color() == DiffColors::markTint(side)) {
-      out << f.text();
+  for (size_t i = 0; i < r.marks.size(); ++i) {
+    const QRect px = QRectF(rects[i].topLeft() * ratio, rects[i].size() * ratio).toAlignedRect();
+    bool painted = false;
+    for (int y = px.top(); y <= px.bottom() && !painted; ++y) {
+      for (int x = px.left(); x <= px.right() && !painted; ++x) {
+        painted = image.valid(x, y) && image.pixelColor(x, y) == DiffColors::markTint(side);
+      }
     }
+    if (!painted) return QStringLiteral("<unpainted>");
+    out << text.mid(r.marks[i].start, r.marks[i].length);
   }
   return out.join(QLatin1Char('|'));
 }
@@ -151,30 +177,41 @@ class DiffViewTest : public QObject {
     QTest::addColumn<int>("blocks");
 
     QTest::newRow("text-identical") << 0 << QByteArray("a\nb\n") << QByteArray("a\nb\n") << "=="
-                                    << "==" << "1,2" << 0;
+                                    << "=="
+                                    << "1,2" << 0;
     QTest::newRow("text-one-line-changed")
         << 0 << QByteArray("alpha\nbeta\ngamma\n") << QByteArray("alpha\nBETA\ngamma\n") << "=~="
-        << "=~=" << "1,2,3" << 1;
+        << "=~="
+        << "1,2,3" << 1;
     QTest::newRow("text-block-inserted")
-        << 0 << QByteArray("a\nb\n") << QByteArray("a\nx\ny\nb\n") << "=__=" << "=++="
+        << 0 << QByteArray("a\nb\n") << QByteArray("a\nx\ny\nb\n") << "=__="
+        << "=++="
         << "1,0,0,2" << 1;
     QTest::newRow("text-block-deleted")
-        << 0 << QByteArray("a\nx\ny\nb\n") << QByteArray("a\nb\n") << "=--=" << "=__="
+        << 0 << QByteArray("a\nx\ny\nb\n") << QByteArray("a\nb\n") << "=--="
+        << "=__="
         << "1,2,3,4" << 1;
     QTest::newRow("text-two-blocks-and-uneven-change")
         << 0 << QByteArray("a\nb\nc\nd\ne\n") << QByteArray("A\nb\nc\nD1\nD2\ne\n") << "~==~_="
-        << "~==~+=" << "1,2,3,4,0,5" << 2;
+        << "~==~+="
+        << "1,2,3,4,0,5" << 2;
     QTest::newRow("text-last-line-without-break")
-        << 0 << QByteArray("a\nlast") << QByteArray("a\nlast one") << "=~" << "=~" << "1,2" << 1;
+        << 0 << QByteArray("a\nlast") << QByteArray("a\nlast one") << "=~"
+        << "=~"
+        << "1,2" << 1;
     QTest::newRow("text-empty-original") << 0 << QByteArray() << QByteArray("new\n") << "_"
-                                         << "+" << "0" << 1;
+                                         << "+"
+                                         << "0" << 1;
     // 40 bytes: the third of the three hex lines changes.
     QTest::newRow("hex-one-byte") << 1 << QByteArray(40, 'x')
-                                  << QByteArray(39, 'x') + QByteArray("y") << "==~" << "==~"
+                                  << QByteArray(39, 'x') + QByteArray("y") << "==~"
+                                  << "==~"
                                   << "1,2,3" << 1;
     QTest::newRow("columns-one-byte")
         << 3 << QByteArray(200, 'x') << QByteArray(170, 'x') + QByteArray("y") + QByteArray(29, 'x')
-        << "==~" << "==~" << "1,2,3" << 1;
+        << "==~"
+        << "==~"
+        << "1,2,3" << 1;
   }
   void tintedRows() {
     QFETCH(int, view);
@@ -189,12 +226,14 @@ class DiffViewTest : public QObject {
     const DiffModel& m = w->model();
     QCOMPARE(kindsOf(m.rows(DiffSide::Original)), left);
     QCOMPARE(kindsOf(m.rows(DiffSide::Changed)), right);
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QCOMPARE(tintsOf(*w->originalPane(), DiffSide::Original), asTints(left));
     QCOMPARE(tintsOf(*w->changedPane(), DiffSide::Changed), asTints(right));
     QCOMPARE(lineNumbersOf(*w->originalPane(), left.size()), leftNumbers);
     QCOMPARE(w->differenceCount(), blocks);
     QCOMPARE(w->originalPane()->document()->blockCount(),
              w->changedPane()->document()->blockCount());
+    shoot(*w, QString::fromLatin1(QTest::currentDataTag()));
   }
 
   void changedCharactersAreMarked_data() {
@@ -205,15 +244,17 @@ class DiffViewTest : public QObject {
     QTest::addColumn<QString>("leftMark");
     QTest::addColumn<QString>("rightMark");
     QTest::newRow("text-word") << 0 << QByteArray("keep\nthe old text\n")
-                               << QByteArray("keep\nthe new text\n") << 1 << "old" << "new";
+                               << QByteArray("keep\nthe new text\n") << 1 << "old"
+                               << "new";
     QTest::newRow("text-appended") << 0 << QByteArray("abc\n") << QByteArray("abcdef\n") << 0 << ""
                                    << "def";
     // Byte 5 of the line: its two hex digits and its character; only the digit that
     // differs in the second byte.
     QTest::newRow("hex-bytes") << 1 << QByteArray("0123456789") << QByteArray("01234Z6729") << 0
-                               << "35|8|5|8" << "5A|2|Z|2";
-    QTest::newRow("columns-byte") << 3 << QByteArray("abcdef") << QByteArray("abXdeY") << 0
-                                  << "c|f" << "X|Y";
+                               << "35|8|5|8"
+                               << "5A|2|Z|2";
+    QTest::newRow("columns-byte") << 3 << QByteArray("abcdef") << QByteArray("abXdeY") << 0 << "c|f"
+                                  << "X|Y";
   }
   void changedCharactersAreMarked() {
     QFETCH(int, view);
@@ -224,8 +265,10 @@ class DiffViewTest : public QObject {
     QFETCH(QString, rightMark);
     DiffWindow w = open(original, changed, view);
     QVERIFY(w);
-    QCOMPARE(markedText(*w->originalPane(), DiffSide::Original, row), leftMark);
-    QCOMPARE(markedText(*w->changedPane(), DiffSide::Changed, row), rightMark);
+    w->resize(1800, 400);  // every mark in view, whatever the screen's size
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QCOMPARE(markedText(*w, *w->originalPane(), DiffSide::Original, row), leftMark);
+    QCOMPARE(markedText(*w, *w->changedPane(), DiffSide::Changed, row), rightMark);
   }
 
   // ---- the window ----------------------------------------------------------------
@@ -268,6 +311,47 @@ class DiffViewTest : public QObject {
     QCOMPARE(w->caretRow(), 0);
   }
 
+  void twoEmptyFiles_data() {
+    QTest::addColumn<int>("view");
+    QTest::newRow("text") << 0;
+    QTest::newRow("hex") << 1;
+    QTest::newRow("columns") << 3;
+  }
+  void twoEmptyFiles() {
+    QFETCH(int, view);
+    DiffWindow w = open(QByteArray(), QByteArray(), view);
+    QVERIFY(w);
+    QCOMPARE(w->model().rowCount(), 0);
+    QCOMPARE(w->differenceCount(), 0);
+    QCOMPARE(w->statusText(), QStringLiteral("No differences."));
+    QCOMPARE(w->originalPane()->lineNumberOfRow(0), 0);
+    w->LastDifference();
+    QCOMPARE(w->currentDifference(), -1);
+  }
+
+  void eachBuildLoadsTheTextItsWay() {
+    // The same two lines as UTF-16 with a byte-order mark and as UTF-8 with CR LF.
+    const QByteArray utf16("\xFF\xFEo\0n\0e\0\n\0t\0w\0o\0\n\0", 18);
+    DiffWindow w = open(utf16, "one\r\ntwo\r\n", 0);
+    QVERIFY(w);
+    if constexpr (kWideBuild) {
+      // Decoded through the mark: the texts are the same, the bytes are not.
+      QCOMPARE(w->differenceCount(), 0);
+      QVERIFY(w->model().differsOutsideLines());
+      QCOMPARE(w->model().lineText(DiffSide::Original, 1), QStringLiteral("two"));
+    } else {
+      // The bytes as they stand, through the code page: NULs show as ".", and every line
+      // differs. Bytes the code page does not know are shown as the replacement character.
+      QString expected = toQString(fromCodePageBytes(std::string_view("\xFF\xFEo\0n\0e\0", 8)));
+      expected.replace(QChar(0), QLatin1Char('.'));
+      QCOMPARE(w->model().lineText(DiffSide::Original, 0), expected);
+      const QString shown = w->originalPane()->document()->firstBlock().text();
+      QCOMPARE(shown.size(), expected.size());
+      for (QChar c : shown) QVERIFY(c.unicode() < 0xDC80 || c.unicode() > 0xDCFF);
+      QCOMPARE(w->differenceCount(), 1);
+    }
+  }
+
   void walkingStopsAtTheEnds() {
     // Three changed blocks far apart in 300 lines, so that walking must scroll.
     QByteArray a, b;
@@ -286,6 +370,11 @@ class DiffViewTest : public QObject {
     w->NextDifference();
     QCOMPARE(w->currentDifference(), 1);
     QCOMPARE(w->caretRow(), 149);
+    for (DiffPane* pane : {w->originalPane(), w->changedPane()}) {
+      QCOMPARE(pane->currentFirstRow(), 149);  // the current block is framed in both
+      QCOMPARE(pane->currentRowCount(), 1);
+    }
+    shoot(*w, QStringLiteral("text-walked"));
     QCOMPARE(w->statusText(), QStringLiteral("3 changed blocks (block 2 of 3)"));
     QScrollBar* left = w->originalPane()->verticalScrollBar();
     QScrollBar* right = w->changedPane()->verticalScrollBar();
@@ -314,12 +403,30 @@ class DiffViewTest : public QObject {
     shoot(*w, QStringLiteral("text"));
   }
 
+  void textsTooDifferentForAnExactComparison() {
+    // Every line on both sides in opposite orders: the comparison gives up on the middle.
+    QByteArray a, b;
+    const int n = 20000;
+    for (int i = 0; i < n; ++i) {
+      a += "line " + QByteArray::number(i) + "\n";
+      b += "line " + QByteArray::number(n - 1 - i) + "\n";
+    }
+    DiffWindow w = open(a, b, 0);
+    QVERIFY(w);
+    QVERIFY(w->model().rough());
+    QVERIFY(w->differenceCount() >= 1);
+    QVERIFY2(w->statusText().contains(QStringLiteral("differ too much")),
+             qPrintable(w->statusText()));
+    QCOMPARE(w->model().rowCount() >= n, true);
+  }
+
   void walkingFromACaretBetweenBlocks() {
     DiffWindow w = open("a\nb\nc\nd\ne\n", "A\nb\nc\nd\nE\n", 0);
     QVERIFY(w);
     QTextCursor c(w->originalPane()->document()->findBlockByNumber(2));
     w->originalPane()->setTextCursor(c);
     QCOMPARE(w->currentDifference(), -1);
+    QCOMPARE(w->changedPane()->currentRowCount(), 0);
     QCOMPARE(w->statusText(), QStringLiteral("2 changed blocks"));
     w->NextDifference();
     QCOMPARE(w->caretRow(), 4);
@@ -367,6 +474,44 @@ class DiffViewTest : public QObject {
     TDiffF* w = TDiffF::openDiff(dir_.filePath(original), copy, view, nullptr, &error);
     QVERIFY(w == nullptr);
     QVERIFY2(error.startsWith(errorStart), qPrintable(error));
+  }
+
+  void theCopyOfARecordIsInItsDestination_data() {
+    QTest::addColumn<QString>("destDir");
+    QTest::addColumn<QString>("errorStart");  // empty: the window opens
+    QTest::newRow("copy-in-destination") << "dest/"
+                                         << "";
+    QTest::newRow("destination-without-slash") << "dest"
+                                               << "";
+    QTest::newRow("no-copy-yet") << "empty/"
+                                 << "The changed copy of \"";
+    QTest::newRow("no-destination") << ""
+                                    << "The file \"";
+    QTest::newRow("changed-in-place") << "."
+                                      << "The file \"";
+  }
+  void theCopyOfARecordIsInItsDestination() {
+    QFETCH(QString, destDir);
+    QFETCH(QString, errorStart);
+    QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("dest")));
+    QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("empty")));
+    const QString found = write(QStringLiteral("record.txt"), "one\ntwo\n");
+    write(QStringLiteral("dest/record.txt"), "one\nTWO\n");
+    TFoundFileRec rec;
+    rec.fullPath = found.toStdString();
+    rec.destDir = destDir.isEmpty() ? std::string() : dir_.filePath(destDir).toStdString();
+    QString error;
+    DiffWindow w(TDiffF::openDiffFor(rec, 0, nullptr, &error));
+    if (errorStart.isEmpty()) {
+      QVERIFY2(w, qPrintable(error));
+      QCOMPARE(w->model().path(DiffSide::Changed),
+               QDir::cleanPath(dir_.filePath(QStringLiteral("dest/record.txt"))));
+      QCOMPARE(w->differenceCount(), 1);
+    } else {
+      QVERIFY(!w);
+      QVERIFY2(error.startsWith(errorStart), qPrintable(error));
+      if (destDir == QStringLiteral(".")) QVERIFY(error.contains(QStringLiteral("in place")));
+    }
   }
 
   // ---- binary input --------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace quillon {
 
@@ -110,6 +111,15 @@ TTreeList::TTreeList(QWidget* parent) : QTreeWidget(parent) {
   setItemDelegate(new TreeListDelegate(this));
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &TTreeList::trackSelection);
+  // Removed items leave stale keys behind; a reset of the list drops them all.
+  connect(model(), &QAbstractItemModel::modelReset, this, [this] { selectedAt_.clear(); });
+}
+
+TTreeList::~TTreeList() {
+  // The base class empties the model after this class's members are gone; its signals
+  // must not reach them.
+  disconnect(model(), nullptr, this, nullptr);
+  disconnect(selectionModel(), nullptr, this, nullptr);
 }
 
 void TTreeList::setSeperator(QChar seperator) {
@@ -213,7 +223,12 @@ QList<TreeListCell> TTreeList::drawnCells(const QTreeWidgetItem* item) {
   QStyleOptionViewItem option;
   initViewItemOption(&option);
   option.rect = rect;
-  static_cast<TreeListDelegate*>(itemDelegate())->initOption(&option, index);
+  if (auto* own = dynamic_cast<TreeListDelegate*>(itemDelegate())) {
+    own->initOption(&option, index);
+  } else {
+    option.text = item->text(0);
+    option.font = font();
+  }
   return layoutCells(option);
 }
 
@@ -230,24 +245,23 @@ QString TTreeList::joinColumns(const QStringList& parts) const {
 }
 
 void TTreeList::trackSelection(const QItemSelection& selected, const QItemSelection& deselected) {
-  for (const QModelIndex& i : deselected.indexes()) selectionOrder_.removeAll(i);
-  selectionOrder_.removeIf([](const QPersistentModelIndex& i) { return !i.isValid(); });
+  for (const QModelIndex& i : deselected.indexes()) {
+    if (i.column() == 0) selectedAt_.remove(itemFromIndex(i));
+  }
   for (const QModelIndex& i : selected.indexes()) {
-    if (i.column() == 0 && !selectionOrder_.contains(i)) selectionOrder_.append(i);
+    if (i.column() == 0) selectedAt_.insert(itemFromIndex(i), ++selectionCount_);
   }
 }
 
 QList<QTreeWidgetItem*> TTreeList::selectionOrder() const {
-  QList<QTreeWidgetItem*> items;
-  const QItemSelectionModel* sm = selectionModel();
-  for (const QPersistentModelIndex& i : selectionOrder_) {
-    if (!i.isValid() || !sm->isSelected(i)) continue;
-    if (QTreeWidgetItem* item = itemFromIndex(i)) items.append(item);
-  }
-  // Should the order have lost track of a selected item, it still counts, last.
-  for (QTreeWidgetItem* item : selectedItems()) {
-    if (!items.contains(item)) items.append(item);
-  }
+  QList<QTreeWidgetItem*> items = selectedItems();
+  // An item whose selection went unrecorded (none known) counts as selected last.
+  const auto at = [this](const QTreeWidgetItem* item) {
+    return selectedAt_.value(item, std::numeric_limits<quint64>::max());
+  };
+  std::stable_sort(
+      items.begin(), items.end(),
+      [&](const QTreeWidgetItem* a, const QTreeWidgetItem* b) { return at(a) < at(b); });
   return items;
 }
 

@@ -4,9 +4,9 @@
 // the owning panel (TpTree) lends it. The first column starts after the item's
 // indentation and icon, the others sit at the header's column edges whatever the depth.
 
+#include <QHash>
 #include <QHeaderView>
 #include <QList>
-#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QRect>
 #include <QStringList>
@@ -38,6 +38,7 @@ class TTreeList : public QTreeWidget {
   static constexpr QChar kSeperatorStandIn = QChar(0x00A6);
 
   explicit TTreeList(QWidget* parent = nullptr);
+  ~TTreeList() override;
 
   QChar Seperator() const { return FSeperator; }
   void setSeperator(QChar seperator);
@@ -82,7 +83,10 @@ class TTreeList : public QTreeWidget {
   QList<int> widths_{0};
   QList<Qt::Alignment> alignments_{Qt::AlignLeft};
   QPointer<QHeaderView> header_;
-  QList<QPersistentModelIndex> selectionOrder_;
+  // When each selected item was selected. Keyed by item so that a long list's
+  // selection costs one entry per item, not persistent indexes the model must update.
+  QHash<const QTreeWidgetItem*, quint64> selectedAt_;
+  quint64 selectionCount_ = 0;
 };
 
 }  // namespace quillon

@@ -37,6 +37,13 @@ TpTree::TpTree(QWidget* parent) : QFrame(parent) {
   RefreshLayout();
 }
 
+TpTree::~TpTree() {
+  // The children go after this panel's own parts; what they signal while going must not
+  // lay the panel out.
+  Ftv->verticalScrollBar()->disconnect(this);
+  Fhdr->disconnect(this);
+}
+
 void TpTree::setHeaderSections(const QList<TreeListSection>& sections) {
   FHeaderSections->clear();
   FHeaderSections->setColumnCount(int(sections.size()));

@@ -30,6 +30,7 @@ class TpTree : public QFrame {
   static constexpr int kInnerGap = 5;   // panel width - children's width (border included)
 
   explicit TpTree(QWidget* parent = nullptr);
+  ~TpTree() override;
 
   Tmyheader* Fhdr;  // "Header1"
   TTreeList* Ftv;   // "Treeview1"

@@ -425,6 +425,18 @@ class TreeListTest : public QObject {
     panel.Clear();
     QVERIFY(panel.Ftv->selectionOrder().isEmpty());
   }
+
+  void selectAllOnALongList() {
+    TpTree panel;
+    panel.Ftv->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QTreeWidgetItem* first = addItem(panel, QStringLiteral("first"));
+    for (int i = 0; i < 20000; ++i) addItem(panel, QStringLiteral("row %1|x|").arg(i));
+    first->setSelected(true);
+    panel.Ftv->selectAll();
+    const QList<QTreeWidgetItem*> order = panel.Ftv->selectionOrder();
+    QCOMPARE(order.size(), 20001);
+    QCOMPARE(order.front(), first);  // selected before the others
+  }
 };
 
 QTEST_MAIN(TreeListTest)

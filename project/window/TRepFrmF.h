@@ -40,6 +40,7 @@ class TSysImageList;
 class TMarqueeProgressBar;
 class TMatchesF;
 class TpTree;
+enum class ExportKind;
 class UserDialogs;
 struct TAppDefRec;
 
@@ -118,7 +119,6 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   static constexpr int kViewNormal = 0;
   static constexpr int kViewHex = 1;
   static constexpr int kView80Columns = 3;
-  enum class ListExport { NamesOnly, FullPaths, Detailed, Csv };
   void ViewDetail(int view);
   void ViewDiff(int view);
   void RemoveClick();
@@ -126,7 +126,7 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   void ShowMatchesClick();
   void ShellOpenClick();
   void OpenFileDirClick();
-  void ExportFileList(ListExport kind);
+  void ExportFileList(ExportKind kind);
   void ShowMatchedWordsClick();
   void ShowMatchedLinesClick();
   void PrintFileListClick();

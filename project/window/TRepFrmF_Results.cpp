@@ -50,7 +50,6 @@ constexpr ListColumn kListColumns[] = {
     {"Size", 80, Qt::AlignRight},          {"Modify Date", 150, Qt::AlignHCenter},
     {"File Type", 180, Qt::AlignLeft},
 };
-constexpr int kMaxRemovedNamesShown = 4;
 
 QString L(const char* text) { return QString::fromLatin1(text); }
 
@@ -149,13 +148,11 @@ void TRepFrmF::createResultsMenu() {
   ShowRemovedFilesA->setEnabled(false);
   add(ResultsPUP, "ShowMatchesMI", "Show Matches Form", [this] { ShowMatchesClick(); });
   QMenu* exports = ResultsPUP->addMenu(QStringLiteral("Export File List"));
-  add(exports, "ExportNamesMI", "Text File (Only file names with out file paths)",
-      [this] { ExportFileList(ListExport::NamesOnly); });
-  add(exports, "ExportPathsMI", "Text File (Only file names with file paths)",
-      [this] { ExportFileList(ListExport::FullPaths); });
-  add(exports, "ExportDetailedMI", "Text File (Detailed list)",
-      [this] { ExportFileList(ListExport::Detailed); });
-  add(exports, "ExportCsvMI", "CSV File (Detailed list)", [this] { ExportFileList(ListExport::Csv); });
+  for (ExportKind kind :
+       {ExportKind::NamesOnly, ExportKind::FullPaths, ExportKind::Detailed, ExportKind::Csv}) {
+    connect(exports->addAction(exportMenuText(kind)), &QAction::triggered, this,
+            [this, kind] { ExportFileList(kind); });
+  }
   add(ResultsPUP, "ShowMatchedWordsMI", "Show Matched Words", [this] { ShowMatchedWordsClick(); });
   add(ResultsPUP, "ShowMatchedLinesMI", "Show Matched Lines", [this] { ShowMatchedLinesClick(); });
 }
@@ -208,7 +205,7 @@ void TRepFrmF::listPendingRows() {
     if (r.typeName.empty()) r.typeName = shellTypeName(path).toStdString();
     if (r.iconIndex < 0) r.iconIndex = images_->iconIndex(path);
     if (r.Removed) continue;
-    const QString dir = QFileInfo(path).path();
+    const QString dir = recordDirectory(r);
     if (!lastGroup_ || dir != lastGroupDir_) {
       lastGroup_ = new QTreeWidgetItem(tree, QStringList{dir});
       lastGroup_->setIcon(0, images_->icon(folderImageIndex()));
@@ -351,8 +348,7 @@ void TRepFrmF::OpenFileDirClick() {
   openFileDirectory(pathToQString(doc_->Results[size_t(index)].fullPath));
 }
 
-void TRepFrmF::ExportFileList(ListExport kind) {
-  const ExportKind exportKind = ExportKind(int(kind));
+void TRepFrmF::ExportFileList(ExportKind exportKind) {
   if (MainWindowServices* main = mainWindowServices()) main->clearAutoCloseFlag();
   int filter = 0;
   QString name = viewServices().saveFile(this, QString(), QString(),

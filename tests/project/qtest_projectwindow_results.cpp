@@ -17,6 +17,7 @@
 
 #include "controls/TpTree.h"
 #include "engine/TextFile.h"
+#include "project/FileListExport.h"
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
 #include "project/RunControl.h"
@@ -237,7 +238,7 @@ class ProjectWindowResultsTest : public QObject {
       filter = 0;
       return target;
     };
-    w->ExportFileList(TRepFrmF::ListExport::Csv);
+    w->ExportFileList(ExportKind::Csv);
     QCOMPARE(asked, 1);
     QVERIFY(QFileInfo::exists(target + QStringLiteral(".csv")));
     std::vector<TString> lines;
@@ -251,7 +252,7 @@ class ProjectWindowResultsTest : public QObject {
     const QString second = out_.filePath(QStringLiteral("names.txt"));
     viewServices().saveFile = [](QWidget*, const QString&, const QString&, const QStringList&,
                                  int&) { return QString(); };
-    w->ExportFileList(TRepFrmF::ListExport::NamesOnly);
+    w->ExportFileList(ExportKind::NamesOnly);
     QVERIFY(!QFileInfo::exists(second));
   }
 

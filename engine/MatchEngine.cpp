@@ -159,11 +159,8 @@ class FilePass {
     const TWordObj& original = rules_[index];
     const std::string& path = ctx_.filePath;
     const double startTime = ctx_.stamps.runStartTime;
-    TWordObj rule = original;
-    rule.SearchText = expandSysVars(original.SearchText, path, startTime);
+    const TWordObj rule = expandRuleForFile(original, path, startTime);
     if (rule.SearchText.empty()) return;  // takes no part in this file
-    rule.SubMatchText = expandSysVars(original.SubMatchText, path, startTime);
-    rule.ReplaceText = expandSysVars(original.ReplaceText, path, startTime);
     result_.effectiveReplacements[index] = effectiveReplacement(rule, regex_);
 
     // Without settings there is no temporary folder: no position files rather than files
@@ -356,6 +353,15 @@ FilePassResult runFilePass(const FilePassContext& ctx, TStringView text, TString
                            TString& extractedLines) {
   if (!ctx.words) return {};
   return FilePass(ctx, text, extractedWords, extractedLines).run();
+}
+
+TWordObj expandRuleForFile(const TWordObj& original, const std::string& filePath,
+                           double runStartTime) {
+  TWordObj rule = original;
+  rule.SearchText = expandSysVars(original.SearchText, filePath, runStartTime);
+  rule.SubMatchText = expandSysVars(original.SubMatchText, filePath, runStartTime);
+  rule.ReplaceText = expandSysVars(original.ReplaceText, filePath, runStartTime);
+  return rule;
 }
 
 std::string rulePositionFileName(const std::string& tempDir, int windowNumber, int fileNumber,

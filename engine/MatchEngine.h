@@ -59,6 +59,12 @@ struct FilePassResult {
 FilePassResult runFilePass(const FilePassContext& ctx, TStringView text, TString& extractedWords,
                            TString& extractedLines);
 
+// The rule as the file pass searches it in one file: system variables expanded in its
+// search, sub-match and replacement texts (in that order). The replacement stage takes
+// its texts from here too, so that both see the same rule.
+TWordObj expandRuleForFile(const TWordObj& rule, const std::string& filePath,
+                           double runStartTime);
+
 // tempDir + "sf" + window + "_" + file (6 digits) + rule number (5 digits) + ".tmp";
 // numbers zero-padded, a longer one keeps its last digits; a "/" joins a tempDir that
 // lacks it.

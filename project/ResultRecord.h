@@ -18,6 +18,7 @@ struct TFoundFileRec {
   int64_t size = 0;      // bytes
   int iconIndex = -1;
   int64_t matchCount = 0;
+  int lineCount = 0;        // line records in the file's matches file
   int fileNumber = 0;       // index in the results, and the number in temporary names
   double modifyDate = 0;    // last-write time, days since 1899-12-30
   bool Removed = false;     // hidden from the list, kept in the results

@@ -306,6 +306,7 @@ void RunControl::onMatched() {
     rec.modifyDate = dateTimeFromUnix(st.st_mtim.tv_sec, int(st.st_mtim.tv_nsec / 1000000));
   }
   rec.matchCount = info.matchTotal;
+  rec.lineCount = info.lineRecordCount;
   rec.fileNumber = info.fileNumber;
   rec.byFileName = info.byFileName;
   tempFileNumbers_.push_back(rec.fileNumber);
@@ -458,6 +459,11 @@ void RunControl::reapThreads() {
 
 bool RunControl::writeTextList(const QString& fileName, const std::vector<TString>& lines) {
   return saveTextList(fileName.toStdString(), lines);
+}
+
+void RunControl::appendReport(const QStringList& entries) {
+  report_.append(entries);
+  if (!outputs_.reportFile.isEmpty()) writeOutputs();
 }
 
 void RunControl::writeOutputs() {

@@ -97,6 +97,10 @@ class RunControl : public QObject {
   size_t queueLength() const;
   bool shownViewer() const { return viewerShown_; }
 
+  // Entries of the stage that follows a run (the replacement) added to its report; the
+  // report file, when one is set, is written again with them.
+  void appendReport(const QStringList& entries);
+
   // Writes lines to a file as a text list of the build; false when it cannot be written.
   static bool writeTextList(const QString& fileName, const std::vector<TString>& lines);
 

@@ -27,6 +27,7 @@
 #include "controls/TMarqueeProgressBar.h"
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
+#include "project/ReplaceRun.h"
 #include "project/RunControl.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
@@ -78,6 +79,7 @@ TRepFrmF::TRepFrmF(int mode, const TAppDefRec& settings, UserDialogs& dialogs, Q
   createActions();
   createStatusBar();
   createRun();
+  createReplace();
 
   stopTimer_ = new QTimer(this);
   stopTimer_->setInterval(kStopIntervalMs);
@@ -97,7 +99,9 @@ TRepFrmF::TRepFrmF(int mode, const TAppDefRec& settings, UserDialogs& dialogs, Q
 }
 
 TRepFrmF::~TRepFrmF() {
-  // Ends a run still going (threads joined) and deletes the run's temporary files.
+  // Ends a run still going (threads joined) and deletes the run's temporary files; a
+  // replacement reading them ends first.
+  replace_.reset();
   run_.reset();
 }
 
@@ -276,18 +280,7 @@ QWidget* TRepFrmF::createSinglePage() {
   return page;
 }
 
-QWidget* TRepFrmF::createChangePage() {
-  auto* page = new QWidget;
-  auto* lay = new QVBoxLayout(page);
-  StartReplaceBtn = new QPushButton(QStringLiteral("Start Replace"), page);
-  StartReplaceBtn->setObjectName(QStringLiteral("StartReplaceBtn"));
-  // The stage that writes changed copies has no implementation yet: the button stays
-  // visible in the replace modes but cannot start anything.
-  StartReplaceBtn->setEnabled(false);
-  lay->addWidget(StartReplaceBtn, 0, Qt::AlignLeft);
-  lay->addStretch();
-  return page;
-}
+// createChangePage: TRepFrmF_Replace.cpp
 
 void TRepFrmF::createActions() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
@@ -323,9 +316,8 @@ void TRepFrmF::createActions() {
       [this] { ShowProcessViewer(); });
   add(file, "CloseA", "Close", QKeySequence(Qt::Key_Escape), [this] { close(); });
   add(run, "StartSearchA", "Start Search", QKeySequence(Qt::Key_F3), [this] { pressSearch(); });
-  StartReplaceA = add(run, "StartReplaceA", "Start Replace", QKeySequence(Qt::Key_F4), [this] {
-    if (isReplaceMode(doc_->mode()) && StartReplaceBtn->isEnabled()) StartReplaceBtn->click();
-  });
+  StartReplaceA = add(run, "StartReplaceA", "Start Replace", QKeySequence(Qt::Key_F4),
+                      [this] { StartReplaceClick(); });
   add(run, "CheckA", "Check", QKeySequence(Qt::CTRL | Qt::Key_F2), [this] { CheckBtnClick(); });
   add(edit, "AddA", "Add", QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] {
     if (currentPage() == kPageFileSelectionList)
@@ -429,6 +421,7 @@ void TRepFrmF::applyMode() {
   CheckHeadingLbl->setText(
       L(replace ? wintext::kCheckReplaceHeading : wintext::kCheckSearchHeading));
   StartReplaceBtn->setVisible(replace);
+  updateReplaceButton();
   if (ViewDiffA) ViewDiffA->setEnabled(replace);
   if (ViewDiffBtn) ViewDiffBtn->setEnabled(replace);
 
@@ -595,11 +588,13 @@ void TRepFrmF::StopTimerTimer() {
     case 1:
       // Stop the walk and the queue.
       if (run_ && run_->isRunning()) run_->stop();
+      if (replace_) replace_->cancel();  // after the file it is writing
       stopStep_ = 2;
       break;
     case 2:
       // Wait for the queue thread, then drop the drop hooks.
       if (run_ && run_->isRunning()) break;
+      if (replace_ && replace_->isRunning()) break;
       SourceE->removeEventFilter(this);
       SourceGrid->viewport()->removeEventFilter(this);
       SourceGrid->removeEventFilter(this);
@@ -620,6 +615,7 @@ void TRepFrmF::StopTimerTimer() {
 void TRepFrmF::dropRun() {
   if (viewer_) viewer_->attach(nullptr, Marquee);
   if (listTimer_) listTimer_->stop();
+  replace_.reset();
   run_.reset();
 }
 

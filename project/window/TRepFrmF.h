@@ -24,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
@@ -34,6 +35,7 @@ class QTreeWidgetItem;
 namespace quillon {
 
 class ProjectDocument;
+class ReplaceRun;
 class RunControl;
 class TProcessViewF;
 class TSysImageList;
@@ -105,6 +107,15 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   // The viewer's Stop.
   void StopRun();
   void ShowProcessViewer();
+  // The replacement stage (modes 2 and 4): writes the changed copies of the last run's
+  // results; enabled once a run ended with results and neither a run nor a replacement
+  // is going. Null once the closing sequence has freed it.
+  void StartReplaceClick();
+  ReplaceRun* replaceRun() { return replace_.get(); }
+  bool replacing() const;
+  QListWidget* ReplaceOutcomesW = nullptr;
+  QLabel* ReplaceProgressLbl = nullptr;
+  QProgressBar* ReplaceProgressBar = nullptr;
   // Null once the closing sequence has freed it.
   RunControl* runControl() { return run_.get(); }
   TProcessViewF* processViewer() { return viewer_; }
@@ -187,6 +198,7 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   QPushButton* ReportPrintBtn = nullptr;
   QPlainTextEdit* ReportE = nullptr;
   QPushButton* StartReplaceBtn = nullptr;
+  QPushButton* StopReplaceBtn = nullptr;
   QPushButton* BackBtn = nullptr;
   QPushButton* NextBtn = nullptr;
   QPushButton* FileListNextBtn = nullptr;
@@ -248,6 +260,11 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   void onResultAdded();
   void onRunEnded();
   void listPendingRows();
+  void createReplace();
+  void updateReplaceButton();
+  void onReplaceProgress(int done, int total, const QString& file);
+  void onReplaceFile(int outcomeIndex);
+  void onReplaceFinished();
 
   void dropRun();
   void beginStopSequence();
@@ -255,6 +272,7 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
 
   SearchJob job_;  // the job of the current run, fixed while it runs
   std::unique_ptr<RunControl> run_;
+  std::unique_ptr<ReplaceRun> replace_;  // reads run_'s position files: freed before it
   TProcessViewF* viewer_ = nullptr;
   TSysImageList* images_ = nullptr;
   QTimer* listTimer_ = nullptr;

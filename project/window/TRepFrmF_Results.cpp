@@ -278,7 +278,7 @@ void TRepFrmF::ViewDiff(int view) {
   const TFoundFileRec& rec = doc_->Results[size_t(index)];
   QString error;
   TDiffF* diff = TDiffF::openDiff(pathToQString(rec.fullPath),
-                                  pathToQString(changedCopyPath(rec.fullPath, rec.destDir)), view,
+                                  pathToQString(changedCopyPath(rec.destDir, rec.fullPath)), view,
                                   nullptr, &error);
   if (!diff) {
     if (!error.isEmpty()) dialogs_.ShowMessageText(error);

@@ -51,6 +51,7 @@ void TRepFrmF::pressSearch() { SearchBtnClick(); }
 
 void TRepFrmF::SearchBtnClick() {
   if (!run_ || run_->isRunning() || closing()) return;
+  if (replacing()) return;  // it reads the temporary files a new run deletes
   pageToDocument();
   const bool single = currentPage() == kPageSingleSearch;
   // An empty search box is refused by the document; the start check then says why.
@@ -81,6 +82,7 @@ void TRepFrmF::onRunStarted() {
   Marquee->setActive(true);
   lastListRefresh_.start();
   listTimer_->start();
+  updateReplaceButton();
 }
 
 void TRepFrmF::onProgress() {
@@ -111,6 +113,8 @@ void TRepFrmF::onRunEnded() {
   ReportE->setPlainText(run_->reportText());
   ShowRemovedFilesA->setEnabled(run_->anyRemoved());
   if (!closing()) showPage(kPageFileList);
+  updateReplaceButton();
+  if (StartReplaceFlag && !closing()) StartReplaceClick();
 }
 
 void TRepFrmF::StopRun() {

@@ -15,6 +15,7 @@
 #include "project/ExtractedList.h"
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
+#include "project/ReplaceRun.h"
 #include "project/RunControl.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
@@ -89,6 +90,7 @@ class HiddenProject : public CommandLineProject {
   ProjectDocument doc;
   SearchJob job;  // the job of the run, fixed while it runs
   RunControl run;
+  ReplaceRun replace;  // after the run when startReplace is set (replace modes)
   bool startReplace = false;
   bool started = false;
 
@@ -272,7 +274,10 @@ int runHidden(const QStringList& args) {
   bool interrupted = false;
   StopSignals stopSignals([&] {
     interrupted = true;
-    for (auto& p : host.projects) p->run.stop();
+    for (auto& p : host.projects) {
+      p->run.stop();
+      p->replace.cancel();
+    }
   });
   RunCommandLine(args, commandLineDefaultsOf(settings), host);
 
@@ -289,12 +294,32 @@ int runHidden(const QStringList& args) {
     return kExitError;
   }
 
-  // Every run ends by itself (end of its files, a stop rule); wait for all of them. The
-  // end arrives from the event loop, never before it runs.
+  // Every run ends by itself (end of its files, a stop rule); wait for all of them, and
+  // for the replacement that follows a run with -STARTREPLACE. The ends arrive from the
+  // event loop, never before it runs.
   int ended = 0;
+  auto oneEnded = [&] {
+    if (++ended == int(started.size())) QCoreApplication::quit();
+  };
   for (HiddenProject* p : started) {
-    QObject::connect(&p->run, &RunControl::runEnded, [&] {
-      if (++ended == int(started.size())) QCoreApplication::quit();
+    QObject::connect(&p->replace, &ReplaceRun::finished, [p, &oneEnded, &dialogs] {
+      p->run.appendReport(p->replace.reportLines());
+      for (const ReplaceFileOutcome& o : p->replace.outcomes()) {
+        if (o.result.outcome != ReplaceOutcome::Failed) continue;
+        printErr(QStringLiteral("-Error:Can not replace in \"%1\": %2")
+                     .arg(QString::fromStdString(o.fullPath),
+                          QString::fromStdString(o.result.reason)));
+        ++dialogs.errors;
+      }
+      oneEnded();
+    });
+    QObject::connect(&p->run, &RunControl::runEnded, [p, &oneEnded, &interrupted] {
+      JobStamps stamps;
+      stamps.windowNumber = p->run.windowNumber();
+      stamps.runStartTime = p->run.startTime();
+      const bool replace = p->startReplace && !interrupted && isReplaceMode(p->doc.mode()) &&
+                           p->replace.start(p->job.words, p->run.settings(), stamps, p->doc.Results);
+      if (!replace) oneEnded();
     });
   }
   QCoreApplication::exec();

@@ -132,6 +132,7 @@ TEST_F(RunControlTest, CountsRecordsAndTotals) {
     EXPECT_GT(r.modifyDate, 0);
     EXPECT_FALSE(r.Removed);
     EXPECT_FALSE(r.byFileName);
+    EXPECT_EQ(r.lineCount, r.matchCount);  // each needle stands on a line of its own
     sum += r.matchCount;
   }
   EXPECT_EQ(sum, 15);

@@ -152,6 +152,46 @@ TEST_F(HiddenRunTest, MatchesWriteReportWordsAndLines) {
   EXPECT_TRUE(QDir(root + "/tmp").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
+TEST_F(HiddenRunTest, StartReplaceWritesTheChangedCopies) {
+  const QString dest = root + "/dest";
+  const QString report = root + "/report.txt";
+  const Result r = run({"-STR", "-HIDE", "-AUTOCLOSE", tree, "-S", "-C", "-STX=needle", "-RTX=pin",
+                        "-DD=" + dest, "-RF=" + report});
+  EXPECT_EQ(r.exitCode, kExitMatched) << r.err.toStdString();
+  EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+  QFile a(dest + "/a.txt");
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+  EXPECT_EQ(a.readAll(), QByteArray("hello pin\r\nplain\r\n"));
+  QFile b(dest + "/sub/b.txt");
+  ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+  EXPECT_EQ(b.readAll(), QByteArray("Needle pin\r\n"));
+  EXPECT_FALSE(QFileInfo::exists(dest + "/c.txt"));
+  QFile src(tree + "/a.txt");
+  ASSERT_TRUE(src.open(QIODevice::ReadOnly));
+  EXPECT_EQ(src.readAll(), QByteArray("hello needle\r\nplain\r\n"));
+  // The report is written after the replacement and holds its totals.
+  const std::vector<QString> rep = readList(report);
+  EXPECT_TRUE(contains(rep, "Operation Type:Single Replace"));
+  EXPECT_TRUE(contains(rep, "2 files are replaced"));
+  EXPECT_TRUE(contains(rep, "2 replacements are made"));
+  EXPECT_TRUE(rep.back().startsWith("Replace operation is Completed at "));
+}
+
+TEST_F(HiddenRunTest, StartSearchWithReplaceTextWritesNothing) {
+  const QString dest = root + "/dest";
+  const Result r = run(hidden({tree, "-S", "-STX=needle", "-RTX=pin", "-DD=" + dest}));
+  EXPECT_EQ(r.exitCode, kExitMatched) << r.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(dest));
+}
+
+TEST_F(HiddenRunTest, ReplacementThatCannotBeWrittenIsAnError) {
+  writeFile(root + "/blocker", "x");  // a destination below a plain file cannot be made
+  const Result r = run({"-STR", "-HIDE", "-AUTOCLOSE", tree, "-S", "-STX=needle", "-RTX=pin",
+                        "-DD=" + root + "/blocker/dest"});
+  EXPECT_EQ(r.exitCode, kExitError);
+  EXPECT_TRUE(r.err.contains("-Error:Can not replace in")) << r.err.toStdString();
+}
+
 TEST_F(HiddenRunTest, NoMatchExitsOne) {
   const QString report = root + "/report.txt";
   const Result r = run(hidden({tree, "-STX=absent", "-S", "-RF=" + report}));

@@ -1,0 +1,451 @@
+// Applying replacements to a file's bytes: positions of the loaded text mapped back onto
+// the bytes as they stand, and the case of a match kept on its replacement.
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+#include "engine/CodePage.h"
+#include "engine/ReplaceStage.h"
+#include "engine/TextCodec.h"
+
+namespace quillon {
+namespace {
+
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+enum class Encoding { Utf16Le, Utf16Be, Utf8, CodePage };
+
+// One accepted replacement with its place in the bytes.
+struct Placed {
+  int64_t start = 0;  // 0-based unit of the loaded text
+  int64_t end = 0;    // one past the last unit
+  const TextReplacement* source = nullptr;
+  size_t byteStart = 0;
+  size_t byteEnd = 0;
+  bool startSeen = false;
+  std::u16string matched;  // wide build: the units of the match
+};
+
+// Follows the units of the loaded text as the scanner produces them, each with the
+// bytes it came from, and notes where every replacement begins and ends.
+class UnitMapper {
+ public:
+  UnitMapper(std::vector<Placed>& edits, std::u16string* all) : edits_(edits), all_(all) {}
+
+  bool done() const { return !all_ && next_ >= edits_.size(); }
+  bool allPlaced() const { return next_ >= edits_.size(); }
+  int64_t units() const { return pos_; }
+
+  void unit(char16_t u, size_t b0, size_t b1) {
+    if (all_) all_->push_back(u);
+    while (next_ < edits_.size()) {
+      Placed& e = edits_[next_];
+      if (pos_ < e.start) break;
+      if (!e.startSeen) {
+        e.byteStart = b0;
+        e.startSeen = true;
+      }
+      e.matched.push_back(u);
+      if (pos_ == e.end - 1) {
+        e.byteEnd = b1;
+        ++next_;
+      }
+      break;
+    }
+    ++pos_;
+  }
+
+ private:
+  std::vector<Placed>& edits_;
+  std::u16string* all_;
+  size_t next_ = 0;
+  int64_t pos_ = 0;
+};
+
+// The loader's line joining over decoded characters: a CR and an LF that follows it are
+// one break; a lone CR or LF gets its missing half, which covers no byte; a last line
+// without a break gets one at the end. decode(i, buf) decodes the character at byte i
+// into buf (one or two units) and advances i.
+template <class Decode>
+void scanLines(size_t begin, size_t end, Decode&& decode, UnitMapper& m) {
+  size_t i = begin;
+  bool atLineStart = true;
+  char16_t buf[2];
+  char16_t peek[2];
+  while (i < end && !m.done()) {
+    const size_t b0 = i;
+    const int n = decode(i, buf);
+    if (n == 1 && buf[0] == u'\r') {
+      m.unit(u'\r', b0, i);
+      size_t j = i;
+      if (j < end && decode(j, peek) == 1 && peek[0] == u'\n') {
+        m.unit(u'\n', i, j);
+        i = j;
+      } else {
+        m.unit(u'\n', i, i);
+      }
+      atLineStart = true;
+    } else if (n == 1 && buf[0] == u'\n') {
+      m.unit(u'\r', b0, b0);
+      m.unit(u'\n', b0, i);
+      atLineStart = true;
+    } else {
+      // Both units of a pair stand for the whole character.
+      for (int k = 0; k < n; ++k) m.unit(buf[k], b0, i);
+      atLineStart = false;
+    }
+  }
+  if (i >= end && !atLineStart && !m.done()) {
+    m.unit(u'\r', end, end);
+    m.unit(u'\n', end, end);
+  }
+}
+
+template <bool kBigEndian>
+void scanUtf16(const std::string& bytes, size_t begin, UnitMapper& m) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  scanLines(begin, n,
+            [p, n](size_t& i, char16_t* out) {
+              if (i + 1 < n) {
+                out[0] = kBigEndian ? static_cast<char16_t>((p[i] << 8) | p[i + 1])
+                                    : static_cast<char16_t>(p[i] | (p[i + 1] << 8));
+                i += 2;
+              } else {
+                out[0] = byteEscape(p[i]);  // the odd last byte, as the loader keeps it
+                i += 1;
+              }
+              return 1;
+            },
+            m);
+}
+
+void scanUtf8(const std::string& bytes, size_t begin, UnitMapper& m) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  scanLines(begin, n,
+            [p, n](size_t& i, char16_t* out) {
+              if (p[i] < 0x80) {
+                out[0] = p[i++];
+                return 1;
+              }
+              return static_cast<int>(codec::decodeUtf8Sequence(p, n, i, out) - out);
+            },
+            m);
+}
+
+// Other code pages: each line (up to a CR or LF byte) decoded as a whole, then every
+// character's bytes found by encoding it again. The caller compares the text produced
+// with the loader's, so a code page where this does not hold is refused, not guessed.
+bool scanCodePage(const std::string& bytes, UnitMapper& m) {
+  std::u16string units;
+  std::vector<size_t> charStart;  // per unit: the first byte of its character
+  std::vector<size_t> charEnd;
+  units.reserve(bytes.size());
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    size_t end = bytes.find_first_of("\r\n", pos);
+    if (end == pos) end = pos + 1;
+    if (end == std::string::npos) end = bytes.size();
+    const std::u16string line = decodeCodePage(std::string_view(bytes).substr(pos, end - pos));
+    size_t at = pos;
+    for (size_t k = 0; k < line.size();) {
+      const size_t len = (U16_IS_LEAD(line[k]) && k + 1 < line.size() && U16_IS_TRAIL(line[k + 1]))
+                             ? 2
+                             : 1;
+      const std::string enc = encodeCodePage(std::u16string_view(line).substr(k, len));
+      if (enc.empty() || bytes.compare(at, enc.size(), enc) != 0) return false;
+      for (size_t u = 0; u < len; ++u) {
+        units.push_back(line[k + u]);
+        charStart.push_back(at);
+        charEnd.push_back(at + enc.size());
+      }
+      at += enc.size();
+      k += len;
+    }
+    if (at != end) return false;
+    pos = end;
+  }
+  // Replays the units in byte order: a character's units share one byte range.
+  size_t next = 0;
+  std::vector<size_t> unitAtByte(bytes.size() + 1, SIZE_MAX);
+  for (size_t u = 0; u < units.size(); ++u)
+    if (unitAtByte[charStart[u]] == SIZE_MAX) unitAtByte[charStart[u]] = u;
+  scanLines(0, bytes.size(),
+            [&](size_t& i, char16_t* out) {
+              next = unitAtByte[i];
+              int n = 0;
+              const size_t s = charStart[next];
+              while (next < units.size() && charStart[next] == s && n < 2) out[n++] = units[next++];
+              i = charEnd[next - 1];
+              return n;
+            },
+            m);
+  return true;
+}
+
+Encoding encodingOf(const std::string& bytes, size_t& bodyStart) {
+  std::string_view b = bytes;
+  bodyStart = 0;
+  if (b.substr(0, 2) == kUtf16LeMark) return bodyStart = 2, Encoding::Utf16Le;
+  if (b.substr(0, 2) == kUtf16BeMark) return bodyStart = 2, Encoding::Utf16Be;
+  if (b.substr(0, 3) == kUtf8Mark) return bodyStart = 3, Encoding::Utf8;
+  return systemCodePageIsUtf8() ? Encoding::Utf8 : Encoding::CodePage;
+}
+
+// Templates so that the branch of the other build is never instantiated.
+template <typename Char>
+std::string encodeAsT(Encoding enc, std::basic_string_view<Char> text) {
+  if constexpr (sizeof(Char) == 2) {
+    switch (enc) {
+      case Encoding::Utf16Le:
+      case Encoding::Utf16Be: {
+        std::string out;
+        out.reserve(text.size() * 2);
+        for (char16_t u : text) {
+          const char lo = static_cast<char>(u & 0xFF);
+          const char hi = static_cast<char>(u >> 8);
+          out.push_back(enc == Encoding::Utf16Le ? lo : hi);
+          out.push_back(enc == Encoding::Utf16Le ? hi : lo);
+        }
+        return out;
+      }
+      case Encoding::Utf8:
+        return utf16ToUtf8(text);
+      case Encoding::CodePage:
+        return encodeCodePage(text);
+    }
+    return {};
+  } else {
+    return std::string(text);
+  }
+}
+
+std::string encodeAs(Encoding enc, TStringView text) { return encodeAsT<TChar>(enc, text); }
+
+// Units of the loaded text for the keep-case check.
+template <typename Char>
+std::basic_string<Char> matchedTextT(const Placed& e, const std::string& original) {
+  if constexpr (sizeof(Char) == 2) {
+    return e.matched;
+  } else {
+    return original.substr(e.byteStart, e.byteEnd - e.byteStart);
+  }
+}
+
+TString matchedText(const Placed& e, const std::string& original) {
+  return matchedTextT<TChar>(e, original);
+}
+
+bool placeWide(const std::string& original, std::vector<Placed>& edits, Encoding& enc,
+               std::string& reason) {
+  size_t body = 0;
+  enc = encodingOf(original, body);
+  std::u16string all;
+  UnitMapper m(edits, enc == Encoding::CodePage ? &all : nullptr);
+  switch (enc) {
+    case Encoding::Utf16Le:
+      scanUtf16<false>(original, body, m);
+      break;
+    case Encoding::Utf16Be:
+      scanUtf16<true>(original, body, m);
+      break;
+    case Encoding::Utf8:
+      scanUtf8(original, body, m);
+      break;
+    case Encoding::CodePage:
+      if (!scanCodePage(original, m) || all != decodeCodePageLines(original)) {
+        reason = "its characters cannot be mapped back onto its bytes in the code page " +
+                 systemCodePage();
+        return false;
+      }
+      break;
+  }
+  if (!m.allPlaced()) {
+    reason = "a match lies beyond the end of the file (it changed after the search)";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ApplyResult applyReplacements(const std::string& original, std::vector<TextReplacement> input) {
+  ApplyResult result;
+  try {
+    std::stable_sort(input.begin(), input.end(),
+                     [](const TextReplacement& a, const TextReplacement& b) {
+                       return a.position < b.position;
+                     });
+    std::vector<Placed> edits;
+    int64_t lastEnd = 0;
+    for (const TextReplacement& r : input) {
+      if (r.position < 1 || r.length < 1) {
+        result.reason = "a position file holds an impossible record";
+        return result;
+      }
+      const int64_t start = r.position - 1;
+      if (start < lastEnd) {
+        ++result.overlapped;
+        continue;
+      }
+      Placed p;
+      p.start = start;
+      p.end = start + r.length;
+      p.source = &r;
+      edits.push_back(std::move(p));
+      lastEnd = start + r.length;
+    }
+
+    Encoding enc = Encoding::Utf8;
+    if constexpr (kWideBuild) {
+      if (!placeWide(original, edits, enc, result.reason)) return result;
+    } else {
+      for (Placed& e : edits) {
+        if (static_cast<uint64_t>(e.end) > original.size()) {
+          result.reason = "a match lies beyond the end of the file (it changed after the search)";
+          return result;
+        }
+        e.byteStart = static_cast<size_t>(e.start);
+        e.byteEnd = static_cast<size_t>(e.end);
+      }
+    }
+
+    std::string& out = result.bytes;
+    out.reserve(original.size() + original.size() / 8 + 64);
+    size_t cursor = 0;
+    for (const Placed& e : edits) {
+      // Two matches that share one character of two units: the second one waits.
+      if (e.byteStart < cursor) {
+        ++result.overlapped;
+        continue;
+      }
+      out.append(original, cursor, e.byteStart - cursor);
+      const TextReplacement& r = *e.source;
+      if (r.keepCase) {
+        out += encodeAs(enc, keepCaseOf(matchedText(e, original), r.text));
+      } else {
+        out += encodeAs(enc, r.text);
+      }
+      cursor = e.byteEnd;
+      ++result.applied;
+    }
+    out.append(original, cursor, std::string::npos);
+    result.ok = true;
+  } catch (const std::bad_alloc&) {
+    result.bytes.clear();
+    result.reason = "not enough memory";
+    result.ok = false;
+  }
+  return result;
+}
+
+// --- keep case ----------------------------------------------------------------------
+
+namespace {
+
+template <typename Char>
+std::u16string toU16T(std::basic_string_view<Char> t) {
+  if constexpr (sizeof(Char) == 2) {
+    return std::u16string(t);
+  } else {
+    return decodeCodePage(t);
+  }
+}
+
+template <typename Char>
+std::basic_string<Char> fromU16T(const std::u16string& t) {
+  if constexpr (sizeof(Char) == 2) {
+    return t;
+  } else {
+    return encodeCodePage(t);
+  }
+}
+
+std::u16string toU16(TStringView t) { return toU16T<TChar>(t); }
+TString fromU16(const std::u16string& t) { return fromU16T<TChar>(t); }
+
+enum class CaseShape { AsGiven, Upper, Lower, Capital };
+
+CaseShape shapeOf(const std::u16string& m) {
+  int upper = 0, lower = 0, letters = 0;
+  bool firstUpper = false, restLower = true;
+  for (size_t i = 0; i < m.size();) {
+    UChar32 c;
+    U16_NEXT(m.data(), i, m.size(), c);
+    const bool isUp = u_isUUppercase(c) || u_istitle(c);
+    const bool isLow = u_isULowercase(c);
+    if (!isUp && !isLow) continue;
+    if (letters == 0) firstUpper = isUp;
+    else if (!isLow) restLower = false;
+    ++letters;
+    upper += isUp;
+    lower += isLow;
+  }
+  if (letters == 0) return CaseShape::AsGiven;
+  if (letters == 1 && upper == 1) return CaseShape::Capital;
+  if (upper == letters) return CaseShape::Upper;
+  if (lower == letters) return CaseShape::Lower;
+  if (firstUpper && restLower) return CaseShape::Capital;
+  return CaseShape::AsGiven;
+}
+
+std::u16string mapCase(const std::u16string& s, bool upper) {
+  std::u16string out(s.size() + 8, u'\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    UErrorCode err = U_ZERO_ERROR;
+    auto* dst = reinterpret_cast<UChar*>(out.data());
+    const auto* src = reinterpret_cast<const UChar*>(s.data());
+    const int32_t cap = static_cast<int32_t>(out.size());
+    const int32_t len = upper ? u_strToUpper(dst, cap, src, static_cast<int32_t>(s.size()), "", &err)
+                              : u_strToLower(dst, cap, src, static_cast<int32_t>(s.size()), "", &err);
+    if (err == U_BUFFER_OVERFLOW_ERROR) {
+      out.assign(static_cast<size_t>(len) + 1, u'\0');
+      continue;
+    }
+    if (U_FAILURE(err)) return s;
+    out.resize(static_cast<size_t>(len));
+    return out;
+  }
+  return s;
+}
+
+std::u16string capitalise(const std::u16string& s) {
+  for (size_t i = 0; i < s.size();) {
+    const size_t at = i;
+    UChar32 c;
+    U16_NEXT(s.data(), i, s.size(), c);
+    if (!u_isUUppercase(c) && !u_isULowercase(c) && !u_istitle(c)) continue;
+    const std::u16string head = mapCase(s.substr(at, i - at), true);
+    return s.substr(0, at) + head + s.substr(i);
+  }
+  return s;
+}
+
+}  // namespace
+
+TString keepCaseOf(TStringView matched, TStringView replacement) {
+  const CaseShape shape = shapeOf(toU16(matched));
+  if (shape == CaseShape::AsGiven) return TString(replacement);
+  const std::u16string r = toU16(replacement);
+  switch (shape) {
+    case CaseShape::Upper:
+      return fromU16(mapCase(r, true));
+    case CaseShape::Lower:
+      return fromU16(mapCase(r, false));
+    case CaseShape::Capital:
+      return fromU16(capitalise(r));
+    case CaseShape::AsGiven:
+      break;
+  }
+  return TString(replacement);
+}
+
+}  // namespace quillon

@@ -1,0 +1,110 @@
+#pragma once
+// The replacement stage: the changed copy of one found file, written into its
+// destination folder from the run's rule position files.
+//
+// Choices made here:
+//  - Replacement text: the rule with its system variables expanded for the file and its
+//    effective replacement (sub-match) exactly as the file pass makes them
+//    (expandRuleForFile, effectiveReplacement); the text is written literally.
+//  - Keep case (KeepCaseSens): a match whose letters are all upper case (two or more)
+//    gets the replacement in upper case, all lower case in lower case, a capitalised
+//    match (first letter upper, the rest lower, or a single upper letter) the
+//    replacement with its first letter upper; any other match the replacement as given.
+//  - Matches of different rules that overlap: sorted by position, on equal positions the
+//    earlier rule first; a match that overlaps one already taken is skipped (counted).
+//  - SearchOnly rules are searched but never replaced and do not block other rules'
+//    matches; NoMatchRequired rules have no position file.
+//  - Converted documents (the text read was a copy) and results found by file name are
+//    not written: outcome Skipped with the reason.
+//  - A file with nothing to replace (no position file left, or only SearchOnly matches)
+//    is not written: outcome Unchanged.
+//  - The destination: destDir (which mirrors the source tree) + the file's name. The
+//    folder is made when missing. The copy goes to a temporary file in that folder and
+//    is renamed over the target, with the source's permission bits; a destination that
+//    is the source itself is replaced in place, atomically too. Any failure leaves no
+//    partial file and gives outcome Failed with the reason.
+//  - Byte safety: outside the replaced ranges the file is written back byte for byte.
+//    8-bit build: positions are the file's bytes. Wide build: positions are units of the
+//    loaded text (CR LF lines, a final CR LF added); they are mapped back onto the
+//    file's own bytes (its line breaks, encoding, byte-order mark and undecodable bytes
+//    stay). A CR or LF that the loader added covers no byte; a match that ends or starts
+//    inside a character of two units (a surrogate pair) takes the whole character.
+//    The replacement is written in the file's encoding (UTF-16 LE/BE, UTF-8, or the
+//    system code page).
+//  - A file whose size or last-write time differ from the search's record changed
+//    after the search; it is not written (Failed), as its positions no longer hold.
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/JobModel.h"
+#include "engine/QText.h"
+
+namespace quillon {
+
+class RegexObj;
+
+// Where the changed copy of a found file goes: destDir + the file's name ("" when
+// destDir is empty). The View Diff window finds the copy through this.
+std::string changedCopyPath(const std::string& destDir, const std::string& fullPath);
+
+// What the stage needs of one found-file record.
+struct ReplaceFileInput {
+  std::string fullPath;  // the found file
+  std::string textFile;  // the file that was read (differs for a converted document)
+  std::string destDir;   // with a trailing "/"
+  int fileNumber = 0;    // the number in its temporary file names
+  bool byFileName = false;
+  int64_t expectedSize = -1;      // the size at the search; -1: not checked
+  double expectedModifyDate = 0;  // last-write time at the search; 0: not checked
+};
+
+// What the stage needs of the run.
+struct ReplaceContext {
+  const std::vector<TWordObj>* words = nullptr;
+  const RunSettings* settings = nullptr;  // tempDir (position files), regex modifiers
+  JobStamps stamps;                       // windowNumber, runStartTime
+  RegexObj* regex = nullptr;              // for effective replacements; null: a private one
+};
+
+enum class ReplaceOutcome { Replaced, Unchanged, Skipped, Failed };
+
+struct ReplaceFileResult {
+  ReplaceOutcome outcome = ReplaceOutcome::Failed;
+  std::string destPath;      // the changed copy (empty when there is no destination)
+  int64_t replacements = 0;  // matches replaced
+  int64_t overlapped = 0;    // matches skipped because an earlier one covered them
+  std::string reason;        // why Skipped, Unchanged or Failed (English text)
+};
+
+// Writes the changed copy of one file. Never throws.
+ReplaceFileResult replaceInFile(const ReplaceContext& ctx, const ReplaceFileInput& file);
+
+// One replacement in a file's loaded text: 1-based position, length, text.
+struct TextReplacement {
+  int64_t position = 0;
+  int64_t length = 0;
+  TString text;
+  bool keepCase = false;
+};
+
+struct ApplyResult {
+  bool ok = false;
+  std::string bytes;      // the changed file
+  int64_t applied = 0;    // replacements written
+  int64_t overlapped = 0; // skipped as overlapping
+  std::string reason;     // when !ok
+};
+
+// The bytes of the changed file from the original bytes and the replacements (any
+// order; sorted by position, overlaps skipped, the earlier entry winning on equal
+// positions). Positions are those of the loaded text of `original` (see the header
+// comment). Exposed for the tests and the bench.
+ApplyResult applyReplacements(const std::string& original, std::vector<TextReplacement> edits);
+
+// The replacement in the case of the matched text (see above).
+TString keepCaseOf(TStringView matched, TStringView replacement);
+
+}  // namespace quillon

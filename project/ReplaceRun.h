@@ -1,0 +1,93 @@
+#pragma once
+// The replacement stage over the results of a run: one worker thread writes the changed
+// copies file by file (engine/ReplaceStage.h); progress, each file's outcome and the end
+// reach the owner's thread through queued calls. Cancel stops between two files, so a
+// file is always written whole or not at all. The destructor cancels and joins.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/JobModel.h"
+#include "engine/ReplaceStage.h"
+#include "project/ResultRecord.h"
+
+namespace quillon {
+
+// One file's outcome, in the order the files were done.
+struct ReplaceFileOutcome {
+  int resultIndex = 0;  // index in the results
+  std::string fullPath;
+  ReplaceFileResult result;
+};
+
+struct ReplaceTotals {
+  int64_t filesReplaced = 0;
+  int64_t replacements = 0;
+  int64_t overlapped = 0;
+  int64_t filesUnchanged = 0;
+  int64_t filesSkipped = 0;
+  int64_t filesFailed = 0;
+};
+
+class ReplaceRun : public QObject {
+  Q_OBJECT
+ public:
+  explicit ReplaceRun(QObject* parent = nullptr);
+  ~ReplaceRun() override;
+
+  // Starts on the results not marked removed. The rules, settings and stamps are those
+  // of the run that wrote the position files (window number, start time). False when a
+  // replacement is running already or there is nothing to replace.
+  bool start(const std::vector<TWordObj>& words, const RunSettings& settings,
+             const JobStamps& stamps, const TFoundFileList& results);
+  // Asks the worker to stop after the current file.
+  void cancel();
+  // Cancels and waits for the worker (closing the window).
+  void stopAndWait();
+
+  bool isRunning() const { return running_; }
+  bool cancelled() const { return cancelled_; }
+  int total() const { return total_; }
+  int done() const { return int(outcomes_.size()); }
+  QString currentFile() const { return currentFile_; }
+  const std::vector<ReplaceFileOutcome>& outcomes() const { return outcomes_; }
+  ReplaceTotals totals() const;
+  // The report of the last replacement: the start line, the totals, the files that were
+  // skipped or could not be replaced with the reason, the end line.
+  QStringList reportLines() const;
+
+  // One line of the outcome list: the outcome, the path, the count or reason.
+  static QString outcomeText(const ReplaceFileOutcome& o);
+
+ signals:
+  void started(int total);
+  void progressChanged(int done, int total, const QString& currentFile);
+  void fileReplaced(int outcomeIndex);
+  void finished();  // the worker is gone; outcomes and report complete
+
+ private:
+  void work(std::vector<std::pair<int, ReplaceFileInput>> files, std::vector<TWordObj> words,
+            RunSettings settings, JobStamps stamps);
+  void onFileStarted(const QString& path);
+  void onFileDone(ReplaceFileOutcome outcome);
+  void onWorkerEnd();
+
+  std::thread worker_;
+  std::atomic<bool> cancel_{false};
+  bool running_ = false;
+  bool cancelled_ = false;
+  int total_ = 0;
+  double startTime_ = 0;
+  double endTime_ = 0;
+  QString currentFile_;
+  std::vector<ReplaceFileOutcome> outcomes_;
+};
+
+}  // namespace quillon

@@ -1,0 +1,234 @@
+// The replacement stage driven from the project window over a small tree in a temporary
+// folder: real runs in Single Replace and Multi Replace, Start Replace by the button and
+// by F4, StartReplaceFlag, a destination that cannot be written, and closing the window
+// while a replacement goes on.
+
+#include <QAction>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "project/ProjectDocument.h"
+#include "project/QtTextConvert.h"
+#include "project/ReplaceRun.h"
+#include "project/RunControl.h"
+#include "project/UserDialogs.h"
+#include "project/settings/AppSettings.h"
+#include "project/window/TRepFrmF.h"
+
+using namespace quillon;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
+  return f.readAll();
+}
+
+TSrcFileSelRec dirSource(const QString& path, const QString& dest) {
+  TSrcFileSelRec s;
+  s.SourcePath = toTString(path + QLatin1Char('/'));
+  s.DestDir = toTString(dest + QLatin1Char('/'));
+  s.IncludeMasks = T("*.txt");
+  return s;
+}
+
+TWordObj rule(const char* search, const char* replace) {
+  TWordObj w;
+  w.SearchText = T(search);
+  w.ReplaceText = T(replace);
+  w.CaseSens = true;
+  return w;
+}
+
+// Files left by an interrupted write.
+int temporaryFilesIn(const QString& dir) {
+  int n = 0;
+  QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext())
+    if (it.next().contains(QStringLiteral(".quillon-"))) ++n;
+  return n;
+}
+
+}  // namespace
+
+class ProjectWindowReplaceTest : public QObject {
+  Q_OBJECT
+
+  TAppDefRec settings_;
+  ScriptedDialogs dialogs_;
+  QTemporaryDir root_;
+  QString tree_;
+
+  std::unique_ptr<TRepFrmF> window(int mode, const QString& dest) {
+    auto w = std::make_unique<TRepFrmF>(mode, settings_, dialogs_);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->document().Sources.push_back(dirSource(tree_, dest));
+    w->document().notifySourcesChanged();
+    return w;
+  }
+
+  bool runSearch(TRepFrmF& w) {
+    QSignalSpy ended(w.runControl(), &RunControl::runEnded);
+    w.SearchBtnClick();
+    return ended.wait(10000);
+  }
+
+ private slots:
+  void initTestCase() {
+    tree_ = root_.filePath(QStringLiteral("tree"));
+    writeFile(tree_ + "/a.txt", "one needle\r\ntwo needle\r\n");
+    writeFile(tree_ + "/b.txt", "nothing here\r\n");
+    writeFile(tree_ + "/sub/c.txt", "needle and pin\n");
+  }
+  void init() { dialogs_ = ScriptedDialogs(); }
+
+  void multiReplaceByButton() {
+    const QString dest = root_.filePath(QStringLiteral("multi"));
+    auto w = window(kModeMultiReplace, dest);
+    w->document().AddWordRule(rule("needle", "pin"));
+    w->document().AddWordRule(rule("one", "1"));
+    QVERIFY(!w->StartReplaceBtn->isHidden());
+    QVERIFY(!w->StartReplaceBtn->isEnabled());  // no run yet
+    w->show();
+    QVERIFY(runSearch(*w));
+    QVERIFY(w->StartReplaceBtn->isEnabled());
+    w->showPage(kPageChange);
+    QSignalSpy finished(w->replaceRun(), &ReplaceRun::finished);
+    QTest::mouseClick(w->StartReplaceBtn, Qt::LeftButton);
+    QVERIFY(w->replacing());
+    QVERIFY(!w->StartReplaceBtn->isEnabled());
+    w->SearchBtnClick();  // no new run while the copies are written
+    QVERIFY(!w->runControl()->isRunning());
+    QVERIFY(finished.wait(10000));
+
+    QCOMPARE(readFile(dest + "/a.txt"), QByteArray("1 pin\r\ntwo pin\r\n"));
+    QCOMPARE(readFile(dest + "/sub/c.txt"), QByteArray("pin and pin\n"));
+    QVERIFY(!QFileInfo::exists(dest + "/b.txt"));
+    QCOMPARE(readFile(tree_ + "/a.txt"), QByteArray("one needle\r\ntwo needle\r\n"));
+    QCOMPARE(w->ReplaceOutcomesW->count(), 2);
+    QVERIFY(w->ReplaceOutcomesW->item(0)->text().startsWith(QStringLiteral("Replaced")));
+    QCOMPARE(w->ReplaceProgressBar->value(), 2);
+    QCOMPARE(w->ReplaceProgressBar->maximum(), 2);
+    const QString report = w->ReportE->toPlainText();
+    QVERIFY2(report.contains(QStringLiteral("2 files are replaced")), qPrintable(report));
+    QVERIFY(report.contains(QStringLiteral("4 replacements are made")));
+    QVERIFY(!report.contains(QStringLiteral("could not be replaced")));
+    QVERIFY(w->StartReplaceBtn->isEnabled());  // again, for another go
+    QCOMPARE(w->StatusPanels[0]->text(), QStringLiteral("Replace operation is Completed."));
+  }
+
+  void singleReplaceByF4() {
+    const QString dest = root_.filePath(QStringLiteral("single"));
+    auto w = window(kModeSingleReplace, dest);
+    w->OldE->setPlainText(QStringLiteral("needle"));
+    w->NewE->setPlainText(QStringLiteral("thread"));
+    QAction* f4 = w->findChild<QAction*>(QStringLiteral("StartReplaceA"));
+    QVERIFY(f4);
+    QCOMPARE(f4->shortcut(), QKeySequence(Qt::Key_F4));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(runSearch(*w));
+    QVERIFY(f4->isEnabled());
+    QSignalSpy finished(w->replaceRun(), &ReplaceRun::finished);
+    QTest::keyClick(w.get(), Qt::Key_F4);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(w->currentPage(), int(kPageChange));
+    QCOMPARE(readFile(dest + "/a.txt"), QByteArray("one thread\r\ntwo thread\r\n"));
+    QCOMPARE(readFile(dest + "/sub/c.txt"), QByteArray("thread and pin\n"));
+    QVERIFY(w->ReportE->toPlainText().contains(QStringLiteral("3 replacements are made")));
+  }
+
+  void searchModesHaveNoReplace() {
+    auto w = window(kModeMultiSearch, QString());
+    w->document().AddWordRule(rule("needle", "needle"));
+    QVERIFY(runSearch(*w));
+    QVERIFY(!w->StartReplaceBtn->isEnabled());
+    QSignalSpy started(w->replaceRun(), &ReplaceRun::started);
+    w->StartReplaceClick();
+    QCOMPARE(started.count(), 0);
+  }
+
+  void startReplaceFlagReplacesAfterTheRun() {
+    const QString dest = root_.filePath(QStringLiteral("flag"));
+    auto w = window(kModeMultiReplace, dest);
+    w->document().AddWordRule(rule("needle", "nail"));
+    w->setStartReplaceFlag(true);
+    QSignalSpy finished(w->replaceRun(), &ReplaceRun::finished);
+    QVERIFY(runSearch(*w));
+    QVERIFY(w->replacing() || finished.count() == 1);
+    QVERIFY(finished.count() == 1 || finished.wait(10000));
+    QCOMPARE(readFile(dest + "/a.txt"), QByteArray("one nail\r\ntwo nail\r\n"));
+    QCOMPARE(readFile(dest + "/sub/c.txt"), QByteArray("nail and pin\n"));
+  }
+
+  void unwritableDestinationIsReported() {
+    // A destination below a plain file cannot be made.
+    const QString blocker = root_.filePath(QStringLiteral("blocker"));
+    writeFile(blocker, "x");
+    auto w = window(kModeMultiReplace, blocker + "/dest");
+    w->document().AddWordRule(rule("needle", "pin"));
+    QVERIFY(runSearch(*w));
+    QSignalSpy finished(w->replaceRun(), &ReplaceRun::finished);
+    w->StartReplaceClick();
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(w->replaceRun()->totals().filesFailed, 2);
+    QVERIFY(w->ReplaceOutcomesW->item(0)->text().startsWith(QStringLiteral("Failed")));
+    const QString report = w->ReportE->toPlainText();
+    QVERIFY2(report.contains(QStringLiteral("0 files are replaced")), qPrintable(report));
+    QVERIFY(report.contains(QStringLiteral("2 files could not be replaced.")));
+    QVERIFY(report.contains(QStringLiteral("a.txt\": the destination %1 is not a folder").arg(blocker)));
+  }
+
+  void closingDuringReplacement() {
+    // Enough data that the replacement is still going when the window closes.
+    QTemporaryDir big;
+    const QString src = big.filePath(QStringLiteral("src"));
+    const QString dest = big.filePath(QStringLiteral("dest"));
+    QByteArray line = QByteArray("a needle among hay\n").repeated(20000);
+    for (int i = 0; i < 40; ++i) writeFile(src + QStringLiteral("/f%1.txt").arg(i), line);
+
+    QPointer<TRepFrmF> w = new TRepFrmF(kModeMultiReplace, settings_, dialogs_);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->document().Sources.push_back(dirSource(src, dest));
+    w->document().AddWordRule(rule("needle", "pin"));
+    w->document().setModified(false);
+    w->show();
+    QVERIFY(runSearch(*w));
+    QSignalSpy started(w->replaceRun(), &ReplaceRun::started);
+    w->StartReplaceClick();
+    QCOMPARE(started.count(), 1);
+    w->close();
+    QVERIFY(w->closing());
+    QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 20000);
+
+    // Every copy written is whole; none is half written.
+    QCOMPARE(temporaryFilesIn(dest), 0);
+    QByteArray changed = QByteArray("a pin among hay\n").repeated(20000);
+    for (int i = 0; i < 40; ++i) {
+      const QString copy = dest + QStringLiteral("/f%1.txt").arg(i);
+      if (QFileInfo::exists(copy)) QVERIFY(readFile(copy) == changed);
+    }
+  }
+};
+
+QTEST_MAIN(ProjectWindowReplaceTest)
+#include "qtest_projectwindow_replace.moc"

@@ -1,0 +1,190 @@
+// The diff view window: menus, the two columns kept level, walking the differences.
+#include "views/TDiffF.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "views/DiffPane.h"
+
+namespace quillon {
+
+namespace {
+
+const QSize kDefaultSize(1200, 760);
+
+// The result viewers' font: "Courier New" at the default size when the system has it, the
+// system's fixed font otherwise.
+QFont viewerFont() {
+  if (QFontDatabase::families().contains(QStringLiteral("Courier New"), Qt::CaseInsensitive)) {
+    QFont font(QStringLiteral("Courier New"));
+    font.setPointSizeF(QApplication::font().pointSizeF());
+    font.setStyleHint(QFont::Monospace);
+    return font;
+  }
+  return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+}
+
+// Keeps one scroll bar at the other's value; setValue does not signal an unchanged value,
+// so the pair does not echo.
+void couple(QScrollBar* a, QScrollBar* b) {
+  QObject::connect(a, &QScrollBar::valueChanged, b, &QScrollBar::setValue);
+  QObject::connect(b, &QScrollBar::valueChanged, a, &QScrollBar::setValue);
+}
+
+}  // namespace
+
+TDiffF* TDiffF::openDiff(const QString& original, const QString& changed, int view,
+                         QWidget* parent, QString* error) {
+  auto* window = new TDiffF();
+  if (!window->model_.load(original, changed, view, error)) {
+    delete window;
+    return nullptr;
+  }
+  window->setWindowTitle(QStringLiteral("Diff View - ") + original);
+  window->showModel();
+  const QRect area = (parent ? parent->screen() : window->screen())->availableGeometry();
+  window->resize(kDefaultSize.boundedTo(area.size() * 0.9));
+  if (parent) {
+    QRect frame(QPoint(), window->size());
+    frame.moveCenter(parent->window()->frameGeometry().center());
+    window->move(frame.topLeft());
+  }
+  window->show();
+  window->FirstDifference();
+  return window;
+}
+
+TDiffF::TDiffF() : QMainWindow(nullptr) {
+  // No owner: the window has its own task-bar entry and outlives the one that opened it.
+  setAttribute(Qt::WA_DeleteOnClose);
+  buildWindow();
+}
+
+void TDiffF::buildWindow() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+  CloseAct = file->addAction(QStringLiteral("Close"), this, &QWidget::close);
+
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+  NextDifferenceAct = edit->addAction(QStringLiteral("Next Difference"), this,
+                                      &TDiffF::NextDifference);
+  NextDifferenceAct->setShortcut(Qt::Key_F5);
+  PriorDifferenceAct = edit->addAction(QStringLiteral("Prior Difference"), this,
+                                       &TDiffF::PriorDifference);
+  PriorDifferenceAct->setShortcut(Qt::Key_F6);
+  FirstDifferenceAct = edit->addAction(QStringLiteral("First Difference"), this,
+                                       &TDiffF::FirstDifference);
+  FirstDifferenceAct->setShortcut(Qt::Key_F7);
+  LastDifferenceAct = edit->addAction(QStringLiteral("Last Difference"), this,
+                                      &TDiffF::LastDifference);
+  LastDifferenceAct->setShortcut(Qt::Key_F8);
+
+  auto* splitter = new QSplitter(Qt::Horizontal, this);
+  const QFont font = viewerFont();
+  for (int i = 0; i < 2; ++i) {
+    auto* column = new QWidget(splitter);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(2, 2, 2, 0);
+    layout->setSpacing(2);
+    headers_[i] = new QLabel(column);
+    headers_[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    panes_[i] = new DiffPane(i == 0 ? DiffSide::Original : DiffSide::Changed, column);
+    panes_[i]->setFont(font);
+    layout->addWidget(headers_[i]);
+    layout->addWidget(panes_[i], 1);
+    splitter->addWidget(column);
+  }
+  splitter->setChildrenCollapsible(false);
+  setCentralWidget(splitter);
+  couple(panes_[0]->verticalScrollBar(), panes_[1]->verticalScrollBar());
+  couple(panes_[0]->horizontalScrollBar(), panes_[1]->horizontalScrollBar());
+
+  status_ = new QLabel(this);
+  statusBar()->addWidget(status_, 1);
+  statusBar()->setSizeGripEnabled(true);
+  for (DiffPane* pane : panes_) {
+    connect(pane, &DiffPane::cursorPositionChanged, this, &TDiffF::updateStatus);
+  }
+}
+
+void TDiffF::showModel() {
+  const QString names[2] = {QStringLiteral("Original: "), QStringLiteral("Changed copy: ")};
+  for (int i = 0; i < 2; ++i) {
+    const QString& path = model_.path(static_cast<DiffSide>(i));
+    headers_[i]->setText(names[i] + path);
+    headers_[i]->setToolTip(path);
+    panes_[i]->showModel(model_);
+  }
+  updateStatus();
+}
+
+int TDiffF::caretRow() const {
+  const DiffPane* pane = panes_[1]->hasFocus() ? panes_[1] : panes_[0];
+  return pane->textCursor().blockNumber();
+}
+
+int TDiffF::currentDifference() const { return model_.blockOfRow(caretRow()); }
+
+void TDiffF::NextDifference() {
+  const int row = caretRow();
+  const auto& blocks = model_.blocks();
+  const auto it = std::find_if(blocks.begin(), blocks.end(),
+                               [row](const DiffBlock& b) { return b.firstRow > row; });
+  if (it != blocks.end()) goToBlock(static_cast<int>(it - blocks.begin()));
+}
+
+void TDiffF::PriorDifference() {
+  const int row = caretRow();
+  const auto& blocks = model_.blocks();
+  const auto it = std::find_if(blocks.rbegin(), blocks.rend(),
+                               [row](const DiffBlock& b) { return b.firstRow < row; });
+  if (it != blocks.rend()) goToBlock(static_cast<int>(blocks.rend() - it) - 1);
+}
+
+void TDiffF::FirstDifference() {
+  if (!model_.blocks().empty()) goToBlock(0);
+}
+
+void TDiffF::LastDifference() {
+  if (!model_.blocks().empty()) goToBlock(differenceCount() - 1);
+}
+
+void TDiffF::goToBlock(int index) {
+  const int row = model_.blocks()[static_cast<size_t>(index)].firstRow;
+  for (DiffPane* pane : panes_) pane->showRow(row);
+  updateStatus();
+}
+
+QString TDiffF::statusText() const { return status_->text(); }
+
+void TDiffF::updateStatus() {
+  const int count = differenceCount();
+  QString text;
+  if (count == 0) {
+    text = model_.differsOutsideLines()
+               ? QStringLiteral("No line differs; the files differ in their line ends or "
+                                "encoding only.")
+               : QStringLiteral("No differences.");
+  } else {
+    text = count == 1 ? QStringLiteral("1 changed block")
+                      : QStringLiteral("%1 changed blocks").arg(count);
+    const int current = currentDifference();
+    if (current >= 0) text += QStringLiteral(" (block %1 of %2)").arg(current + 1).arg(count);
+    if (model_.rough()) {
+      text += QStringLiteral("; the files differ too much for an exact comparison, some "
+                             "blocks are larger than needed");
+    }
+  }
+  status_->setText(text);
+}
+
+}  // namespace quillon

@@ -1,0 +1,172 @@
+// The matches window: paging, building a page's sections, the page list.
+#include "views/TMatchesF.h"
+
+#include <sys/stat.h>
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "engine/MatchRecords.h"
+#include "engine/TextFile.h"
+#include "project/QtTextConvert.h"
+#include "views/TMatchesSection.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr int kInitialWidth = 720;
+constexpr int kInitialHeight = 560;
+
+enum class RecordsFile { Missing, Unreadable, Read };
+
+// A missing file leaves the result out; one that is there but cannot be read still gets
+// its (empty) panel, so the user sees that the file had matches.
+RecordsFile readRecords(const std::string& path, std::vector<TString>& records) {
+  records.clear();
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return RecordsFile::Missing;
+  if (!S_ISREG(st.st_mode) || !loadTextList(path, records)) {
+    records.clear();
+    return RecordsFile::Unreadable;
+  }
+  return RecordsFile::Read;
+}
+
+}  // namespace
+
+TMatchesF::TMatchesF(const TFoundFileList& results, std::string tempDir, int windowNumber,
+                     QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      results_(&results),
+      tempDir_(std::move(tempDir)),
+      windowNumber_(windowNumber) {
+  setObjectName(QStringLiteral("TMatchesF"));
+  setWindowTitle(QStringLiteral("Matches"));
+  resize(kInitialWidth, kInitialHeight);
+
+  scrollArea_ = new QScrollArea(this);
+  scrollArea_->setObjectName(QStringLiteral("MatchesScrollBox"));
+  scrollArea_->setWidgetResizable(true);
+  scrollArea_->setBackgroundRole(QPalette::Base);
+  sectionHost_ = new QWidget;
+  sectionHost_->setObjectName(QStringLiteral("MatchesSectionHost"));
+  QPalette white = sectionHost_->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  sectionHost_->setPalette(white);
+  sectionHost_->setAutoFillBackground(true);
+  sectionLayout_ = new QVBoxLayout(sectionHost_);
+  sectionLayout_->setContentsMargins(0, 0, 0, 0);
+  sectionLayout_->setSpacing(0);
+  sectionLayout_->addStretch(1);  // the sections stand at the top
+  scrollArea_->setWidget(sectionHost_);
+
+  auto* pageLabel = new QLabel(QStringLiteral("&Page"), this);
+  MatchListPageE = new QComboBox(this);
+  MatchListPageE->setObjectName(QStringLiteral("MatchListPageE"));
+  MatchListPageE->setMinimumContentsLength(5);
+  pageLabel->setBuddy(MatchListPageE);
+  PageRowsHintL = new QLabel(QStringLiteral("ever page consist of max 1000 lines."), this);
+  PageRowsHintL->setObjectName(QStringLiteral("PageRowsHintL"));
+  BitBtn1 = new QPushButton(QStringLiteral("P&rint"), this);
+  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+  BitBtn2 = new QPushButton(QStringLiteral("&Close"), this);
+  BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+
+  PGosterTim = new QTimer(this);
+  PGosterTim->setObjectName(QStringLiteral("PGosterTim"));
+  PGosterTim->setSingleShot(true);
+  PGosterTim->setInterval(kBuildDelayMs);
+
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(pageLabel);
+  bottom->addWidget(MatchListPageE);
+  bottom->addSpacing(8);
+  bottom->addWidget(PageRowsHintL);
+  bottom->addStretch(1);
+  bottom->addWidget(BitBtn1);
+  bottom->addWidget(BitBtn2);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(scrollArea_, 1);
+  layout->addLayout(bottom);
+
+  connect(PGosterTim, &QTimer::timeout, this, &TMatchesF::BuildPage);
+  connect(MatchListPageE, &QComboBox::currentIndexChanged, this, &TMatchesF::MatchListPageEChange);
+  connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
+
+  Repage();
+}
+
+void TMatchesF::Repage() {
+  std::vector<MatchesPagingInput> input;
+  input.reserve(results_->size());
+  for (const TFoundFileRec& r : *results_) input.push_back({r.Removed, r.lineCount});
+  pages_ = buildMatchesPages(input);
+
+  const QSignalBlocker block(MatchListPageE);
+  MatchListPageE->clear();
+  const int count = std::max<int>(1, int(pages_.size()));
+  for (int i = 1; i <= count; ++i) MatchListPageE->addItem(QString::number(i));
+  MatchListPageE->setCurrentIndex(0);
+}
+
+void TMatchesF::startBuildTimer() { PGosterTim->start(); }
+
+void TMatchesF::MatchListPageEChange() {
+  if (MatchListPageE->isEnabled()) BuildPage();
+}
+
+void TMatchesF::clearSections() {
+  for (TMatchesSection* s : sections()) delete s;
+}
+
+std::vector<TMatchesSection*> TMatchesF::sections() const {
+  std::vector<TMatchesSection*> out;
+  for (int i = 0; i < sectionLayout_->count(); ++i) {
+    if (auto* s = qobject_cast<TMatchesSection*>(sectionLayout_->itemAt(i)->widget())) {
+      out.push_back(s);
+    }
+  }
+  return out;
+}
+
+void TMatchesF::BuildPage() {
+  PGosterTim->stop();
+  scrollArea_->hide();
+  clearSections();
+  const int pageIndex = MatchListPageE->currentIndex();
+  if (pageIndex >= 0 && pageIndex < int(pages_.size())) {
+    const MatchesPage& page = pages_[size_t(pageIndex)];
+    const int last = std::min(page.lastResult, int(results_->size()) - 1);
+    std::vector<TString> records;
+    // Built from the last result up, each at the top, so they stand in list order.
+    for (int r = last; r >= page.firstResult; --r) {
+      const TFoundFileRec& rec = (*results_)[size_t(r)];
+      if (rec.Removed) continue;
+      const std::string file = matchesFileName(tempDir_, windowNumber_, rec.fileNumber);
+      if (readRecords(file, records) == RecordsFile::Missing) continue;
+      const int count = int(records.size());
+      const int from = r == page.firstResult ? std::max(page.firstLine, 1) : 1;
+      const int to = r == page.lastResult ? std::min(page.lastLine, count) : count;
+      QStringList rows;
+      for (int line = from; line <= to; ++line) rows << toQString(records[size_t(line - 1)]);
+      auto* section = new TMatchesSection(r, pathToQString(rec.fullPath), rows, sectionHost_);
+      sectionLayout_->insertWidget(0, section);
+    }
+  }
+  scrollArea_->show();
+}
+
+void TMatchesF::removeResultSection(int resultIndex) {
+  for (TMatchesSection* s : sections()) {
+    if (s->resultIndex() == resultIndex) delete s;
+  }
+}
+
+}  // namespace quillon

@@ -1,0 +1,60 @@
+#pragma once
+// "Matches": the matched lines of every result of a project window, file by file, in
+// pages of at most 1000 line records, the matched runs in their colours.
+
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "project/MatchesPaging.h"
+#include "project/ResultRecord.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QTimer;
+class QVBoxLayout;
+
+namespace quillon {
+
+class TMatchesSection;
+
+class TMatchesF : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kBuildDelayMs = 100;
+
+  // results: the project window's results list, which outlives this window (its owner).
+  TMatchesF(const TFoundFileList& results, std::string tempDir, int windowNumber,
+            QWidget* parent = nullptr);
+
+  void Repage();           // the results changed: page table and page list again
+  void startBuildTimer();  // PGosterTim
+  void BuildPage();        // the selected page now
+  void removeResultSection(int resultIndex);
+
+  const std::vector<MatchesPage>& pages() const { return pages_; }
+  // The shown sections, in list order.
+  std::vector<TMatchesSection*> sections() const;
+
+  QComboBox* MatchListPageE;
+  QLabel* PageRowsHintL;
+  QPushButton* BitBtn1;
+  QPushButton* BitBtn2;
+  QTimer* PGosterTim;
+
+ private:
+  void MatchListPageEChange();
+  void clearSections();
+
+  const TFoundFileList* results_;
+  std::string tempDir_;
+  int windowNumber_;
+  std::vector<MatchesPage> pages_;
+  QScrollArea* scrollArea_;
+  QWidget* sectionHost_;
+  QVBoxLayout* sectionLayout_;
+};
+
+}  // namespace quillon

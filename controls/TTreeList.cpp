@@ -3,10 +3,12 @@
 #include <QAbstractItemModel>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quillon {
 
@@ -52,7 +54,7 @@ class TreeListDelegate : public QStyledItemDelegate {
     row.setRight(std::max(row.right(), tree_->colsWidth() - 2));
     const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
                                        : (opt.state & QStyle::State_Active) ? QPalette::Active
-                                                                           : QPalette::Inactive;
+                                                                            : QPalette::Inactive;
     const bool selected = opt.state & QStyle::State_Selected;
     painter->save();
     painter->fillRect(row, opt.palette.brush(group, QPalette::Base));
@@ -69,7 +71,8 @@ class TreeListDelegate : public QStyledItemDelegate {
                      (opt.state & QStyle::State_Open) ? QIcon::On : QIcon::Off);
     }
     painter->setFont(opt.font);
-    painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setPen(
+        opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     for (const TreeListCell& cell : cells) {
       painter->drawText(cell.rect, int(cell.alignment | Qt::AlignVCenter | Qt::TextSingleLine),
                         cell.shown);
@@ -79,7 +82,8 @@ class TreeListDelegate : public QStyledItemDelegate {
       focus.QStyleOption::operator=(opt);
       focus.rect = row;
       focus.state |= QStyle::State_KeyboardFocusChange;
-      focus.backgroundColor = opt.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+      focus.backgroundColor =
+          opt.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
       style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, tree_);
     }
     painter->restore();
@@ -180,8 +184,10 @@ QList<TreeListCell> TTreeList::layoutCells(const QStyleOptionViewItem& option) c
 
   const QStringList parts = text.split(FSeperator);
   const QString& first = parts.front();
-  const int firstRight = std::min(textRect.left() + fm.horizontalAdvance(first) + kFirstColumnSlack,
-                                  widths_[0] - kFirstColumnSlack);
+  // Measured in fractions and rounded up: a rounded-down width would cut a text that fits.
+  const int firstWidth = int(std::ceil(QFontMetricsF(option.font).horizontalAdvance(first)));
+  const int firstRight =
+      std::min(textRect.left() + firstWidth + kFirstColumnSlack, widths_[0] - kFirstColumnSlack);
   const int left0 = textRect.left() + kFirstColumnHInset;
   const QRect r0(left0, top + kFirstColumnVInset, firstRight - kFirstColumnHInset - left0,
                  height - 2 * kFirstColumnVInset);
@@ -212,8 +218,8 @@ QList<TreeListCell> TTreeList::drawnCells(const QTreeWidgetItem* item) {
 }
 
 QString TTreeList::joinColumns(const QStringList& parts) const {
-  const QChar standIn = FSeperator == kSeperatorStandIn ? QChar(QChar::ReplacementCharacter)
-                                                        : kSeperatorStandIn;
+  const QChar standIn =
+      FSeperator == kSeperatorStandIn ? QChar(QChar::ReplacementCharacter) : kSeperatorStandIn;
   QString text;
   for (QString part : parts) {
     part.replace(FSeperator, standIn);

@@ -17,10 +17,10 @@ namespace quillon {
 
 // One column part of an item as it is drawn.
 struct TreeListCell {
-  QRect rect;                // viewport coordinates
-  QString text;              // the whole part
-  QString shown;             // the part cut with an ellipsis to the rect's width
-  Qt::Alignment alignment;   // horizontal alignment of the column
+  QRect rect;               // viewport coordinates
+  QString text;             // the whole part
+  QString shown;            // the part cut with an ellipsis to the rect's width
+  Qt::Alignment alignment;  // horizontal alignment of the column
 };
 
 class TTreeList : public QTreeWidget {

@@ -1,6 +1,8 @@
 #include "controls/Tmyheader.h"
 
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionHeader>
 
 namespace quillon {
 
@@ -29,6 +31,23 @@ void Tmyheader::mouseReleaseEvent(QMouseEvent* event) {
   pressed_ = false;
   resizedWhilePressed_ = false;
   if (ended) emit columnDragEnded();
+}
+
+void Tmyheader::paintEvent(QPaintEvent* event) {
+  QHeaderView::paintEvent(event);
+  // The room right of the last column looks like an empty column, not like a hole.
+  const int end = length() - offset();
+  QWidget* area = viewport();
+  if (count() == 0 || end >= area->width()) return;
+  QPainter painter(area);
+  QStyleOptionHeader option;
+  initStyleOption(&option);
+  option.rect = QRect(end, 0, area->width() - end, area->height());
+  option.section = count();
+  option.position = QStyleOptionHeader::End;
+  option.state |= QStyle::State_Raised | QStyle::State_Horizontal;
+  if (isEnabled()) option.state |= QStyle::State_Enabled;
+  style()->drawControl(QStyle::CE_HeaderSection, &option, &painter, this);
 }
 
 }  // namespace quillon

@@ -1,6 +1,7 @@
 #include "controls/TpTree.h"
 
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStandardItemModel>
 
@@ -24,6 +25,15 @@ TpTree::TpTree(QWidget* parent) : QFrame(parent) {
   bar_->hide();
   connect(bar_, &QScrollBar::valueChanged, this, [this] { positionChildren(); });
   connect(Fhdr, &Tmyheader::columnDragEnded, this, &TpTree::headerDragEnded);
+  // Rows that come or go may show or hide the tree's vertical scroll bar, which takes
+  // room from the columns.
+  connect(Ftv->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+    // Laying out may change the range again; a couple of rounds settle it.
+    if (relayoutDepth_ >= kMaxRelayoutDepth) return;
+    const QScopedValueRollback<int> depth(relayoutDepth_, relayoutDepth_ + 1);
+    updateScrollBar();
+    positionChildren();
+  });
   RefreshLayout();
 }
 
@@ -33,8 +43,9 @@ void TpTree::setHeaderSections(const QList<TreeListSection>& sections) {
   for (int i = 0; i < sections.size(); ++i) {
     const TreeListSection& s = sections[i];
     FHeaderSections->setHeaderData(i, Qt::Horizontal, s.caption, Qt::DisplayRole);
-    const Qt::Alignment h = (s.alignment & Qt::AlignHorizontal_Mask) ? s.alignment & Qt::AlignHorizontal_Mask
-                                                                     : Qt::AlignLeft;
+    const Qt::Alignment h = (s.alignment & Qt::AlignHorizontal_Mask)
+                                ? s.alignment & Qt::AlignHorizontal_Mask
+                                : Qt::AlignLeft;
     FHeaderSections->setHeaderData(i, Qt::Horizontal, int(h | Qt::AlignVCenter),
                                    Qt::TextAlignmentRole);
     Fhdr->resizeSection(i, std::max(0, s.width));
@@ -49,7 +60,8 @@ QList<TreeListSection> TpTree::headerSections() const {
     s.caption = FHeaderSections->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
     s.width = Fhdr->sectionSize(i);
     s.alignment =
-        Qt::Alignment(FHeaderSections->headerData(i, Qt::Horizontal, Qt::TextAlignmentRole).toInt()) &
+        Qt::Alignment(
+            FHeaderSections->headerData(i, Qt::Horizontal, Qt::TextAlignmentRole).toInt()) &
         Qt::AlignHorizontal_Mask;
     sections << s;
   }
@@ -84,10 +96,18 @@ int TpTree::visibleInnerWidth() const {
   return std::max(0, std::min(width() - kInnerGap, contentsRect().width()));
 }
 
+int TpTree::scrolledWidth() const {
+  const QScrollBar* rows = Ftv->verticalScrollBar();
+  const bool rowsScroll =
+      rows->maximum() > rows->minimum() && Ftv->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+  return contentWidth_ + (rowsScroll ? rows->sizeHint().width() : 0);
+}
+
 void TpTree::updateScrollBar() {
-  // One page is what the panel shows; the last position shows the last column's end.
+  // One page is what the panel shows; the last position shows the last column's end
+  // left of the tree's vertical scroll bar.
   const int inner = visibleInnerWidth();
-  const int last = std::max(0, contentWidth_ - inner);
+  const int last = contentWidth_ > 0 ? std::max(0, scrolledWidth() - inner) : 0;
   bar_->setPageStep(std::max(1, inner));
   bar_->setVisible(last > 0);
   bar_->setRange(0, last);  // keeps the position within 0..last
@@ -104,7 +124,7 @@ void TpTree::positionChildren() {
   int inner = visibleInnerWidth();
   // Shifted left by the position, the children grow by it so that their right edge (and
   // the tree's vertical scroll bar) stays at the panel's.
-  if (contentWidth_ > inner) inner += pos;
+  if (scrolledWidth() > inner) inner += pos;
   const int headerHeight = Fhdr->count() > 0 ? Fhdr->sizeHint().height() : 0;
   Fhdr->setGeometry(-pos, 0, inner, headerHeight);
   Fhdr->setOffset(0);

@@ -26,8 +26,8 @@ class TpTree : public QFrame {
   Q_OBJECT
 
  public:
-  static constexpr int kLineStep = 15;   // pixels per scroll line
-  static constexpr int kInnerGap = 5;    // panel width - children's width (border included)
+  static constexpr int kLineStep = 15;  // pixels per scroll line
+  static constexpr int kInnerGap = 5;   // panel width - children's width (border included)
 
   explicit TpTree(QWidget* parent = nullptr);
 
@@ -56,11 +56,15 @@ class TpTree : public QFrame {
   void headerDragEnded();
   // The children's width with the scroll position 0.
   int visibleInnerWidth() const;
+  // The width to scroll over: the columns and, when the rows scroll, the tree's bar.
+  int scrolledWidth() const;
 
   QWidget* clip_;  // the client area; keeps the shifted children off the border
   QScrollBar* bar_;
   QStandardItemModel* FHeaderSections;
   int contentWidth_ = 0;
+  static constexpr int kMaxRelayoutDepth = 2;
+  int relayoutDepth_ = 0;
 };
 
 }  // namespace quillon

@@ -40,6 +40,14 @@ class UnitMapper {
   UnitMapper(std::vector<Placed>& edits, std::u16string* all) : edits_(edits), all_(all) {}
 
   bool done() const { return !all_ && next_ >= edits_.size(); }
+  // Units that can pass before the next replacement begins (0 inside one, or when every
+  // unit is collected): the scanner may count them without looking at each.
+  int64_t freeUnits() const {
+    if (all_ || next_ >= edits_.size()) return 0;
+    const int64_t start = edits_[next_].start;
+    return start > pos_ ? start - pos_ : 0;
+  }
+  void skip(int64_t units) { pos_ += units; }
   bool allPlaced() const { return next_ >= edits_.size(); }
   int64_t units() const { return pos_; }
 
@@ -52,7 +60,7 @@ class UnitMapper {
         e.byteStart = b0;
         e.startSeen = true;
       }
-      e.matched.push_back(u);
+      if (e.source->keepCase) e.matched.push_back(u);
       if (pos_ == e.end - 1) {
         e.byteEnd = b1;
         ++next_;
@@ -73,13 +81,23 @@ class UnitMapper {
 // one break; a lone CR or LF gets its missing half, which covers no byte; a last line
 // without a break gets one at the end. decode(i, buf) decodes the character at byte i
 // into buf (one or two units) and advances i.
-template <class Decode>
-void scanLines(size_t begin, size_t end, Decode&& decode, UnitMapper& m) {
+// skip(i, m) may pass over units before the next replacement (counting them in m);
+// what it passes holds no line break, so the last line is not at its start after it.
+struct NoSkip {
+  void operator()(size_t&, UnitMapper&) const {}
+};
+
+template <class Decode, class Skip = NoSkip>
+void scanLines(size_t begin, size_t end, Decode&& decode, UnitMapper& m, Skip&& skip = {}) {
   size_t i = begin;
   bool atLineStart = true;
   char16_t buf[2];
   char16_t peek[2];
   while (i < end && !m.done()) {
+    const size_t before = i;
+    skip(i, m);
+    if (i != before) atLineStart = false;
+    if (i >= end) break;
     const size_t b0 = i;
     const int n = decode(i, buf);
     if (n == 1 && buf[0] == u'\r') {
@@ -127,6 +145,16 @@ void scanUtf16(const std::string& bytes, size_t begin, UnitMapper& m) {
             m);
 }
 
+// True when the 8 bytes are ASCII and none is a CR or LF: each is one unit of its own.
+inline bool plainAscii8(const unsigned char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  auto hasByte = [](uint64_t x, uint64_t b) { return ((x ^ b) - kOnes) & ~(x ^ b) & kHigh; };
+  return (v & kHigh) == 0 && !hasByte(v, kOnes * '\r') && !hasByte(v, kOnes * '\n');
+}
+
 void scanUtf8(const std::string& bytes, size_t begin, UnitMapper& m) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t n = bytes.size();
@@ -138,7 +166,16 @@ void scanUtf8(const std::string& bytes, size_t begin, UnitMapper& m) {
               }
               return static_cast<int>(codec::decodeUtf8Sequence(p, n, i, out) - out);
             },
-            m);
+            m,
+            [p, n](size_t& i, UnitMapper& mapper) {
+              // Far from the next replacement, runs of plain ASCII are only counted.
+              int64_t room = mapper.freeUnits();
+              while (room >= 8 && n - i >= 8 && plainAscii8(p + i)) {
+                i += 8;
+                room -= 8;
+                mapper.skip(8);
+              }
+            });
 }
 
 // Other code pages: each line (up to a CR or LF byte) decoded as a whole, then every
@@ -277,16 +314,22 @@ bool placeWide(const std::string& original, std::vector<Placed>& edits, Encoding
 
 }  // namespace
 
-ApplyResult applyReplacements(const std::string& original, std::vector<TextReplacement> input) {
+ApplyResult applyReplacements(const std::string& original,
+                              const std::vector<TextReplacement>& input) {
   ApplyResult result;
   try {
-    std::stable_sort(input.begin(), input.end(),
-                     [](const TextReplacement& a, const TextReplacement& b) {
-                       return a.position < b.position;
+    std::vector<const TextReplacement*> sorted;
+    sorted.reserve(input.size());
+    for (const TextReplacement& r : input) sorted.push_back(&r);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const TextReplacement* a, const TextReplacement* b) {
+                       return a->position < b->position;
                      });
     std::vector<Placed> edits;
+    edits.reserve(sorted.size());
     int64_t lastEnd = 0;
-    for (const TextReplacement& r : input) {
+    for (const TextReplacement* rp : sorted) {
+      const TextReplacement& r = *rp;
       if (r.position < 1 || r.length < 1) {
         result.reason = "a position file holds an impossible record";
         return result;
@@ -321,6 +364,8 @@ ApplyResult applyReplacements(const std::string& original, std::vector<TextRepla
     std::string& out = result.bytes;
     out.reserve(original.size() + original.size() / 8 + 64);
     size_t cursor = 0;
+    const TString* lastText = nullptr;
+    std::string lastEncoded;
     for (const Placed& e : edits) {
       // Two matches that share one character of two units: the second one waits.
       if (e.byteStart < cursor) {
@@ -332,7 +377,12 @@ ApplyResult applyReplacements(const std::string& original, std::vector<TextRepla
       if (r.keepCase) {
         out += encodeAs(enc, keepCaseOf(matchedText(e, original), r.text));
       } else {
-        out += encodeAs(enc, r.text);
+        // The matches of one rule share their text: encode it once.
+        if (!lastText || *lastText != r.text) {
+          lastEncoded = encodeAs(enc, r.text);
+          lastText = &r.text;
+        }
+        out += lastEncoded;
       }
       cursor = e.byteEnd;
       ++result.applied;

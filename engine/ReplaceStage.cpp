@@ -191,7 +191,9 @@ ReplaceFileResult replaceChecked(const ReplaceContext& ctx, const ReplaceFileInp
   std::string bytes;
   if (!fileio::readWholeFile(file.fullPath, bytes)) return fail(result, "can not read it");
 
-  ApplyResult applied = applyReplacements(bytes, std::move(edits));
+  ApplyResult applied = applyReplacements(bytes, edits);
+  edits.clear();
+  edits.shrink_to_fit();
   if (!applied.ok) return fail(result, applied.reason);
   bytes.clear();
   bytes.shrink_to_fit();

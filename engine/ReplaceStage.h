@@ -102,7 +102,8 @@ struct ApplyResult {
 // order; sorted by position, overlaps skipped, the earlier entry winning on equal
 // positions). Positions are those of the loaded text of `original` (see the header
 // comment). Exposed for the tests and the bench.
-ApplyResult applyReplacements(const std::string& original, std::vector<TextReplacement> edits);
+ApplyResult applyReplacements(const std::string& original,
+                              const std::vector<TextReplacement>& edits);
 
 // The replacement in the case of the matched text (see above).
 TString keepCaseOf(TStringView matched, TStringView replacement);

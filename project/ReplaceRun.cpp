@@ -181,6 +181,20 @@ QStringList ReplaceRun::reportLines() const {
   return lines;
 }
 
+QString ReplaceRun::outcomeName(ReplaceOutcome outcome) {
+  switch (outcome) {
+    case ReplaceOutcome::Replaced:
+      return QStringLiteral("Replaced");
+    case ReplaceOutcome::Unchanged:
+      return QStringLiteral("Unchanged");
+    case ReplaceOutcome::Skipped:
+      return QStringLiteral("Skipped");
+    case ReplaceOutcome::Failed:
+      return QStringLiteral("Failed");
+  }
+  return {};
+}
+
 QString ReplaceRun::outcomeText(const ReplaceFileOutcome& o) {
   const QString path = qs(o.fullPath);
   const ReplaceFileResult& r = o.result;

@@ -63,7 +63,9 @@ class ReplaceRun : public QObject {
   // skipped or could not be replaced with the reason, the end line.
   QStringList reportLines() const;
 
-  // One line of the outcome list: the outcome, the path, the count or reason.
+  // "Replaced", "Unchanged", "Skipped", "Failed".
+  static QString outcomeName(ReplaceOutcome outcome);
+  // One line for a file: the outcome, the path, the count or reason.
   static QString outcomeText(const ReplaceFileOutcome& o);
 
  signals:

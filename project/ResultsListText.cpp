@@ -15,6 +15,14 @@ const QLatin1String kDefaultMimeType("application/octet-stream");
 
 }  // namespace
 
+QList<QPair<QString, int>> fileListSections() {
+  QList<QPair<QString, int>> sections;
+  for (const ListColumn& c : kFileListColumns) {
+    sections.append({QString::fromLatin1(c.caption), c.width});
+  }
+  return sections;
+}
+
 QString recordDirectory(const TFoundFileRec& rec) {
   const QString path = pathToQString(rec.fullPath);
   const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));

@@ -3,13 +3,32 @@
 // and the message after rows were removed. Window-free, so that the list, its print and
 // the tests share one form.
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <vector>
 
 #include "project/ResultRecord.h"
 
 namespace quillon {
+
+// The list's header sections, in column order.
+struct ListColumn {
+  const char* caption;
+  int width;
+  Qt::Alignment alignment;
+};
+inline constexpr std::array<ListColumn, 5> kFileListColumns{{
+    {"File", 200, Qt::AlignLeft},
+    {"Matches", 80, Qt::AlignHCenter},
+    {"Size", 80, Qt::AlignRight},
+    {"Modify Date", 150, Qt::AlignHCenter},
+    {"File Type", 180, Qt::AlignLeft},
+}};
+// The captions and widths of kFileListColumns, as the print takes them.
+QList<QPair<QString, int>> fileListSections();
 
 // The columns of a file row, each followed by "|": the file name, the match count, the
 // size text, the short last-write date (empty for 0) and the type name.

@@ -143,6 +143,15 @@ bool DiffModel::load(const QString& original, const QString& changed, int view, 
     setError(error, QStringLiteral("The changed copy of \"%1\" does not exist.").arg(original));
     return false;
   }
+  // A destination that is the source folder itself gets the change in place: the
+  // original is gone, and comparing the file with itself would claim "no differences".
+  const QString canonicalOriginal = QFileInfo(original).canonicalFilePath();
+  if (!canonicalOriginal.isEmpty() && canonicalOriginal == QFileInfo(changed).canonicalFilePath()) {
+    setError(error, QStringLiteral("The file \"%1\" was changed in place: there is no original "
+                                   "left to compare it with.")
+                        .arg(original));
+    return false;
+  }
   Side sides[2];
   sides[0].path = original;
   sides[1].path = changed;
@@ -154,6 +163,11 @@ bool DiffModel::load(const QString& original, const QString& changed, int view, 
     sides_[i].path = sides[i].path;
     sides_[i].text = std::move(sides[i].text);
     cutLines(splitLines(viewOf(sides_[i].text)), sides_[i].lines, sides_[i].numbers);
+  }
+  longestLine_ = 0;
+  for (const Side& side : sides_) {
+    for (std::u16string_view line : side.lines)
+      longestLine_ = std::max(longestLine_, static_cast<int>(line.size()));
   }
   layOut();
   differsOutsideLines_ = blocks_.empty() && !sameBytes(original, changed);

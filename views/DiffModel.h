@@ -15,10 +15,10 @@ inline constexpr int kDiffViewText = 0;
 inline constexpr int kDiffViewHex = 1;
 inline constexpr int kDiffViewColumns = 3;
 
-// Larger files are refused with a message rather than filling the memory (the hex dump
-// takes five characters a byte).
-inline constexpr qint64 kMaxDiffTextBytes = 32ll << 20;
-inline constexpr qint64 kMaxDiffHexBytes = 4ll << 20;
+// Larger files are refused with a message: a text area takes about a second to take in
+// 8 MiB of text, and the hex dump takes five characters a byte.
+inline constexpr qint64 kMaxDiffTextBytes = 8ll << 20;
+inline constexpr qint64 kMaxDiffHexBytes = 2ll << 20;
 
 // A longer line is shown in pieces of this many characters, one row each: a text area
 // lays out a line in one go, and a megabyte-long line (a binary file in the text view)
@@ -75,6 +75,9 @@ public:
   // a long line.
   int lineNumber(DiffSide side, int line) const;
 
+  // The length of the longest shown line of either side.
+  int longestLine() const { return longestLine_; }
+
   // Both columns have rowCount() rows.
   int rowCount() const { return static_cast<int>(rows_[0].size()); }
   const std::vector<DiffRow>& rows(DiffSide side) const { return rows_[index(side)]; }
@@ -111,6 +114,7 @@ private:
   Side sides_[2];
   std::vector<DiffRow> rows_[2];
   std::vector<DiffBlock> blocks_;
+  int longestLine_ = 0;
   bool rough_ = false;
   bool differsOutsideLines_ = false;
 };

@@ -2,12 +2,15 @@
 #include "views/DiffPane.h"
 
 #include <QPainter>
-#include <QPlainTextDocumentLayout>
+#include <QtMath>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QFontMetricsF>
 #include <algorithm>
+#include <cmath>
 
 namespace quillon {
 
@@ -46,6 +49,10 @@ QColor DiffColors::markTint(DiffSide side) {
   return side == DiffSide::Original ? QColor(255, 170, 170) : QColor(150, 222, 150);
 }
 
+QColor DiffColors::currentFrame(DiffSide side) {
+  return side == DiffSide::Original ? QColor(200, 90, 90) : QColor(70, 160, 70);
+}
+
 DiffPane::DiffPane(DiffSide side, QWidget* parent)
     : QPlainTextEdit(parent), side_(side), margin_(new NumberMargin(this)) {
   setReadOnly(true);
@@ -68,43 +75,82 @@ DiffPane::DiffPane(DiffSide side, QWidget* parent)
 }
 
 void DiffPane::showModel(const DiffModel& model) {
-  const std::vector<DiffRow>& rows = model.rows(side_);
-  numbers_.assign(rows.size(), 0);
-  for (size_t i = 0; i < rows.size(); ++i) numbers_[i] = model.lineNumber(side_, rows[i].line);
+  rows_ = model.rows(side_);
+  numbers_.assign(rows_.size(), 0);
+  for (size_t i = 0; i < rows_.size(); ++i) numbers_[i] = model.lineNumber(side_, rows_[i].line);
+  // The tints are painted under the text rather than stored as formats in the document:
+  // formatting every row of a large dump costs seconds, painting costs the rows in view.
+  setPlainText(model.columnText(side_));
+  updateMargin();
+}
 
-  // Filled and tinted away from the view, then handed over in one piece: a document that
-  // is shown would lay itself out again after every change.
-  auto* doc = new QTextDocument(this);
-  doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
-  doc->setDefaultFont(font());
-  doc->setUndoRedoEnabled(false);
-  doc->setPlainText(model.columnText(side_));
-  QTextCursor cursor(doc);
-  cursor.beginEditBlock();
-  QTextBlock block = doc->begin();
-  const QColor mark = DiffColors::markTint(side_);
-  for (size_t i = 0; i < rows.size() && block.isValid(); ++i, block = block.next()) {
-    const DiffRow& row = rows[i];
-    if (row.kind == DiffRowKind::Same) continue;
-    QTextBlockFormat format;
-    format.setBackground(DiffColors::rowTint(row.kind, side_));
-    cursor.setPosition(block.position());
-    cursor.setBlockFormat(format);
-    for (const DiffMark& m : row.marks) {
-      QTextCharFormat marked;
-      marked.setBackground(mark);
-      cursor.setPosition(block.position() + m.start);
-      cursor.setPosition(block.position() + m.start + m.length, QTextCursor::KeepAnchor);
-      cursor.mergeCharFormat(marked);
+DiffRowKind DiffPane::rowKind(int row) const {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return DiffRowKind::Same;
+  return rows_[static_cast<size_t>(row)].kind;
+}
+
+std::vector<QRectF> DiffPane::markRects(int row) const {
+  std::vector<QRectF> out;
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return out;
+  const QTextBlock block = document()->findBlockByNumber(row);
+  const QTextLayout* layout = block.layout();
+  if (!block.isValid() || !layout || layout->lineCount() == 0) return out;
+  const QRectF box = rowRect(row);
+  const QTextLine line = layout->lineAt(0);  // no wrapping: one line a row
+  const qreal left = box.left() + layout->position().x();
+  for (const DiffMark& m : rows_[static_cast<size_t>(row)].marks) {
+    const qreal x1 = line.cursorToX(m.start);
+    const qreal x2 = line.cursorToX(m.start + m.length);
+    out.emplace_back(left + x1, box.top(), x2 - x1, box.height());
+  }
+  return out;
+}
+
+void DiffPane::setCurrentRows(int firstRow, int rowCount) {
+  if (firstRow == currentFirst_ && rowCount == currentCount_) return;
+  currentFirst_ = firstRow;
+  currentCount_ = rowCount;
+  viewport()->update();
+}
+
+QRectF DiffPane::rowRect(int row) const {
+  const QTextBlock block = document()->findBlockByNumber(row);
+  if (!block.isValid()) return QRectF();
+  return blockBoundingGeometry(block).translated(contentOffset());
+}
+
+void DiffPane::paintEvent(QPaintEvent* event) {
+  {
+    QPainter painter(viewport());
+    const QRect area = event->rect();
+    const QColor mark = DiffColors::markTint(side_);
+    QTextBlock block = firstVisibleBlock();
+    const QPointF offset = contentOffset();
+    while (block.isValid()) {
+      const QRectF box = blockBoundingGeometry(block).translated(offset);
+      if (box.top() > area.bottom()) break;
+      const int row = block.blockNumber();
+      const DiffRowKind kind = rowKind(row);
+      if (kind != DiffRowKind::Same && box.bottom() >= area.top()) {
+        painter.fillRect(QRectF(area.left(), box.top(), area.width(), box.height()),
+                         DiffColors::rowTint(kind, side_));
+        for (const QRectF& r : markRects(row)) painter.fillRect(r, mark);
+      }
+      block = block.next();
+    }
+    if (currentCount_ > 0) {
+      const QRectF first = rowRect(currentFirst_);
+      const QRectF last = rowRect(currentFirst_ + currentCount_ - 1);
+      if (first.isValid() && last.isValid()) {
+        painter.setPen(DiffColors::currentFrame(side_));
+        const int top = qFloor(first.top());
+        const int bottom = qCeil(last.bottom()) - 1;
+        painter.drawLine(area.left(), top, area.right(), top);
+        painter.drawLine(area.left(), bottom, area.right(), bottom);
+      }
     }
   }
-  cursor.endEditBlock();
-  // The first document belongs to the text area, which frees it; ours belong to the pane.
-  QTextDocument* previous = ownDocument_;
-  setDocument(doc);
-  ownDocument_ = doc;
-  delete previous;
-  updateMargin();
+  QPlainTextEdit::paintEvent(event);
 }
 
 int DiffPane::lineNumberOfRow(int row) const {
@@ -141,6 +187,15 @@ void DiffPane::paintNumberMargin(QPaintEvent* event) {
   }
 }
 
+int DiffPane::widthFor(int characters) const {
+  const int frame = 2 * frameWidth();
+  // The advance is fractional: whole pixels would come out a few characters short.
+  const double advance = QFontMetricsF(font()).horizontalAdvance(QLatin1Char('M'));
+  return numberMarginWidth() + static_cast<int>(std::ceil(advance * (characters + 1))) +
+         static_cast<int>(2 * document()->documentMargin()) + verticalScrollBar()->sizeHint().width() +
+         frame + 2;
+}
+
 int DiffPane::firstVisibleRow() const { return firstVisibleBlock().blockNumber(); }
 
 void DiffPane::showRow(int row) {
@@ -149,6 +204,7 @@ void DiffPane::showRow(int row) {
   setTextCursor(QTextCursor(block));
   // The vertical scroll bar of a plain text area counts rows.
   verticalScrollBar()->setValue(std::max(0, row - kContextRows));
+  horizontalScrollBar()->setValue(0);
 }
 
 void DiffPane::resizeEvent(QResizeEvent* event) {

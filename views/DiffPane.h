@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QPlainTextEdit>
+#include <QRectF>
 #include <vector>
 
 #include "views/DiffModel.h"
@@ -16,6 +17,7 @@ namespace quillon {
 struct DiffColors {
   static QColor rowTint(DiffRowKind kind, DiffSide side);  // invalid for Same
   static QColor markTint(DiffSide side);
+  static QColor currentFrame(DiffSide side);  // the lines above and below the current block
 };
 
 class DiffPane : public QPlainTextEdit {
@@ -26,10 +28,23 @@ public:
   // Shows the model's column for this pane's side.
   void showModel(const DiffModel& model);
 
+  // How a row is tinted, and where its marks are painted (viewport coordinates).
+  DiffRowKind rowKind(int row) const;
+  std::vector<QRectF> markRects(int row) const;
+  // Where the row is, in viewport coordinates.
+  QRectF rowRect(int row) const;
+
   // The number shown beside a row: 1-based line, 0 for none (a filler).
   int lineNumberOfRow(int row) const;
   int numberMarginWidth() const;
   void paintNumberMargin(QPaintEvent* event);
+  // The block the caret is in, framed; a count of 0 frames nothing.
+  void setCurrentRows(int firstRow, int rowCount);
+  int currentFirstRow() const { return currentFirst_; }
+  int currentRowCount() const { return currentCount_; }
+
+  // The width that shows lines of this many characters whole.
+  int widthFor(int characters) const;
   // The first row whose top is in view.
   int firstVisibleRow() const;
   // Puts the row near the top of the view (a few rows of context above it) and the caret
@@ -38,6 +53,7 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
 private:
   void updateMargin();
@@ -45,7 +61,9 @@ private:
   DiffSide side_;
   QWidget* margin_;
   std::vector<int> numbers_;
-  QTextDocument* ownDocument_ = nullptr;
+  std::vector<DiffRow> rows_;
+  int currentFirst_ = 0;
+  int currentCount_ = 0;
 };
 
 }  // namespace quillon

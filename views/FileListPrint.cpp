@@ -150,6 +150,7 @@ bool printReport(QWidget* parent, const QTextDocument& doc, const QString& title
   auto paginate = [&]() {
     std::unique_ptr<QTextDocument> copy(doc.clone());
     copy->documentLayout()->setPaintDevice(&printer);
+    copy->setDefaultFont(doc.defaultFont());
     copy->setDocumentMargin(0);
     QTextOption wrap = copy->defaultTextOption();
     wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -163,31 +164,9 @@ bool printReport(QWidget* parent, const QTextDocument& doc, const QString& title
     return false;
   }
 
-  std::unique_ptr<QTextDocument> copy = paginate();
-  const QSizeF page = copy->pageSize();
-  const int count = std::max(copy->pageCount(), 1);
-  int from = 1, to = count;
-  if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-    from = std::max(printer.fromPage(), 1);
-    to = std::min(printer.toPage() > 0 ? printer.toPage() : count, count);
-  }
-  if (from > to) return false;
-
-  QPainter painter;
-  if (!painter.begin(&printer)) return false;
-  for (int i = from; i <= to; ++i) {
-    if (i > from) printer.newPage();
-    painter.save();
-    const QRectF view(0, (i - 1) * page.height(), page.width(), page.height());
-    painter.translate(0, -view.top());
-    QAbstractTextDocumentLayout::PaintContext ctx;
-    ctx.clip = view;
-    ctx.palette.setColor(QPalette::Text, Qt::black);
-    painter.setClipRect(view);
-    copy->documentLayout()->draw(&painter, ctx);
-    painter.restore();
-  }
-  return painter.end();
+  // A document with a page size prints its own pages, the chosen range among them.
+  paginate()->print(&printer);
+  return printer.printerState() != QPrinter::Error;
 }
 
 }  // namespace quillon

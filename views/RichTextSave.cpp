@@ -1,15 +1,15 @@
 #include "views/RichTextSave.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
 #include <QFontInfo>
-#include <QPainter>
+#include <QHash>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextFrameFormat>
-#include <QAbstractTextDocumentLayout>
 #include <QtGlobal>
 #include <cmath>
 #include <memory>
@@ -95,7 +95,8 @@ QByteArray toRtf(const QTextDocument& doc) {
   // The family the font resolves to: an alias such as "Monospace" means nothing to
   // another program.
   std::vector<QString> fonts{QFontInfo(baseFont).family()};
-  std::vector<QRgb> colours;  // index 0 of \colortbl is the empty (automatic) entry
+  QHash<QString, int> fontOfFamily;  // asked-for family -> table index (resolving is slow)
+  std::vector<QRgb> colours;         // index 0 of \colortbl is the empty (automatic) entry
   QByteArray body;
 
   RunState state;
@@ -108,15 +109,18 @@ QByteArray toRtf(const QTextDocument& doc) {
       if (!frag.isValid()) continue;
       const QTextCharFormat fmt = frag.charFormat();
       RunState want;
-      if (fmt.hasProperty(QTextFormat::ForegroundBrush) &&
-          fmt.foreground().style() != Qt::NoBrush)
+      if (fmt.hasProperty(QTextFormat::ForegroundBrush) && fmt.foreground().style() != Qt::NoBrush)
         want.colour = 1 + indexOf(colours, fmt.foreground().color().rgb());
-      if (fmt.hasProperty(QTextFormat::BackgroundBrush) &&
-          fmt.background().style() != Qt::NoBrush)
+      if (fmt.hasProperty(QTextFormat::BackgroundBrush) && fmt.background().style() != Qt::NoBrush)
         want.highlight = 1 + indexOf(colours, fmt.background().color().rgb());
       const QStringList families = fmt.fontFamilies().toStringList();
-      if (!families.isEmpty() && !families.constFirst().isEmpty())
-        want.font = indexOf(fonts, QFontInfo(QFont(families.constFirst())).family());
+      if (!families.isEmpty() && !families.constFirst().isEmpty()) {
+        const QString& asked = families.constFirst();
+        auto found = fontOfFamily.constFind(asked);
+        if (found == fontOfFamily.constEnd())
+          found = fontOfFamily.insert(asked, indexOf(fonts, QFontInfo(QFont(asked)).family()));
+        want.font = found.value();
+      }
       want.bold = fmt.fontWeight() >= QFont::DemiBold;
       want.italic = fmt.fontItalic();
       want.underline = fmt.fontUnderline();

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
@@ -14,13 +15,18 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "engine/ReplaceStage.h"
+#include "project/QtTextConvert.h"
 #include "views/DiffPane.h"
 
 namespace quillon {
 
 namespace {
 
-const QSize kDefaultSize(1200, 760);
+constexpr int kMinWidth = 900;
+constexpr int kDefaultHeight = 760;
+constexpr int kWidestColumns = 160;  // longer lines scroll rather than widen the window
+constexpr double kScreenShare = 0.9;
 
 // The result viewers' font: "Courier New" at the default size when the system has it, the
 // system's fixed font otherwise.
@@ -45,6 +51,9 @@ void couple(QScrollBar* a, QScrollBar* b) {
 
 TDiffF* TDiffF::openDiff(const QString& original, const QString& changed, int view,
                          QWidget* parent, QString* error) {
+  // Reading, comparing and laying out a few megabytes takes a moment.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
   auto* window = new TDiffF();
   if (!window->model_.load(original, changed, view, error)) {
     delete window;
@@ -52,22 +61,52 @@ TDiffF* TDiffF::openDiff(const QString& original, const QString& changed, int vi
   }
   window->setWindowTitle(QStringLiteral("Diff View - ") + original);
   window->showModel();
-  const QRect area = (parent ? parent->screen() : window->screen())->availableGeometry();
-  window->resize(kDefaultSize.boundedTo(area.size() * 0.9));
-  if (parent) {
-    QRect frame(QPoint(), window->size());
-    frame.moveCenter(parent->window()->frameGeometry().center());
-    window->move(frame.topLeft());
-  }
+  window->placeWindow(parent);
   window->show();
+  window->panes_[0]->setFocus();  // the caret shows, and the keys move it at once
   window->FirstDifference();
   return window;
+}
+
+TDiffF* TDiffF::openDiffFor(const TFoundFileRec& record, int view, QWidget* parent,
+                            QString* error) {
+  const QString original = pathToQString(record.fullPath);
+  const std::string copy = changedCopyPath(record.destDir, record.fullPath);
+  if (copy.empty()) {
+    if (error) {
+      *error = QStringLiteral("The file \"%1\" has no destination folder for a changed copy.")
+                   .arg(original);
+    }
+    return nullptr;
+  }
+  return openDiff(original, pathToQString(copy), view, parent, error);
 }
 
 TDiffF::TDiffF() : QMainWindow(nullptr) {
   // No owner: the window has its own task-bar entry and outlives the one that opened it.
   setAttribute(Qt::WA_DeleteOnClose);
   buildWindow();
+}
+
+// Wide enough to show both columns' lines whole when the screen allows (a hex dump line
+// is 78 characters), the two columns of equal width, over the opener when there is one.
+void TDiffF::placeWindow(QWidget* parent) {
+  const QRect area = (parent ? parent->screen() : screen())->availableGeometry();
+  const int columns = std::min(model_.longestLine(), kWidestColumns);
+  const int paneWidth = std::max(panes_[0]->widthFor(columns), panes_[1]->widthFor(columns));
+  const int chrome = splitter_->handleWidth() + 8;  // the column layouts' margins
+  const int width = std::clamp(2 * paneWidth + chrome, std::min(kMinWidth, area.width()),
+                               static_cast<int>(area.width() * kScreenShare));
+  const int height = std::min(kDefaultHeight, static_cast<int>(area.height() * kScreenShare));
+  resize(width, height);
+  splitter_->setSizes({width / 2, width / 2});
+  if (parent) {
+    QRect frame(QPoint(), size());
+    frame.moveCenter(parent->window()->frameGeometry().center());
+    frame.moveTop(std::max(frame.top(), area.top()));
+    frame.moveLeft(std::max(frame.left(), area.left()));
+    move(frame.topLeft());
+  }
 }
 
 void TDiffF::buildWindow() {
@@ -88,7 +127,7 @@ void TDiffF::buildWindow() {
                                       &TDiffF::LastDifference);
   LastDifferenceAct->setShortcut(Qt::Key_F8);
 
-  auto* splitter = new QSplitter(Qt::Horizontal, this);
+  auto* splitter = splitter_ = new QSplitter(Qt::Horizontal, this);
   const QFont font = viewerFont();
   for (int i = 0; i < 2; ++i) {
     auto* column = new QWidget(splitter);
@@ -168,6 +207,15 @@ QString TDiffF::statusText() const { return status_->text(); }
 
 void TDiffF::updateStatus() {
   const int count = differenceCount();
+  const int current = currentDifference();
+  for (DiffPane* pane : panes_) {
+    if (current >= 0) {
+      const DiffBlock& b = model_.blocks()[static_cast<size_t>(current)];
+      pane->setCurrentRows(b.firstRow, b.rowCount);
+    } else {
+      pane->setCurrentRows(0, 0);
+    }
+  }
   QString text;
   if (count == 0) {
     text = model_.differsOutsideLines()
@@ -177,7 +225,6 @@ void TDiffF::updateStatus() {
   } else {
     text = count == 1 ? QStringLiteral("1 changed block")
                       : QStringLiteral("%1 changed blocks").arg(count);
-    const int current = currentDifference();
     if (current >= 0) text += QStringLiteral(" (block %1 of %2)").arg(current + 1).arg(count);
     if (model_.rough()) {
       text += QStringLiteral("; the files differ too much for an exact comparison, some "

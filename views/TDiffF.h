@@ -7,10 +7,12 @@
 
 #include <QMainWindow>
 
+#include "project/ResultRecord.h"
 #include "views/DiffModel.h"
 
 class QAction;
 class QLabel;
+class QSplitter;
 
 namespace quillon {
 
@@ -24,6 +26,10 @@ public:
   // changed copy does not exist yet). parent only places the window: it is not its owner.
   static TDiffF* openDiff(const QString& original, const QString& changed, int view,
                           QWidget* parent, QString* error);
+  // The same for a found file of the results: its changed copy is where the replacement
+  // stage writes it (its destination folder and its name).
+  static TDiffF* openDiffFor(const TFoundFileRec& record, int view, QWidget* parent,
+                             QString* error);
 
   // Edit menu: walk the changed blocks from the caret; nothing happens past either end.
   void NextDifference();
@@ -52,6 +58,7 @@ private:
   TDiffF();
   void buildWindow();
   void showModel();
+  void placeWindow(QWidget* parent);
   void goToBlock(int index);
   void updateStatus();
 
@@ -59,6 +66,7 @@ private:
   DiffPane* panes_[2] = {nullptr, nullptr};
   QLabel* headers_[2] = {nullptr, nullptr};
   QLabel* status_ = nullptr;
+  QSplitter* splitter_ = nullptr;
 };
 
 }  // namespace quillon

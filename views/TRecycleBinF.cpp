@@ -91,8 +91,9 @@ TRecycleBinF::TRecycleBinF(TFoundFileList& results, TSysImageList* images, int f
   connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
   // Queued: the row under the mouse may be deleted, and the tree is still handling the
   // double click.
-  connect(List->Ftv, &QTreeWidget::itemDoubleClicked, this, [this] { RestoreClick(); },
-          Qt::QueuedConnection);
+  connect(
+      List->Ftv, &QTreeWidget::itemDoubleClicked, this, [this] { RestoreClick(); },
+      Qt::QueuedConnection);
 }
 
 void TRecycleBinF::Build() {

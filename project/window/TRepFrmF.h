@@ -30,6 +30,7 @@ class QTabWidget;
 class QTableWidget;
 class QTimer;
 class QToolButton;
+class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace quillon {
@@ -113,7 +114,7 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   void StartReplaceClick();
   ReplaceRun* replaceRun() { return replace_.get(); }
   bool replacing() const;
-  QListWidget* ReplaceOutcomesW = nullptr;
+  QTreeWidget* ReplaceOutcomesW = nullptr;
   QLabel* ReplaceProgressLbl = nullptr;
   QProgressBar* ReplaceProgressBar = nullptr;
   // Null once the closing sequence has freed it.

@@ -6,7 +6,8 @@
 #include <QBrush>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QHeaderView>
+#include <QTreeWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -61,9 +62,18 @@ QWidget* TRepFrmF::createChangePage() {
   ReplaceProgressLbl->setTextInteractionFlags(Qt::TextSelectableByMouse);
   lay->addWidget(ReplaceProgressLbl);
 
-  ReplaceOutcomesW = new QListWidget(page);
+  ReplaceOutcomesW = new QTreeWidget(page);
   ReplaceOutcomesW->setObjectName(QStringLiteral("ReplaceOutcomesW"));
-  ReplaceOutcomesW->setUniformItemSizes(true);
+  ReplaceOutcomesW->setRootIsDecorated(false);
+  ReplaceOutcomesW->setUniformRowHeights(true);
+  ReplaceOutcomesW->setTextElideMode(Qt::ElideMiddle);  // keep the file names in sight
+  ReplaceOutcomesW->setHeaderLabels({QStringLiteral("Result"), QStringLiteral("File"),
+                                     QStringLiteral("Replacements"),
+                                     QStringLiteral("Changed copy or reason")});
+  ReplaceOutcomesW->header()->setStretchLastSection(true);
+  ReplaceOutcomesW->setColumnWidth(0, 80);
+  ReplaceOutcomesW->setColumnWidth(1, 300);
+  ReplaceOutcomesW->setColumnWidth(2, 90);
   lay->addWidget(ReplaceOutcomesW, 1);
   return page;
 }
@@ -120,10 +130,22 @@ void TRepFrmF::onReplaceProgress(int done, int total, const QString& file) {
 
 void TRepFrmF::onReplaceFile(int outcomeIndex) {
   const ReplaceFileOutcome& o = replace_->outcomes()[size_t(outcomeIndex)];
-  auto* item = new QListWidgetItem(ReplaceRun::outcomeText(o), ReplaceOutcomesW);
-  if (o.result.outcome == ReplaceOutcome::Failed) item->setForeground(QBrush(kFailedColor));
-  if (o.result.outcome == ReplaceOutcome::Skipped || o.result.outcome == ReplaceOutcome::Unchanged)
-    item->setForeground(QBrush(kSkippedColor));
+  const ReplaceFileResult& r = o.result;
+  const bool replaced = r.outcome == ReplaceOutcome::Replaced;
+  auto* item = new QTreeWidgetItem(
+      ReplaceOutcomesW,
+      {ReplaceRun::outcomeName(r.outcome), QString::fromStdString(o.fullPath),
+       replaced ? QString::number(r.replacements) : QString(),
+       QString::fromStdString(replaced ? r.destPath : r.reason)});
+  item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+  item->setToolTip(1, item->text(1));
+  item->setToolTip(3, item->text(3));
+  QColor colour;
+  if (r.outcome == ReplaceOutcome::Failed) colour = kFailedColor;
+  if (r.outcome == ReplaceOutcome::Skipped || r.outcome == ReplaceOutcome::Unchanged)
+    colour = kSkippedColor;
+  if (colour.isValid())
+    for (int c = 0; c < item->columnCount(); ++c) item->setForeground(c, QBrush(colour));
   ReplaceOutcomesW->scrollToItem(item);
 }
 

@@ -2,6 +2,7 @@
 // drag and the sideways scrolling of header and rows together.
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QImage>
 #include <QMouseEvent>
@@ -9,8 +10,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <algorithm>
 #include <QToolTip>
+#include <algorithm>
+#include <cmath>
 
 #include "controls/TpTree.h"
 
@@ -47,8 +49,7 @@ class PaintCounter : public QObject {
 // A mouse event as a user's drag sends it.
 void sendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button,
                Qt::MouseButtons buttons) {
-  QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button, buttons,
-                Qt::NoModifier);
+  QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
   QApplication::sendEvent(w, &e);
 }
 
@@ -113,8 +114,8 @@ class TreeListTest : public QObject {
     QTest::newRow("three columns") << "a|b|c" << QStringList{"a", "b", "c"};
     QTest::newRow("ended by the separator") << "a|b|c|" << QStringList{"a", "b", "c", ""};
     QTest::newRow("empty parts keep their columns") << "a||c" << QStringList{"a", "", "c"};
-    QTest::newRow("more parts than columns") << "1|2|3|4|5|6|7"
-                                            << QStringList{"1", "2", "3", "4", "5"};
+    QTest::newRow("more parts than columns")
+        << "1|2|3|4|5|6|7" << QStringList{"1", "2", "3", "4", "5"};
     QTest::newRow("trimmed") << "  a|b  " << QStringList{"a", "b"};
     QTest::newRow("empty") << "" << QStringList{""};
   }
@@ -183,13 +184,22 @@ class TreeListTest : public QObject {
     QCOMPARE(second[1].text, QStringLiteral("a second part far wider than its sixty pixels"));
   }
 
+  void firstColumnFitsItsText_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("short") << "ab";
+    QTest::newRow("with extension") << "readme.txt";
+    QTest::newRow("narrow letters") << "il1.lil";
+    QTest::newRow("wide letters") << "WWW MMM.md";
+  }
   void firstColumnFitsItsText() {
+    QFETCH(QString, name);
     TpTree panel;
     panel.resize(800, 300);
     panel.setHeaderSections(fileListSections());
-    const QList<TreeListCell> cells = panel.Ftv->drawnCells(addItem(panel, QStringLiteral("ab|1")));
-    QCOMPARE(cells[0].shown, QStringLiteral("ab"));
-    QCOMPARE(cells[0].rect.width(), panel.Ftv->fontMetrics().horizontalAdvance(QStringLiteral("ab")));
+    const QList<TreeListCell> cells = panel.Ftv->drawnCells(addItem(panel, name + "|1|"));
+    QCOMPARE(cells[0].shown, name);
+    QCOMPARE(cells[0].rect.width(),
+             int(std::ceil(QFontMetricsF(panel.Ftv->font()).horizontalAdvance(name))));
   }
 
   void furtherColumnsSitAtTheHeaderEdges() {
@@ -341,6 +351,48 @@ class TreeListTest : public QObject {
     QTRY_VERIFY(bar->isHidden());
     QCOMPARE(panel.scrollPosition(), 0);
     QCOMPARE(panel.Fhdr->x(), 0);
+  }
+
+  // With QUILLON_SCREENSHOT_DIR set the panel is saved there as PNGs, to be looked at.
+  void childrenStayInsideThePanel() {
+    TpTree panel;
+    panel.resize(420, 260);
+    panel.setHeaderSections(fileListSections());
+    for (int d = 0; d < 3; ++d) {
+      QTreeWidgetItem* group = addItem(panel, QStringLiteral("/home/user/folder%1/").arg(d));
+      for (int f = 0; f < 5; ++f) {
+        addItem(panel,
+                QStringLiteral("file%1.txt|%2|%3 KB|2024-03-0%1|Plain text document|")
+                    .arg(f)
+                    .arg(f * 7)
+                    .arg(f + 1),
+                group);
+      }
+      group->setExpanded(true);
+    }
+    panel.Ftv->topLevelItem(0)->child(2)->setSelected(true);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const QRect client = panel.contentsRect();
+    const auto inClient = [&](QWidget* w) {
+      return client.contains(QRect(w->mapTo(&panel, QPoint(0, 0)), w->size()));
+    };
+    QVERIFY(inClient(panel.Fhdr));
+    QVERIFY(inClient(panel.Ftv));
+    QVERIFY(inClient(panel.horizontalBar()));
+    // The rows end above the panel's scroll bar.
+    QVERIFY(panel.Ftv->mapTo(&panel, QPoint(0, panel.Ftv->height())).y() <=
+            panel.horizontalBar()->mapTo(&panel, QPoint(0, 0)).y());
+    QVERIFY(panel.Ftv->verticalScrollBar()->isVisible());
+    const QString dir = qEnvironmentVariable("QUILLON_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) QVERIFY(panel.grab().save(dir + QStringLiteral("/treelist.png")));
+    panel.horizontalBar()->setValue(panel.horizontalBar()->maximum());
+    // Scrolled to the end, the tree's vertical scroll bar is still in view.
+    const int rowsBarLeft = panel.Ftv->verticalScrollBar()->mapTo(&panel, QPoint(0, 0)).x();
+    QVERIFY(rowsBarLeft < client.right());
+    // ... and the last column ends left of it.
+    QVERIFY(panel.Ftv->mapTo(&panel, QPoint(panel.GetColumnsWidth(), 0)).x() <= rowsBarLeft);
+    if (!dir.isEmpty()) QVERIFY(panel.grab().save(dir + QStringLiteral("/treelist_end.png")));
   }
 
   void clearRemovesAllItems() {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -424,6 +425,56 @@ TEST_F(Stage, MissingDestinationFoldersAreMade) {
   ASSERT_EQ(r.outcome, ReplaceOutcome::Replaced) << r.reason;
   EXPECT_EQ(readBytes(dest + "x/deep/a.txt"), "bar");
   EXPECT_EQ(fs::status(dest + "x/deep/a.txt").permissions() & fs::perms::all, fs::perms(0604));
+}
+
+// Random texts with every kind of line break, multi-byte and undecodable bytes: the
+// changed file, loaded again, is the loaded text with the replacements made, so every
+// byte outside them came through (the wide build maps each position back to its byte).
+TEST(ApplyReplacements, RandomTextsAgreeWithTheLoader) {
+  TempDir temp;
+  std::mt19937 rng(42);
+  const std::vector<std::string> pieces = {"a", "b", "word ", "\r", "\n", "\r\n", "\xC3\xA9",
+                                           "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xFF", "\x80",
+                                           "longer plain ascii text "};
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes;
+    const int count = std::uniform_int_distribution<int>(1, 300)(rng);
+    for (int i = 0; i < count; ++i)
+      bytes += pieces[std::uniform_int_distribution<size_t>(0, pieces.size() - 1)(rng)];
+    if (bytes.size() >= 2 && (bytes.compare(0, 2, "\xFF\xFE") == 0)) bytes.insert(0, "x");
+    const std::string path = temp.path() + "/r.txt";
+    writeBytes(path, bytes);
+    const TString text = loadText(path, false, 0).text;
+    // Ranges of ASCII letters only, so that no line break and no character of two
+    // units is cut, and replacements of letters (never empty).
+    std::vector<TextReplacement> edits;
+    TString expected;
+    size_t i = 0;
+    while (i < text.size()) {
+      auto isLetter = [&](size_t k) {
+        return k < text.size() && ((text[k] >= 'a' && text[k] <= 'z') || text[k] == ' ');
+      };
+      if (isLetter(i) && std::uniform_int_distribution<int>(0, 9)(rng) == 0) {
+        size_t j = i;
+        const size_t want = std::uniform_int_distribution<size_t>(1, 12)(rng);
+        while (j - i < want && isLetter(j)) ++j;
+        TextReplacement r;
+        r.position = int64_t(i) + 1;
+        r.length = int64_t(j - i);
+        r.text = T(std::string(std::uniform_int_distribution<size_t>(1, 5)(rng), 'Q'));
+        expected += r.text;
+        edits.push_back(r);
+        i = j;
+      } else {
+        expected += text[i++];
+      }
+    }
+    const ApplyResult r = applyReplacements(bytes, edits);
+    ASSERT_TRUE(r.ok) << r.reason;
+    ASSERT_EQ(r.applied, int64_t(edits.size()));
+    writeBytes(path, r.bytes);
+    ASSERT_EQ(loadText(path, false, 0).text, expected) << "round " << round;
+  }
 }
 
 TEST(ChangedCopyPath, DestinationAndName) {

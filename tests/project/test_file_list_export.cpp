@@ -59,6 +59,14 @@ TEST(ResultsListText, RowWithoutNameOrTypeTakesThemFromThePath) {
                                       QLatin1Char('|')));
 }
 
+TEST(ResultsListText, SectionsOfTheList) {
+  const QList<QPair<QString, int>> expected{
+      {"File", 200}, {"Matches", 80}, {"Size", 80}, {"Modify Date", 150}, {"File Type", 180}};
+  EXPECT_EQ(fileListSections(), expected);
+  EXPECT_EQ(kFileListColumns[1].alignment, Qt::AlignHCenter);
+  EXPECT_EQ(kFileListColumns[2].alignment, Qt::AlignRight);
+}
+
 // Rows reduced to "G:dir" for a group row and "F:index" for a file row.
 QStringList shape(const std::vector<ListRow>& rows) {
   QStringList out;

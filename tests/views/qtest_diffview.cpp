@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QImage>
 #include <memory>
 
 #include "engine/QText.h"
@@ -38,18 +39,22 @@ QString kindsOf(const std::vector<DiffRow>& rows) {
   return out;
 }
 
-// The same picture read back from the pane's row backgrounds.
-QString tintsOf(const DiffPane& pane, DiffSide side) {
-  const DiffRowKind kinds[] = {DiffRowKind::Changed, DiffRowKind::Filler};
+// The same picture read back from what the pane paints at the right end of each row:
+// "=" nothing, "t" the tint of a changed line, "_" a filler.
+QString tintsOf(DiffPane& pane, DiffSide side) {
+  const QImage image = pane.viewport()->grab().toImage();
+  const qreal ratio = image.devicePixelRatio();
   QString out;
-  for (QTextBlock b = pane.document()->begin(); b.isValid(); b = b.next()) {
-    const QBrush bg = b.blockFormat().background();
-    if (bg.style() == Qt::NoBrush) {
-      out += QLatin1Char('=');
-    } else if (bg.color() == DiffColors::rowTint(kinds[0], side)) {
-      out += QLatin1Char('t');  // tinted as a changed line
-    } else if (bg.color() == DiffColors::rowTint(kinds[1], side)) {
+  for (int row = 0; row < pane.document()->blockCount(); ++row) {
+    const QRectF box = pane.rowRect(row);
+    const QPoint at(qRound(1 * ratio), qRound(box.center().y() * ratio));  // left of the text
+    const QColor c = image.pixelColor(at);
+    if (c == DiffColors::rowTint(DiffRowKind::Changed, side)) {
+      out += QLatin1Char('t');
+    } else if (c == DiffColors::rowTint(DiffRowKind::Filler, side)) {
       out += QLatin1Char('_');
+    } else if (c == pane.palette().color(QPalette::Base)) {
+      out += QLatin1Char('=');
     } else {
       out += QLatin1Char('?');
     }
@@ -65,16 +70,26 @@ QString asTints(QString kinds) {
   return kinds;
 }
 
-// The runs of a row that carry the stronger mark, "|" between them.
-QString markedText(const DiffPane& pane, DiffSide side, int row) {
-  const QTextBlock block = pane.document()->findBlockByNumber(row);
+// The marked runs of a row, "|" between them; each run must also be painted in the mark's
+// colour (somewhere between its letters).
+QString markedText(const TDiffF& w, DiffPane& pane, DiffSide side, int row) {
+  const QImage image = pane.viewport()->grab().toImage();
+  const qreal ratio = image.devicePixelRatio();
+  const DiffRow& r = w.model().rows(side)[static_cast<size_t>(row)];
+  const QString text = w.model().lineText(side, r.line);
+  const std::vector<QRectF> rects = pane.markRects(row);
+  if (rects.size() != r.marks.size()) return QStringLiteral("<unpainted>");
   QStringList out;
-  for (auto it = block.begin(); !it.atEnd(); ++it) {
-    const QTextFragment f = it.fragment();
-    if (f.charFormat().background().style() != Qt::NoBrush &&
-        f.charFormat().background().color() == DiffColors::markTint(side)) {
-      out << f.text();
+  for (size_t i = 0; i < r.marks.size(); ++i) {
+    const QRect px = QRectF(rects[i].topLeft() * ratio, rects[i].size() * ratio).toAlignedRect();
+    bool painted = false;
+    for (int y = px.top(); y <= px.bottom() && !painted; ++y) {
+      for (int x = px.left(); x <= px.right() && !painted; ++x) {
+        painted = image.valid(x, y) && image.pixelColor(x, y) == DiffColors::markTint(side);
+      }
     }
+    if (!painted) return QStringLiteral("<unpainted>");
+    out << text.mid(r.marks[i].start, r.marks[i].length);
   }
   return out.join(QLatin1Char('|'));
 }
@@ -189,12 +204,14 @@ class DiffViewTest : public QObject {
     const DiffModel& m = w->model();
     QCOMPARE(kindsOf(m.rows(DiffSide::Original)), left);
     QCOMPARE(kindsOf(m.rows(DiffSide::Changed)), right);
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QCOMPARE(tintsOf(*w->originalPane(), DiffSide::Original), asTints(left));
     QCOMPARE(tintsOf(*w->changedPane(), DiffSide::Changed), asTints(right));
     QCOMPARE(lineNumbersOf(*w->originalPane(), left.size()), leftNumbers);
     QCOMPARE(w->differenceCount(), blocks);
     QCOMPARE(w->originalPane()->document()->blockCount(),
              w->changedPane()->document()->blockCount());
+    shoot(*w, QString::fromLatin1(QTest::currentDataTag()));
   }
 
   void changedCharactersAreMarked_data() {
@@ -224,8 +241,10 @@ class DiffViewTest : public QObject {
     QFETCH(QString, rightMark);
     DiffWindow w = open(original, changed, view);
     QVERIFY(w);
-    QCOMPARE(markedText(*w->originalPane(), DiffSide::Original, row), leftMark);
-    QCOMPARE(markedText(*w->changedPane(), DiffSide::Changed, row), rightMark);
+    w->resize(1800, 400);  // every mark in view, whatever the screen's size
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QCOMPARE(markedText(*w, *w->originalPane(), DiffSide::Original, row), leftMark);
+    QCOMPARE(markedText(*w, *w->changedPane(), DiffSide::Changed, row), rightMark);
   }
 
   // ---- the window ----------------------------------------------------------------
@@ -286,6 +305,11 @@ class DiffViewTest : public QObject {
     w->NextDifference();
     QCOMPARE(w->currentDifference(), 1);
     QCOMPARE(w->caretRow(), 149);
+    for (DiffPane* pane : {w->originalPane(), w->changedPane()}) {
+      QCOMPARE(pane->currentFirstRow(), 149);  // the current block is framed in both
+      QCOMPARE(pane->currentRowCount(), 1);
+    }
+    shoot(*w, QStringLiteral("text-walked"));
     QCOMPARE(w->statusText(), QStringLiteral("3 changed blocks (block 2 of 3)"));
     QScrollBar* left = w->originalPane()->verticalScrollBar();
     QScrollBar* right = w->changedPane()->verticalScrollBar();
@@ -314,12 +338,30 @@ class DiffViewTest : public QObject {
     shoot(*w, QStringLiteral("text"));
   }
 
+  void textsTooDifferentForAnExactComparison() {
+    // Every line on both sides in opposite orders: the comparison gives up on the middle.
+    QByteArray a, b;
+    const int n = 20000;
+    for (int i = 0; i < n; ++i) {
+      a += "line " + QByteArray::number(i) + "\n";
+      b += "line " + QByteArray::number(n - 1 - i) + "\n";
+    }
+    DiffWindow w = open(a, b, 0);
+    QVERIFY(w);
+    QVERIFY(w->model().rough());
+    QVERIFY(w->differenceCount() >= 1);
+    QVERIFY2(w->statusText().contains(QStringLiteral("differ too much")),
+             qPrintable(w->statusText()));
+    QCOMPARE(w->model().rowCount() >= n, true);
+  }
+
   void walkingFromACaretBetweenBlocks() {
     DiffWindow w = open("a\nb\nc\nd\ne\n", "A\nb\nc\nd\nE\n", 0);
     QVERIFY(w);
     QTextCursor c(w->originalPane()->document()->findBlockByNumber(2));
     w->originalPane()->setTextCursor(c);
     QCOMPARE(w->currentDifference(), -1);
+    QCOMPARE(w->changedPane()->currentRowCount(), 0);
     QCOMPARE(w->statusText(), QStringLiteral("2 changed blocks"));
     w->NextDifference();
     QCOMPARE(w->caretRow(), 4);
@@ -367,6 +409,39 @@ class DiffViewTest : public QObject {
     TDiffF* w = TDiffF::openDiff(dir_.filePath(original), copy, view, nullptr, &error);
     QVERIFY(w == nullptr);
     QVERIFY2(error.startsWith(errorStart), qPrintable(error));
+  }
+
+  void theCopyOfARecordIsInItsDestination_data() {
+    QTest::addColumn<QString>("destDir");
+    QTest::addColumn<QString>("errorStart");  // empty: the window opens
+    QTest::newRow("copy-in-destination") << "dest/" << "";
+    QTest::newRow("destination-without-slash") << "dest" << "";
+    QTest::newRow("no-copy-yet") << "empty/" << "The changed copy of \"";
+    QTest::newRow("no-destination") << "" << "The file \"";
+    QTest::newRow("changed-in-place") << "." << "The file \"";
+  }
+  void theCopyOfARecordIsInItsDestination() {
+    QFETCH(QString, destDir);
+    QFETCH(QString, errorStart);
+    QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("dest")));
+    QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("empty")));
+    const QString found = write(QStringLiteral("record.txt"), "one\ntwo\n");
+    write(QStringLiteral("dest/record.txt"), "one\nTWO\n");
+    TFoundFileRec rec;
+    rec.fullPath = found.toStdString();
+    rec.destDir = destDir.isEmpty() ? std::string() : dir_.filePath(destDir).toStdString();
+    QString error;
+    DiffWindow w(TDiffF::openDiffFor(rec, 0, nullptr, &error));
+    if (errorStart.isEmpty()) {
+      QVERIFY2(w, qPrintable(error));
+      QCOMPARE(w->model().path(DiffSide::Changed),
+               QDir::cleanPath(dir_.filePath(QStringLiteral("dest/record.txt"))));
+      QCOMPARE(w->differenceCount(), 1);
+    } else {
+      QVERIFY(!w);
+      QVERIFY2(error.startsWith(errorStart), qPrintable(error));
+      if (destDir == QStringLiteral(".")) QVERIFY(error.contains(QStringLiteral("in place")));
+    }
   }
 
   // ---- binary input --------------------------------------------------------------

@@ -240,6 +240,11 @@ class FileListPrintTest : public QObject {
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     QVERIFY(bytes.startsWith("%PDF"));
+    const QString shots = qEnvironmentVariable("QUILLON_SHOT_DIR");
+    if (!shots.isEmpty()) {
+      QFile::remove(shots + QStringLiteral("/report-print.pdf"));
+      QVERIFY(QFile::copy(pdf, shots + QStringLiteral("/report-print.pdf")));
+    }
     QCOMPARE(int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
                  bytes.count("/Type /Page ") + bytes.count("/Type /Page/")),
              offeredMax);

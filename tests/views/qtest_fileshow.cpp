@@ -40,10 +40,9 @@ QStringList readTextList(const QString& path) {
   return out;
 }
 
-const QStringList kLines{QStringLiteral("first matched line"),
-                         QStringLiteral("  <b>not markup</b> {braces} \\"),
-                         QString::fromUtf8("Grüße, 한국어"), QString(),
-                         QStringLiteral("after an empty line")};
+const QStringList kLines{
+    QStringLiteral("first matched line"), QStringLiteral("  <b>not markup</b> {braces} \\"),
+    QString::fromUtf8("Grüße, 한국어"), QString(), QStringLiteral("after an empty line")};
 
 }  // namespace
 
@@ -190,8 +189,8 @@ class FileShowTest : public QObject {
 
   void saveAsTextFilterAddsTxt() {
     QTemporaryDir dir;
-    TDosyaGosterF* w = track(TDosyaGosterF::showText(QStringLiteral("matched Words"),
-                                                     QStringLiteral("alpha\nbeta")));
+    TDosyaGosterF* w = track(
+        TDosyaGosterF::showText(QStringLiteral("matched Words"), QStringLiteral("alpha\nbeta")));
     answerSave(dir.filePath(QStringLiteral("words")), 0);
     QVERIFY(w->SaveAs());
     QCOMPARE(readTextList(dir.filePath(QStringLiteral("words.txt"))),
@@ -208,8 +207,8 @@ class FileShowTest : public QObject {
     QVERIFY(readAll(rtf).startsWith("{\\rtf1"));
     const QString out = tmp.filePath(QStringLiteral("rich-out"));
     QVERIFY(QDir().mkpath(out));
-    const QString txt = test::convertWithOffice(rtf, QStringLiteral("txt:Text (encoded):UTF8"),
-                                                out, tmp.filePath(QStringLiteral("profile")));
+    const QString txt = test::convertWithOffice(rtf, QStringLiteral("txt:Text (encoded):UTF8"), out,
+                                                tmp.filePath(QStringLiteral("profile")));
     QVERIFY2(!txt.isEmpty(), "LibreOffice did not convert the file");
     QStringList expected = kLines;
     QCOMPARE(test::utf8Lines(readAll(txt)), expected);
@@ -260,8 +259,9 @@ class FileShowTest : public QObject {
     if (shots.isEmpty()) QSKIP("QUILLON_SHOT_DIR not set");
     QStringList lines;
     for (int i = 1; i <= 40; ++i)
-      lines << QStringLiteral("%1: src/file%2.txt  matched line with the word QUILLON in it, "
-                              "and some more text to pass the right edge")
+      lines << QStringLiteral(
+                   "%1: src/file%2.txt  matched line with the word QUILLON in it, "
+                   "and some more text to pass the right edge")
                    .arg(i, 3)
                    .arg(i);
     TDosyaGosterF* w = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), lines));

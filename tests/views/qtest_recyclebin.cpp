@@ -6,7 +6,9 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -180,8 +182,7 @@ class RecycleBinTest : public QObject {
     TFoundFileList results{record("/x/odd|name.txt", true)};
     TRecycleBinF bin(results, nullptr, 0);
     bin.Build();
-    const QStringList cols =
-        bin.List->Ftv->columnTexts(bin.List->Ftv->topLevelItem(0)->child(0));
+    const QStringList cols = bin.List->Ftv->columnTexts(bin.List->Ftv->topLevelItem(0)->child(0));
     QCOMPARE(cols.size(), 4);
     QCOMPARE(cols[0], QStringLiteral("odd\u00A6name.txt"));
     QCOMPARE(cols[1], fileSizeText(10));
@@ -217,8 +218,7 @@ class RecycleBinTest : public QObject {
     QTest::addColumn<QStringList>("selection");
     QTest::addColumn<QList<bool>>("removedAfter");
     QTest::addColumn<bool>("changed");
-    QTest::newRow("only the directory row")
-        << QStringList{"d"} << QList<bool>{true, true} << false;
+    QTest::newRow("only the directory row") << QStringList{"d"} << QList<bool>{true, true} << false;
     QTest::newRow("files selected after the directory row")
         << QStringList{"0", "d", "1"} << QList<bool>{true, false} << true;
     QTest::newRow("directory row selected last")
@@ -306,6 +306,53 @@ class RecycleBinTest : public QObject {
     QTRY_VERIFY(!results[1].Removed);
     QCOMPARE(dir->childCount(), 0);
     QCOMPARE(tree->topLevelItemCount(), 1);
+  }
+
+  // With QUILLON_SCREENSHOT_DIR set the window is saved there as a PNG, to be looked at.
+  void laidOutInsideTheWindow() {
+    QTemporaryDir tmp;
+    TSysImageList images;
+    TFoundFileList results{
+        record("/home/user/projects/alpha/readme.txt", true),
+        record("/home/user/projects/alpha/notes.md", true),
+        record("/home/user/projects/beta/main.cpp", false),
+        record("/home/user/projects/beta/a file with a rather long name.log", true)};
+    results[0].size = 2048;
+    results[0].modifyDate = encodeDateTime(2024, 3, 5, 10, 30);
+    results[1].size = 5 * 1024 * 1024;
+    results[1].modifyDate = encodeDateTime(2023, 12, 24);
+    results[1].typeName = "Markdown document";
+    results[3].typeName = "Application log";
+    for (TFoundFileRec& r : results) {
+      r.iconIndex = images.iconIndex(tmp.filePath(QString::fromStdString(r.fileName)));
+    }
+    TRecycleBinF bin(results, &images, images.iconIndex(tmp.path()));
+    bin.Build();
+    bin.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bin));
+    QTreeWidget* tree = bin.List->Ftv;
+    tree->expandAll();
+    tree->topLevelItem(0)->child(1)->setSelected(true);
+    const QRect inside = bin.rect();
+    const QList<QWidget*> parts{bin.List, bin.RestoreBtn, bin.CloseBtn, bin.Progress, bin.Status};
+    for (QWidget* child : parts) {
+      QVERIFY(inside.contains(QRect(child->mapTo(&bin, QPoint(0, 0)), child->size())));
+    }
+    QVERIFY(bin.List->height() > bin.height() / 2);
+    // The list fills the window above the buttons when it grows.
+    const int listHeight = bin.List->height();
+    bin.resize(bin.width() + 100, bin.height() + 100);
+    QTRY_COMPARE(bin.List->height(), listHeight + 100);
+    const QString dir = qEnvironmentVariable("QUILLON_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+      bin.resize(660, 420);
+      QTRY_COMPARE(bin.width(), 660);
+      QVERIFY(bin.grab().save(dir + QStringLiteral("/recyclebin.png")));
+      bin.resize(420, 300);
+      QTRY_COMPARE(bin.width(), 420);
+      bin.List->horizontalBar()->setValue(60);
+      QVERIFY(bin.grab().save(dir + QStringLiteral("/recyclebin_narrow.png")));
+    }
   }
 
   void restoredRecordsLeaveTheNextBuild() {

@@ -19,8 +19,8 @@
 #include "engine/CodePage.h"
 #include "engine/TextFile.h"
 #include "project/QtTextConvert.h"
-#include "views/RichTextSave.h"
 #include "support/OfficeConvert.h"
+#include "views/RichTextSave.h"
 #include "views/ViewServices.h"
 
 using namespace quillon;
@@ -130,8 +130,9 @@ class RichTextSaveTest : public QObject {
     // The colours in the order first used; entry 0 is the automatic colour.
     QVERIFY2(rtf.contains("{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"),
              rtf.constData());
-    QVERIFY(rtf.contains("plain \\{braces\\} and \\\\backslash\\\\ start\\cf1\\b\\ul MATCH"
-                         "\\cf0\\b0\\ulnone  after\\par"));
+    QVERIFY(
+        rtf.contains("plain \\{braces\\} and \\\\backslash\\\\ start\\cf1\\b\\ul MATCH"
+                     "\\cf0\\b0\\ulnone  after\\par"));
     // Non-ASCII as signed 16-bit \uN with one fallback character.
     QVERIFY(rtf.contains("Gr\\u252?\\u223?e "));
     QVERIFY(rtf.contains("\\cf2 \\u-10916?\\u-21139?\\u-14924?\\cf0 \\tab end}"));
@@ -167,6 +168,24 @@ class RichTextSaveTest : public QObject {
     QVERIFY(bracesBalanced(rtf));
   }
 
+  void rtfRunInAnotherFont() {
+    QTextDocument doc;
+    doc.setDefaultFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QTextCursor c(&doc);
+    c.insertText(QStringLiteral("fixed "));
+    QTextCharFormat serif;
+    serif.setFontFamilies({QStringLiteral("DejaVu Serif")});
+    serif.setFontItalic(true);
+    c.insertText(QStringLiteral("serif"), serif);
+    c.insertText(QStringLiteral(" fixed"), QTextCharFormat());
+    c.insertText(QStringLiteral(" again"), serif);
+    const QByteArray rtf = toRtf(doc);
+    const QByteArray family = QFontInfo(QFont(QStringLiteral("DejaVu Serif"))).family().toUtf8();
+    QVERIFY2(rtf.contains("{\\f1\\fnil\\fcharset0 " + family + ";}"), rtf.constData());
+    QVERIFY(!rtf.contains("\\f2"));
+    QVERIFY(rtf.contains("fixed \\f1\\i serif\\f0\\i0  fixed\\f1\\i  again}"));
+  }
+
   void rtfOfEmptyDocument() {
     QTextDocument doc;
     const QByteArray rtf = toRtf(doc);
@@ -185,8 +204,8 @@ class RichTextSaveTest : public QObject {
     const QString profile = tmp.filePath(QStringLiteral("office-profile"));
     QVERIFY(QDir().mkpath(outDir));
 
-    const QString txt = convertWithOffice(rtfPath, QStringLiteral("txt:Text (encoded):UTF8"),
-                                          outDir, profile);
+    const QString txt =
+        convertWithOffice(rtfPath, QStringLiteral("txt:Text (encoded):UTF8"), outDir, profile);
     QVERIFY2(!txt.isEmpty(), "LibreOffice did not convert the file");
     QCOMPARE(utf8Lines(readAll(txt)), expectedLines());
 

@@ -14,17 +14,16 @@ namespace quillon::test {
 // Converts file into outDir with the LibreOffice filter format ("html",
 // "txt:Text (encoded):UTF8"), with the private profile folder profileDir; started with an
 // argument vector. Returns the converted file's path, empty on failure.
-inline QString convertWithOffice(const QString& file, const QString& format,
-                                 const QString& outDir, const QString& profileDir) {
+inline QString convertWithOffice(const QString& file, const QString& format, const QString& outDir,
+                                 const QString& profileDir) {
   const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
   if (office.isEmpty()) return {};
   QProcess p;
   p.setProgram(office);
-  p.setArguments({QStringLiteral("-env:UserInstallation=") +
-                      QUrl::fromLocalFile(profileDir).toString(),
-                  QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                  QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir,
-                  file});
+  p.setArguments(
+      {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profileDir).toString(),
+       QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
+       format, QStringLiteral("--outdir"), outDir, file});
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start();
   if (!p.waitForFinished(180000)) {
@@ -34,8 +33,8 @@ inline QString convertWithOffice(const QString& file, const QString& format,
     return {};
   }
   const QString ext = format.section(QLatin1Char(':'), 0, 0);
-  const QString out = outDir + QLatin1Char('/') + QFileInfo(file).completeBaseName() +
-                      QLatin1Char('.') + ext;
+  const QString out =
+      outDir + QLatin1Char('/') + QFileInfo(file).completeBaseName() + QLatin1Char('.') + ext;
   if (!QFile::exists(out)) {
     qWarning() << "soffice said:" << p.readAll();
     return {};

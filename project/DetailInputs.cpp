@@ -1,0 +1,218 @@
+#include "project/DetailInputs.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+#include <algorithm>
+
+#include "engine/CodePage.h"
+#include "engine/FileIo.h"
+#include "engine/MatchEngine.h"
+#include "engine/TextFile.h"
+#include "project/QtTextConvert.h"
+#include "project/TextByteMap.h"
+
+namespace quillon {
+namespace {
+
+using MatchList = std::vector<std::pair<int64_t, int64_t>>;
+constexpr int kRecordSize = 8;
+
+QString fromU16(const std::u16string& s) {
+  return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
+}
+
+QString noteUnplaced() {
+  return QStringLiteral("The matches could not be placed on the content shown.");
+}
+
+// The run counted positions in the loaded text; keeps those inside it, cut at its end.
+MatchList clipped(const MatchList& list, int64_t size) {
+  MatchList out;
+  for (const auto& [off, len] : list) {
+    if (off - 1 >= size) break;  // ascending: the rest lies beyond too
+    out.emplace_back(off, std::min(len, size - (off - 1)));
+  }
+  return out;
+}
+
+// View 0, wide build: the loaded text is shown as it is; positions are its units.
+[[maybe_unused]] void placeTextView(const std::u16string& loaded,
+                                    const std::vector<MatchList>& raw, QString& shown,
+                                    std::vector<MatchList>& lists, QString&) {
+  shown = fromU16(loaded);
+  for (const MatchList& l : raw) lists.push_back(clipped(l, static_cast<int64_t>(loaded.size())));
+}
+
+// View 0, 8-bit build: the bytes are decoded for the text area; byte positions become
+// positions in the decoded text.
+[[maybe_unused]] void placeTextView(const std::string& loaded, const std::vector<MatchList>& raw,
+                                    QString& shown, std::vector<MatchList>& lists,
+                                    QString& note) {
+  TextByteMap map;
+  if (!map.build(loaded, TextReading::CodePageBytes)) {
+    shown = fromU16(decodeCodePage(loaded));
+    lists.assign(raw.size(), {});
+    note = noteUnplaced();
+    return;
+  }
+  shown = fromU16(map.text());
+  for (const MatchList& l : raw) {
+    MatchList out;
+    for (const auto& [off, len] : clipped(l, static_cast<int64_t>(loaded.size()))) {
+      const auto [a, n] = map.unitsOfBytes(static_cast<uint64_t>(off - 1), static_cast<uint64_t>(len));
+      if (n > 0) out.emplace_back(static_cast<int64_t>(a) + 1, static_cast<int64_t>(n));
+    }
+    lists.push_back(std::move(out));
+  }
+}
+
+// Views 1 and 3, wide build: text units become byte offsets through a second decoding,
+// trusted only when it gives the text that was searched.
+[[maybe_unused]] bool placeOnBytes(const std::u16string& loaded, const std::string& bytes,
+                                   const std::vector<MatchList>& raw,
+                                   std::vector<MatchList>& lists) {
+  TextByteMap map;
+  if (!map.build(bytes, TextReading::WideLoader) || map.text() != loaded) return false;
+  const auto size = static_cast<int64_t>(map.text().size());
+  for (const MatchList& l : raw) {
+    MatchList out;
+    for (const auto& [off, len] : clipped(l, size)) {
+      const auto [b, n] = map.bytesOfUnits(static_cast<uint64_t>(off - 1), static_cast<uint64_t>(len));
+      if (n > 0) out.emplace_back(static_cast<int64_t>(b) + 1, static_cast<int64_t>(n));
+    }
+    lists.push_back(std::move(out));
+  }
+  return true;
+}
+
+// Views 1 and 3, 8-bit build: the positions already are byte offsets.
+[[maybe_unused]] bool placeOnBytes(const std::string& loaded, const std::string& bytes,
+                                   const std::vector<MatchList>& raw,
+                                   std::vector<MatchList>& lists) {
+  if (loaded != bytes) return false;
+  for (const MatchList& l : raw) lists.push_back(clipped(l, static_cast<int64_t>(bytes.size())));
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::pair<int64_t, int64_t>> readRulePositions(const QString& fileName) {
+  MatchList out;
+  QFile f(fileName);
+  if (!f.open(QIODevice::ReadOnly)) return out;
+  const QByteArray data = f.readAll();
+  const auto* p = reinterpret_cast<const uchar*>(data.constData());
+  for (qsizetype i = 0; i + kRecordSize <= data.size(); i += kRecordSize) {
+    const int32_t pos = qFromLittleEndian<qint32>(p + i);
+    const int32_t len = qFromLittleEndian<qint32>(p + i + 4);
+    if (pos >= 1 && len > 0) out.emplace_back(pos, len);
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  return out;
+}
+
+QString completeLineBreaks(const QString& text, std::vector<int64_t>& inserts) {
+  inserts.clear();
+  QString out;
+  out.reserve(text.size() + text.size() / 16 + 2);
+  const qsizetype n = text.size();
+  const bool rich = text.startsWith(QStringLiteral("{\\rtf"), Qt::CaseInsensitive);
+  if (n > 0 && (text[0] == u'{' || text[0] == u'}') && !rich) {
+    inserts.push_back(0);
+    out += u' ';
+  }
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text[i];
+    if (c == u'\n' && (i == 0 || text[i - 1] != u'\r')) {
+      inserts.push_back(i);
+      out += u'\r';
+    }
+    out += c;
+    if (c == u'\r' && (i + 1 == n || text[i + 1] != u'\n')) {
+      inserts.push_back(i + 1);
+      out += u'\n';
+    }
+  }
+  return out;
+}
+
+std::optional<DetailInputs> gatherDetailInputs(const TFoundFileRec& rec,
+                                               const std::vector<TWordObj>& rules,
+                                               const std::string& tempDir, int windowNumber,
+                                               int view, int genMaxFileSize, QString* error) {
+  auto fail = [error](const QString& text) -> std::optional<DetailInputs> {
+    if (error) *error = text;
+    return std::nullopt;
+  };
+  DetailInputs in;
+  in.fileName = pathToQString(rec.fullPath);
+  in.view = view;
+  if (view != kDetailNormal && view != kDetailHex && view != kDetail80Columns)
+    return fail(QStringLiteral("Unknown view %1.").arg(view));
+
+  std::vector<MatchList> raw(rules.size());
+  for (size_t k = 0; k < rules.size(); ++k) {
+    if (rules[k].SearchText.empty()) continue;  // such a rule was never searched
+    raw[k] = readRulePositions(pathToQString(
+        rulePositionFileName(tempDir, windowNumber, rec.fileNumber, static_cast<int>(k))));
+  }
+
+  const std::string& textPath = rec.textFile.empty() ? rec.fullPath : rec.textFile;
+  const QString readError = QStringLiteral("Can not reading file \"%1\".").arg(in.fileName);
+  const QString tooLarge =
+      QStringLiteral("The file \"%1\" is too large for the detail view.").arg(in.fileName);
+  // The 8-bit loader reads only the name of a file found by its name.
+  const bool nameOnly = !kWideBuild && rec.byFileName;
+  auto fileSize = [](const std::string& path) {
+    return QFileInfo(pathToQString(path)).size();
+  };
+
+  if (view == kDetailNormal) {
+    if (!nameOnly && fileSize(textPath) > kDetailMaxTextUnits) return fail(tooLarge);
+    LoadedText lt = loadText(textPath, rec.byFileName, genMaxFileSize);
+    if (lt.status == ReadStatus::Failed) return fail(readError);
+    if (lt.status == ReadStatus::TooLarge) return fail(tooLarge);
+    if (static_cast<int64_t>(lt.text.size()) > kDetailMaxTextUnits) return fail(tooLarge);
+    QString shown;
+    placeTextView(lt.text, raw, shown, in.matchLists, in.matchNote);
+    in.text = completeLineBreaks(shown, in.insertList);
+    return in;
+  }
+
+  // Views 1 and 3: the bytes of the result's file.
+  if (!nameOnly && fileSize(rec.fullPath) > kDetailMaxBytes) return fail(tooLarge);
+  std::string bytes;
+  if constexpr (kWideBuild) {
+    if (!fileio::readWholeFile(rec.fullPath, bytes)) return fail(readError);
+  } else {
+    LoadedText lt = loadText(rec.fullPath, rec.byFileName, genMaxFileSize);
+    if (lt.status == ReadStatus::Failed) return fail(readError);
+    if (lt.status == ReadStatus::TooLarge) return fail(tooLarge);
+    bytes = toCodePageBytes(lt.text);
+  }
+  if (static_cast<int64_t>(bytes.size()) > kDetailMaxBytes) return fail(tooLarge);
+  in.bytes = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+
+  const bool anyMatch =
+      std::any_of(raw.begin(), raw.end(), [](const MatchList& l) { return !l.empty(); });
+  bool placed = !anyMatch;
+  if (anyMatch && textPath == rec.fullPath) {
+    if constexpr (kWideBuild) {
+      // The run's positions count in the loaded text; compare with what loads now.
+      LoadedText lt = loadText(textPath, rec.byFileName, genMaxFileSize);
+      if (lt.status == ReadStatus::Ok) placed = placeOnBytes(lt.text, bytes, raw, in.matchLists);
+    } else {
+      placed = placeOnBytes(bytes, bytes, raw, in.matchLists);  // the bytes are the text
+    }
+  }
+  if (!placed) {
+    in.matchLists.clear();
+    in.matchNote = noteUnplaced();
+  }
+  if (in.matchLists.empty()) in.matchLists.assign(rules.size(), {});
+  return in;
+}
+
+}  // namespace quillon

@@ -1,0 +1,555 @@
+// The detail viewer: the three views' text, where the marks land and in which style,
+// walking the marks, the progress window and its cancel, Save As, Shell Open and the
+// folder open through replaced view services. With QUILLON_SHOT_DIR set, pictures of the
+// three views are written there.
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+#include <memory>
+
+#include "controls/TextStyleTable.h"
+#include "engine/CodePage.h"
+#include "engine/MatchEngine.h"
+#include "project/DetailInputs.h"
+#include "project/QtTextConvert.h"
+#include "views/DetailLayout.h"
+#include "views/ShellOpen.h"
+#include "views/TDetailF.h"
+#include "views/ViewServices.h"
+
+using namespace quillon;
+
+using Matches = std::vector<std::pair<int64_t, int64_t>>;
+Q_DECLARE_METATYPE(Matches)
+
+namespace {
+
+DetailInputs textInputs(const QString& raw, std::vector<Matches> lists) {
+  DetailInputs in;
+  in.fileName = QStringLiteral("/data/sample.txt");
+  in.view = kDetailNormal;
+  in.text = completeLineBreaks(raw, in.insertList);
+  in.matchLists = std::move(lists);
+  return in;
+}
+
+DetailInputs byteInputs(int view, const QByteArray& bytes, std::vector<Matches> lists) {
+  DetailInputs in;
+  in.fileName = QStringLiteral("/data/sample.bin");
+  in.view = view;
+  in.bytes = bytes;
+  in.matchLists = std::move(lists);
+  return in;
+}
+
+std::unique_ptr<TDetailF> built(DetailInputs in) {
+  auto f = std::make_unique<TDetailF>();
+  f->setInputs(std::move(in));
+  if (!f->Build()) return nullptr;
+  return f;
+}
+
+// The format of the character at document position p.
+QTextCharFormat formatAt(QTextEdit* area, int p) {
+  QTextCursor c(area->document());
+  c.setPosition(p + 1);
+  return c.charFormat();
+}
+
+QString textAt(QTextEdit* area, int pos, int len) {
+  QTextCursor c(area->document());
+  c.setPosition(pos);
+  c.setPosition(pos + len, QTextCursor::KeepAnchor);
+  return c.selectedText();
+}
+
+bool isMarked(QTextEdit* area, int p) {
+  const QTextCharFormat f = formatAt(area, p);
+  return f.fontWeight() == QFont::Bold && f.fontUnderline();
+}
+
+int caret(const TDetailF& f) { return f.TextArea->textCursor().position(); }
+
+QByteArray counting(int n) {
+  QByteArray b;
+  for (int i = 0; i < n; ++i) b.append(static_cast<char>('A' + i % 26));
+  return b;
+}
+
+}  // namespace
+
+class DetailViewerTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { resetViewServices(); }
+  void cleanupTestCase() { resetViewServices(); }
+
+  void captionAndMenus() {
+    TDetailF f;
+    f.setInputs(textInputs(QStringLiteral("x"), {}));
+    QCOMPARE(f.windowTitle(), QStringLiteral("Detail View - /data/sample.txt"));
+    QVERIFY(f.windowFlags() & Qt::Window);
+    const QList<QAction*> menus = f.menuBar()->actions();
+    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus[0]->text(), QStringLiteral("&File"));
+    QCOMPARE(menus[1]->text(), QStringLiteral("&Edit"));
+    QCOMPARE(f.ShellOpenAction->text(), QStringLiteral("Shell Open"));
+    QCOMPARE(f.ShellOpenAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Return")));
+    QCOMPARE(f.SaveAsAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    QCOMPARE(f.PrintAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+    QCOMPARE(f.CloseAction->text(), QStringLiteral("Close"));
+    QCOMPARE(f.NextMatchAction->shortcut(), QKeySequence(Qt::Key_F5));
+    QCOMPARE(f.PriorWordAction->shortcut(), QKeySequence(Qt::Key_F6));
+    QCOMPARE(f.FirstWordAction->shortcut(), QKeySequence(Qt::Key_F7));
+    QCOMPARE(f.LastWordAction->shortcut(), QKeySequence(Qt::Key_F8));
+    QCOMPARE(f.TextArea->lineWrapMode(), QTextEdit::NoWrap);
+  }
+
+  // ---- view 0 --------------------------------------------------------------------------
+
+  void normalText_data() {
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("rich text header masked") << QStringLiteral("{\\rtf1 hello\r\n{b}")
+                                             << QStringLiteral(".....1 hello\n{b}");
+    QTest::newRow("header in any case") << QStringLiteral("{\\RTF") << QStringLiteral(".....");
+    QTest::newRow("leading brace gets a blank") << QStringLiteral("{x}") << QStringLiteral(" {x}");
+    QTest::newRow("control bytes become dots")
+        << QString::fromLatin1("a\x01" "b\tc\x1F\x00", 7) << QStringLiteral("a.b\tc..");
+    QTest::newRow("lone breaks completed") << QStringLiteral("a\nb\rc") << QStringLiteral("a\nb\nc");
+  }
+  void normalText() {
+    QFETCH(QString, raw);
+    QFETCH(QString, shown);
+    auto f = built(textInputs(raw, {}));
+    QVERIFY(f);
+    QCOMPARE(f->TextArea->toPlainText(), shown);
+  }
+
+  void lfOnlyMatchShiftsByTheBreaksBeforeIt() {
+    // "xy" at byte offset 7, after two lone line feeds.
+    auto f = built(textInputs(QStringLiteral("ab\ncd\nxy"), {{{7, 2}}}));
+    QVERIFY(f);
+    QCOMPARE(f->matchIndex().size(), size_t(1));
+    const auto& e = f->matchIndex()[0];
+    QCOMPARE(e.fileOffset, int64_t(6));
+    QCOMPARE(textAt(f->TextArea, e.displayPos, e.displayLen), QStringLiteral("xy"));
+    QVERIFY(isMarked(f->TextArea, e.displayPos));
+    QVERIFY(isMarked(f->TextArea, e.displayPos + 1));
+    QVERIFY(!isMarked(f->TextArea, e.displayPos - 2));  // the "d" before the break
+  }
+
+  void gatheredFileShowsItsMarksWhereTheyWereFound() {
+    // The whole way from a file and a position file, in the build's own positions.
+    setSystemCodePage("UTF-8");
+    QTemporaryDir dir;
+    const std::string temp = dir.path().toStdString() + "/";
+    const std::string file = temp + "g.txt";
+    QFile out(QString::fromStdString(file));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("gr\xC3\xBCn\nneu \xC3\xA4rger\n");
+    out.close();
+    // "ärger": units 11..15 of the CR LF text (wide build), bytes 11..16 (8-bit build).
+    const int32_t rec[2] = {11, kWideBuild ? 5 : 6};
+    QFile pos(QString::fromStdString(rulePositionFileName(temp, 1, 0, 0)));
+    QVERIFY(pos.open(QIODevice::WriteOnly));
+    pos.write(reinterpret_cast<const char*>(rec), sizeof rec);
+    pos.close();
+    TFoundFileRec r;
+    r.fullPath = r.textFile = file;
+    TWordObj rule;
+    rule.SearchText = T("x");
+    QString error;
+    auto in = gatherDetailInputs(r, {rule}, temp, 1, kDetailNormal, 0, &error);
+    QVERIFY2(in, qPrintable(error));
+    auto f = built(*in);
+    QVERIFY(f);
+    QCOMPARE(f->matchIndex().size(), size_t(1));
+    const auto& e = f->matchIndex()[0];
+    QCOMPARE(textAt(f->TextArea, e.displayPos, e.displayLen), QString::fromUtf8("\xC3\xA4rger"));
+    setSystemCodePage("");
+  }
+
+  // ---- views 1 and 3 -------------------------------------------------------------------
+
+  void hexLineLayout_data() {
+    QTest::addColumn<qint64>("offset");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("full line") << qint64(0) << QByteArray("0123456789ABCDEF")
+                               << QStringLiteral(";00000  30 31 32 33  34 35 36 37  38 39 41 42  "
+                                                 "43 44 45 46    0123456789ABCDEF");
+    QTest::newRow("short line padded to the characters")
+        << qint64(0x30) << QByteArray("\x00\x7F~ \xFF", 5)
+        << QStringLiteral(";00030  00 7F 7E 20  FF") + QString(62 - 23, u' ') + QStringLiteral("..~ .");
+    QTest::newRow("six digit offset") << qint64(0x100000) << QByteArray("a")
+                                      << QStringLiteral(";100000  61 ") + QString(62 - 12, u' ') +
+                                             QStringLiteral("a");
+  }
+  void hexLineLayout() {
+    QFETCH(qint64, offset);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, line);
+    const QString got = DetailLayout::hexLine(offset, bytes.constData(), int(bytes.size()));
+    QCOMPARE(got, line);
+    QCOMPARE(got.indexOf(line.right(bytes.size())), 62);
+  }
+
+  void hexMatchAcrossTwoLines() {
+    // 3 bytes at offset 15 (byte 14): the last two of line 0 and the first of line 1.
+    auto f = built(byteInputs(kDetailHex, counting(40), {{{15, 3}}}));
+    QVERIFY(f);
+    QTextEdit* a = f->TextArea;
+    const int line1 = 79;  // 78 characters and the line break
+    // Hex digits of bytes 14 and 15 on line 0, byte 0 on line 1.
+    for (int p : {8 + 42 + 3, 8 + 42 + 4, 8 + 45 + 3, 8 + 45 + 4, line1 + 8, line1 + 9})
+      QVERIFY2(isMarked(a, p), qPrintable(QString::number(p)));
+    // Character parts.
+    for (int p : {62 + 14, 62 + 15, line1 + 62}) QVERIFY2(isMarked(a, p), qPrintable(QString::number(p)));
+    // Neighbours stay plain: byte 13 and byte 1 of line 1, in both parts.
+    for (int p : {8 + 39 + 3, 62 + 13, line1 + 8 + 3, line1 + 62 + 1})
+      QVERIFY2(!isMarked(a, p), qPrintable(QString::number(p)));
+    QCOMPARE(f->matchIndex().size(), size_t(1));
+    QCOMPARE(f->matchIndex()[0].displayPos, line1 + 62);
+    QCOMPARE(f->matchIndex()[0].displayLen, 1);
+    QCOMPARE(textAt(a, line1 + 62, 1), QStringLiteral("Q"));
+    // Next Match lands on the character part of line 1.
+    f->NextMatch();
+    QCOMPARE(caret(*f), line1 + 62);
+  }
+
+  void columnsView() {
+    QByteArray bytes = counting(85);
+    bytes[3] = '{';
+    bytes[4] = '}';
+    bytes[5] = '\x7F';
+    bytes[6] = '\t';
+    auto f = built(byteInputs(kDetail80Columns, bytes, {{{80, 2}}}));
+    QVERIFY(f);
+    const QStringList lines = f->TextArea->toPlainText().split(u'\n');
+    QCOMPARE(lines.size(), 3);  // two lines, each ended by a break
+    QCOMPARE(lines[0].size(), 80);
+    QCOMPARE(lines[0].mid(3, 4), QStringLiteral("...."));
+    QCOMPARE(lines[1], QString::fromLatin1(bytes.mid(80)));
+    // Byte 79 ends line 0, byte 80 begins line 1.
+    QVERIFY(isMarked(f->TextArea, 79));
+    QVERIFY(isMarked(f->TextArea, 81));
+    QVERIFY(!isMarked(f->TextArea, 78));
+    QVERIFY(!isMarked(f->TextArea, 82));
+    QCOMPARE(f->matchIndex()[0].displayPos, 81);
+  }
+
+  // ---- marks ---------------------------------------------------------------------------
+
+  void markStylePerRule_data() {
+    QTest::addColumn<int>("rule");
+    for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9})
+      QTest::newRow(qPrintable(QStringLiteral("rule %1").arg(k))) << k;
+  }
+  void markStylePerRule() {
+    QFETCH(int, rule);
+    std::vector<Matches> lists(size_t(rule) + 1);
+    lists[size_t(rule)] = {{3, 2}};
+    auto f = built(textInputs(QStringLiteral("a bc d"), lists));
+    QVERIFY(f);
+    const TextStyleTable styles;
+    const QTextCharFormat want = styles.style(rule % 8 + 1);
+    const QTextCharFormat got = formatAt(f->TextArea, 2);
+    QCOMPARE(got.foreground().color(), want.foreground().color());
+    QCOMPARE(got.fontWeight(), int(QFont::Bold));
+    QVERIFY(got.fontUnderline());
+    // The mark keeps the text's font.
+    QCOMPARE(got.font().family(), formatAt(f->TextArea, 0).font().family());
+    QVERIFY(!isMarked(f->TextArea, 0));
+    QVERIFY(!isMarked(f->TextArea, 4));
+  }
+
+  void markColoursAreTheTableOnes() {
+    const TextStyleTable styles;
+    QCOMPARE(styles.style(1).foreground().color(), QColor(0, 128, 0));
+    QCOMPARE(styles.style(2).foreground().color(), QColor(0, 0, 255));
+    QCOMPARE(styles.style(8).foreground().color(), QColor(255, 0, 255));
+  }
+
+  void equalOffsetsMarkTheEarlierRuleLast() {
+    // Both rules at offset 1: the earlier rule is taken first, then the later one is
+    // marked over it; the index keeps both in that order.
+    auto f = built(textInputs(QStringLiteral("abcdef"), {{{1, 2}}, {{1, 3}, {5, 1}}}));
+    QVERIFY(f);
+    const auto& idx = f->matchIndex();
+    QCOMPARE(idx.size(), size_t(3));
+    QCOMPARE(idx[0].displayLen, 2);
+    QCOMPARE(idx[1].displayLen, 3);
+    QCOMPARE(idx[2].displayPos, 4);
+    const TextStyleTable styles;
+    QCOMPARE(formatAt(f->TextArea, 0).foreground().color(), styles.style(2).foreground().color());
+  }
+
+  void marksBeyondTheContentAreLeftOut() {
+    auto f = built(textInputs(QStringLiteral("abc"), {{{2, 1}, {9, 2}}}));
+    QVERIFY(f);
+    QCOMPARE(f->matchIndex().size(), size_t(1));
+  }
+
+  // ---- walking ---------------------------------------------------------------------------
+
+  void walking_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("expected");
+    // Marks at display positions 2, 6, 10 (text "0123456789abcdef").
+    QTest::newRow("next from the start") << 0 << "next" << 2;
+    QTest::newRow("next from inside a mark") << 3 << "next" << 6;
+    QTest::newRow("next after the last does nothing") << 10 << "next" << 10;
+    QTest::newRow("next beyond the last does nothing") << 12 << "next" << 12;
+    QTest::newRow("prior from the end") << 15 << "prior" << 10;
+    QTest::newRow("prior at a mark goes to the one before") << 6 << "prior" << 2;
+    QTest::newRow("prior at the first mark does nothing") << 2 << "prior" << 2;
+    QTest::newRow("first") << 12 << "first" << 2;
+    QTest::newRow("last") << 0 << "last" << 10;
+  }
+  void walking() {
+    QFETCH(int, start);
+    QFETCH(QString, command);
+    QFETCH(int, expected);
+    auto f = built(textInputs(QStringLiteral("0123456789abcdef"), {{{3, 2}, {11, 2}}, {{7, 1}}}));
+    QVERIFY(f);
+    QTextCursor c = f->TextArea->textCursor();
+    c.setPosition(start);
+    f->TextArea->setTextCursor(c);
+    if (command == QLatin1String("next")) f->NextMatch();
+    if (command == QLatin1String("prior")) f->PriorWord();
+    if (command == QLatin1String("first")) f->FirstWord();
+    if (command == QLatin1String("last")) f->LastWord();
+    QCOMPARE(caret(*f), expected);
+    QVERIFY(!f->TextArea->textCursor().hasSelection());
+  }
+
+  void walkingWithoutMarksDoesNothing() {
+    auto f = built(textInputs(QStringLiteral("nothing here"), {{}}));
+    QVERIFY(f);
+    QTextCursor c = f->TextArea->textCursor();
+    c.setPosition(4);
+    f->TextArea->setTextCursor(c);
+    f->FirstWord();
+    f->LastWord();
+    f->NextMatch();
+    f->PriorWord();
+    QCOMPARE(caret(*f), 4);
+  }
+
+  void shortcutsWalkTheMarks() {
+    auto f = built(textInputs(QStringLiteral("aa bb cc"), {{{1, 2}, {4, 2}, {7, 2}}}));
+    QVERIFY(f);
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    f->activateWindow();
+    f->TextArea->setFocus();
+    QTest::keyClick(f->TextArea, Qt::Key_F8);
+    QTRY_COMPARE(caret(*f), 6);
+    QTest::keyClick(f->TextArea, Qt::Key_F6);
+    QCOMPARE(caret(*f), 3);
+    QTest::keyClick(f->TextArea, Qt::Key_F7);
+    QCOMPARE(caret(*f), 0);
+    QTest::keyClick(f->TextArea, Qt::Key_F5);
+    QCOMPARE(caret(*f), 3);
+  }
+
+  // ---- progress ------------------------------------------------------------------------
+
+  void largeContentShowsProgressAndCompletes() {
+    const QByteArray bytes = counting(int(TDetailF::kProgressThreshold));
+    Matches m;
+    for (int off = 1; off < bytes.size(); off += 5000) m.push_back({off, 3});
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible())
+          seen = p->windowTitle() == QStringLiteral("Processing....");
+      }
+    });
+    auto f = built(byteInputs(kDetail80Columns, bytes, {m}));
+    QVERIFY(f);
+    QVERIFY(seen);
+    QCOMPARE(f->matchIndex().size(), m.size());
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<QProgressDialog*>(w)) QVERIFY(!p->isVisible());
+  }
+
+  void cancelledProgressDiscardsTheBuild() {
+    const QByteArray bytes = counting(200000);
+    Matches m;
+    for (int off = 1; off < bytes.size(); off += 1000) m.push_back({off, 2});
+    QTimer::singleShot(0, [] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<QProgressDialog*>(w)) p->cancel();
+    });
+    TDetailF f;
+    f.setInputs(byteInputs(kDetailHex, bytes, {m}));
+    QVERIFY(!f.Build());
+  }
+
+  void smallContentShowsNoProgress() {
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QProgressDialog*>(w)) seen = true;
+    });
+    auto f = built(byteInputs(kDetailHex, counting(99000), {{{5, 2}}}));
+    QVERIFY(f);
+    QVERIFY(!seen);
+  }
+
+  // ---- Save As -------------------------------------------------------------------------
+
+  void saveAsWritesTheMarkedText() {
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("result"));
+    viewServices().saveFile = [&](QWidget*, const QString&, const QString&, const QStringList& filters,
+                                  int& selected) {
+      selected = 1;  // the rich text filter
+      return filters.size() == 3 ? base : QString();
+    };
+    auto f = built(textInputs(QStringLiteral("plain MARK plain"), {{{7, 4}}}));
+    QVERIFY(f);
+    QVERIFY(f->SaveAs());
+    QFile saved(base + QStringLiteral(".rtf"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray rtf = saved.readAll();
+    QVERIFY(rtf.startsWith("{\\rtf"));
+    QVERIFY(rtf.contains("MARK"));
+    QVERIFY(rtf.contains("\\b") && rtf.contains("\\ul"));
+  }
+
+  void saveAsCancelledWritesNothing() {
+    QStringList messages;
+    viewServices().saveFile = [](QWidget*, const QString&, const QString&, const QStringList&, int&) {
+      return QString();
+    };
+    viewServices().showMessage = [&](QWidget*, const QString& t) { messages << t; };
+    auto f = built(textInputs(QStringLiteral("x"), {}));
+    QVERIFY(f);
+    QVERIFY(!f->SaveAs());
+    QVERIFY(messages.isEmpty());
+  }
+
+  // ---- Shell Open ----------------------------------------------------------------------
+
+  void shellOpen_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("patterns");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("opened");
+    const QString exe = QStringLiteral("/data/tools/setup.exe");
+    QTest::newRow("program asks, yes opens") << exe << "*.exe;*.bat" << true << true << true;
+    QTest::newRow("program asks, no opens nothing") << exe << "*.exe;*.bat" << false << true << false;
+    QTest::newRow("text file opens at once") << "/data/notes.txt" << "*.exe;*.bat" << false << false
+                                             << true;
+    QTest::newRow("patterns trimmed, case ignored") << "/data/RUN.BAT" << " ; *.bat ;" << true << true
+                                                    << true;
+    QTest::newRow("no patterns") << exe << "" << false << false << true;
+    QTest::newRow("blank patterns ignored") << exe << " ; ;" << false << false << true;
+    QTest::newRow("pattern on the path") << "/opt/risky/a.txt" << "/opt/risky/*" << false << true
+                                         << false;
+  }
+  void shellOpen() {
+    QFETCH(QString, path);
+    QFETCH(QString, patterns);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, opened);
+    QStringList questions;
+    QList<QUrl> urls;
+    viewServices().warnYesNo = [&](QWidget*, const QString& t) {
+      questions << t;
+      return answer;
+    };
+    viewServices().openUrl = [&](const QUrl& u) {
+      urls << u;
+      return true;
+    };
+    TDetailF f;
+    f.setInputs(textInputs(QStringLiteral("x"), {}));
+    f.inputs();  // the viewer keeps its own copy
+    DetailInputs in = f.inputs();
+    in.fileName = path;
+    f.setInputs(in);
+    f.setWarnPatterns(patterns);
+    f.ShellOpen();
+    QCOMPARE(questions.size(), asked ? 1 : 0);
+    if (asked)
+      QCOMPARE(questions[0], QStringLiteral("Are you sure open the file \"%1\" ?").arg(path));
+    QCOMPARE(urls.size(), opened ? 1 : 0);
+    if (opened) QCOMPARE(urls[0], QUrl::fromLocalFile(path));
+  }
+
+  void shellOpenReportsADesktopFailure() {
+    viewServices().openUrl = [](const QUrl&) { return false; };
+    QVERIFY(!shellOpenFile(nullptr, QStringLiteral("/data/a.txt"), QString()));
+  }
+
+  void openFileDirectoryOpensTheFolder() {
+    QList<QUrl> urls;
+    viewServices().openUrl = [&](const QUrl& u) {
+      urls << u;
+      return true;
+    };
+    QVERIFY(openFileDirectory(QStringLiteral("/data/docs/a.txt")));
+    QCOMPARE(urls, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/data/docs"))});
+  }
+
+  // ---- pictures ------------------------------------------------------------------------
+
+  void pictures_data() {
+    QTest::addColumn<int>("view");
+    QTest::newRow("normal") << int(kDetailNormal);
+    QTest::newRow("hex") << int(kDetailHex);
+    QTest::newRow("columns") << int(kDetail80Columns);
+  }
+  void pictures() {
+    QFETCH(int, view);
+    const QString sample = QStringLiteral(
+        "// Sample source with a few matches\n"
+        "int colour = 3; /* colour of the line */\n"
+        "{ return shade(colour); }\n"
+        "void paint() { colour++; shade(1); }\n");
+    DetailInputs in;
+    const std::vector<Matches> lists = {{{4, 6}, {46, 6}, {104, 6}}, {{21, 6}, {119, 5}}};
+    if (view == kDetailNormal) {
+      in = textInputs(sample, lists);
+    } else {
+      in = byteInputs(view, sample.toLatin1(), lists);
+    }
+    in.fileName = QStringLiteral("/home/user/projects/paint.c");
+    auto f = built(in);
+    QVERIFY(f);
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    f->FirstWord();
+    const QPixmap picture = f->grab();
+    QVERIFY(!picture.isNull());
+    const QString dir = qEnvironmentVariable("QUILLON_SHOT_DIR");
+    if (!dir.isEmpty()) {
+      QDir().mkpath(dir);
+      const QString variant = kWideBuild ? QStringLiteral("uni") : QStringLiteral("ansi");
+      QVERIFY(picture.save(QStringLiteral("%1/TDetailF-%2-%3.png")
+                               .arg(dir, QString::fromLatin1(QTest::currentDataTag()), variant)));
+    }
+  }
+};
+
+QTEST_MAIN(DetailViewerTest)
+#include "qtest_detailviewer.moc"

@@ -1,0 +1,78 @@
+#pragma once
+// The detail viewer: one result's content (as text, as a hex dump or as 80-column text)
+// with every match of the last run marked in its rule's style, walking from mark to mark,
+// saving, printing and opening the file with the desktop. An independent top-level
+// window; several can be open at once and none shares anything with another.
+
+#include <QMainWindow>
+#include <cstdint>
+#include <vector>
+
+#include "project/DetailInputs.h"
+
+class QAction;
+class QTextEdit;
+
+namespace quillon {
+
+class TDetailF : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Contents of this many units (view 0) or bytes and more show a progress window.
+  static constexpr int64_t kProgressThreshold = 99001;
+
+  // One per mark, in marking order. displayPos and displayLen are positions in the text
+  // area's document (a line break counts one) of the mark's last piece.
+  struct IndexEntry {
+    int64_t fileOffset;  // 0-based
+    int displayPos;
+    int displayLen;
+  };
+
+  explicit TDetailF(QWidget* parent = nullptr);
+
+  // Creates a viewer that deletes itself when closed, builds it and shows it; nullptr
+  // (and nothing shown) when the build was cancelled.
+  static TDetailF* openViewer(DetailInputs inputs, const QString& warnPatterns);
+
+  void setInputs(DetailInputs inputs);
+  // Fills the text area and marks the matches; false when the user cancelled (the viewer
+  // is then to be discarded unseen).
+  bool Build();
+
+  void NextMatch();
+  void PriorWord();
+  void FirstWord();
+  void LastWord();
+  void ShellOpen();
+  bool SaveAs();
+  void Print();
+
+  // The settings' "WarmBeforeOpenPtr" patterns for Shell Open.
+  void setWarnPatterns(const QString& patterns) { warnPatterns_ = patterns; }
+
+  const std::vector<IndexEntry>& matchIndex() const { return index_; }
+  const DetailInputs& inputs() const { return inputs_; }
+
+  QTextEdit* TextArea = nullptr;
+  QAction* ShellOpenAction = nullptr;
+  QAction* SaveAsAction = nullptr;
+  QAction* PrintAction = nullptr;
+  QAction* CloseAction = nullptr;
+  QAction* NextMatchAction = nullptr;
+  QAction* PriorWordAction = nullptr;
+  QAction* FirstWordAction = nullptr;
+  QAction* LastWordAction = nullptr;
+
+ private:
+  void createMenus();
+  void goTo(const IndexEntry& e);
+  int caretPosition() const;
+
+  DetailInputs inputs_;
+  std::vector<IndexEntry> index_;
+  QString warnPatterns_;
+};
+
+}  // namespace quillon

@@ -14,7 +14,7 @@ using Index = std::ptrdiff_t;
 // The search over two sequences of dense ids. Matched pairs are collected in ascending
 // order of both indexes; everything between two matches is a changed block.
 class MyersSearch {
-public:
+ public:
   MyersSearch(std::span<const uint32_t> a, std::span<const uint32_t> b, uint64_t budget)
       : a_(a), b_(b), budget_(budget) {}
 
@@ -23,7 +23,7 @@ public:
   const std::vector<std::pair<size_t, size_t>>& matches() const { return matches_; }
   bool gaveUp() const { return gaveUp_; }
 
-private:
+ private:
   void compare(Index aLo, Index aHi, Index bLo, Index bHi) {
     while (aLo < aHi && bLo < bHi && a_[aLo] == b_[bLo]) matches_.emplace_back(aLo++, bLo++);
     Index suffix = 0;
@@ -225,21 +225,42 @@ DiffResult diffDense(std::span<const uint32_t> a, std::span<const uint32_t> b, s
 template <typename View>
 DiffResult diffLinesOf(const std::vector<View>& oldLines, const std::vector<View>& newLines,
                        uint64_t budget) {
-  std::unordered_map<View, uint32_t> ids;
-  ids.reserve(oldLines.size() + newLines.size());
-  auto intern = [&ids](const std::vector<View>& lines) {
+  // An open-addressing table of the distinct lines (a node per line would cost more than
+  // the whole comparison): each slot holds the line's id + 1, 0 when free.
+  const size_t total = oldLines.size() + newLines.size();
+  size_t capacity = 16;
+  while (capacity < 2 * total) capacity <<= 1;
+  std::vector<uint32_t> slots(capacity, 0);
+  std::vector<View> distinct;
+  std::vector<size_t> distinctHash;
+  const std::hash<View> hasher;
+  auto intern = [&](const std::vector<View>& lines) {
     std::vector<uint32_t> out;
     out.reserve(lines.size());
     for (const View& line : lines) {
-      auto [it, added] = ids.try_emplace(line, static_cast<uint32_t>(ids.size()));
-      (void)added;
-      out.push_back(it->second);
+      const size_t h = hasher(line);
+      size_t at = h & (capacity - 1);
+      while (true) {
+        const uint32_t slot = slots[at];
+        if (slot == 0) {
+          slots[at] = static_cast<uint32_t>(distinct.size()) + 1;
+          out.push_back(static_cast<uint32_t>(distinct.size()));
+          distinct.push_back(line);
+          distinctHash.push_back(h);
+          break;
+        }
+        if (distinctHash[slot - 1] == h && distinct[slot - 1] == line) {
+          out.push_back(slot - 1);
+          break;
+        }
+        at = (at + 1) & (capacity - 1);
+      }
     }
     return out;
   };
   const std::vector<uint32_t> a = intern(oldLines);
   const std::vector<uint32_t> b = intern(newLines);
-  return diffDense(a, b, ids.size(), budget);
+  return diffDense(a, b, distinct.size(), budget);
 }
 
 template <typename Ch>
@@ -247,7 +268,8 @@ InlineDiff inlineDiffOf(std::basic_string_view<Ch> x, std::basic_string_view<Ch>
   const size_t shorter = std::min(x.size(), y.size());
   InlineDiff d;
   while (d.prefix < shorter && x[d.prefix] == y[d.prefix]) ++d.prefix;
-  while (d.suffix < shorter - d.prefix && x[x.size() - 1 - d.suffix] == y[y.size() - 1 - d.suffix]) {
+  while (d.suffix < shorter - d.prefix &&
+         x[x.size() - 1 - d.suffix] == y[y.size() - 1 - d.suffix]) {
     ++d.suffix;
   }
   return d;
@@ -278,9 +300,8 @@ std::vector<std::basic_string_view<Ch>> splitLinesOf(std::basic_string_view<Ch> 
 }  // namespace
 
 size_t DiffResult::changedBlocks() const {
-  return static_cast<size_t>(std::count_if(hunks.begin(), hunks.end(), [](const DiffHunk& h) {
-    return h.op != DiffOp::Equal;
-  }));
+  return static_cast<size_t>(std::count_if(
+      hunks.begin(), hunks.end(), [](const DiffHunk& h) { return h.op != DiffOp::Equal; }));
 }
 
 DiffResult diffIds(std::span<const uint32_t> oldIds, std::span<const uint32_t> newIds,
@@ -335,8 +356,6 @@ InlineDiff inlineDiff(std::u16string_view oldLine, std::u16string_view newLine) 
 
 std::vector<std::string_view> splitLines(std::string_view text) { return splitLinesOf(text); }
 
-std::vector<std::u16string_view> splitLines(std::u16string_view text) {
-  return splitLinesOf(text);
-}
+std::vector<std::u16string_view> splitLines(std::u16string_view text) { return splitLinesOf(text); }
 
 }  // namespace quillon

@@ -11,6 +11,7 @@
 
 #include "engine/CodePage.h"
 #include "engine/ReplaceStage.h"
+#include "engine/SysVars.h"
 #include "engine/TextCodec.h"
 
 namespace quillon {
@@ -60,7 +61,7 @@ class UnitMapper {
         e.byteStart = b0;
         e.startSeen = true;
       }
-      if (e.source->keepCase) e.matched.push_back(u);
+      if (e.source->keepCase || e.source->subMatchRule) e.matched.push_back(u);
       if (pos_ == e.end - 1) {
         e.byteEnd = b1;
         ++next_;
@@ -374,8 +375,15 @@ ApplyResult applyReplacements(const std::string& original,
       }
       out.append(original, cursor, e.byteStart - cursor);
       const TextReplacement& r = *e.source;
-      if (r.keepCase) {
-        out += encodeAs(enc, keepCaseOf(matchedText(e, original), r.text));
+      if (r.keepCase || r.subMatchRule) {
+        const TString matched = matchedText(e, original);
+        TString text = r.text;
+        if (r.subMatchRule) {
+          TWordObj onMatch = *r.subMatchRule;
+          onMatch.SearchText = matched;
+          text = effectiveReplacement(onMatch, r.regex);
+        }
+        out += encodeAs(enc, r.keepCase ? keepCaseOf(matched, text) : text);
       } else {
         // The matches of one rule share their text: encode it once.
         if (!lastText || *lastText != r.text) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/CodePage.h"
 #include "engine/FileIo.h"
 #include "engine/Formats.h"
 #include "engine/MatchEngine.h"
@@ -140,6 +141,8 @@ ReplaceFileResult replaceChecked(const ReplaceContext& ctx, const ReplaceFileInp
   }
   if (result.destPath.empty()) return fail(result, "it has no destination folder");
   if (!ctx.words || !ctx.settings) return fail(result, "the run has no rules");
+  if (!ctx.codePage.empty() && ctx.codePage != systemCodePage())
+    return fail(result, "the code page changed after the search");
 
   // The replacements, rule by rule in list order (ties go to the earlier rule).
   std::unique_ptr<RegexObj> ownRegex;
@@ -151,6 +154,7 @@ ReplaceFileResult replaceChecked(const ReplaceContext& ctx, const ReplaceFileInp
     regex = ownRegex.get();
   }
   std::vector<TextReplacement> edits;
+  std::vector<TWordObj> expanded(ctx.words->size());  // the rules the edits point at
   std::vector<std::pair<int64_t, int64_t>> positions;
   std::string reason;
   for (size_t i = 0; i < ctx.words->size(); ++i) {
@@ -160,14 +164,20 @@ ReplaceFileResult replaceChecked(const ReplaceContext& ctx, const ReplaceFileInp
                                                   file.fileNumber, static_cast<int>(i));
     if (!readPositions(name, positions, reason)) return fail(result, reason);
     if (positions.empty()) continue;
-    const TWordObj rule = expandRuleForFile(original, file.fullPath, ctx.stamps.runStartTime);
-    const TString text = effectiveReplacement(rule, regex);
+    expanded[i] = expandRuleForFile(original, file.fullPath, ctx.stamps.runStartTime);
+    const TWordObj& rule = expanded[i];
+    const bool subMatchOnMatch = rule.RegExUse && !rule.SubMatchText.empty();
+    const TString text = subMatchOnMatch ? TString() : effectiveReplacement(rule, regex);
     for (const auto& [pos, len] : positions) {
       TextReplacement r;
       r.position = pos;
       r.length = len;
       r.text = text;
       r.keepCase = original.KeepCaseSens;
+      if (subMatchOnMatch) {
+        r.subMatchRule = &rule;
+        r.regex = regex;
+      }
       edits.push_back(std::move(r));
     }
   }

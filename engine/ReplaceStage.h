@@ -5,7 +5,10 @@
 // Choices made here:
 //  - Replacement text: the rule with its system variables expanded for the file and its
 //    effective replacement (sub-match) exactly as the file pass makes them
-//    (expandRuleForFile, effectiveReplacement); the text is written literally.
+//    (expandRuleForFile, effectiveReplacement); the text is written literally. For a
+//    regular expression with a sub-match text, the effective replacement would be the
+//    pattern itself with the sub-match replaced; there the same substitution is made in
+//    the text each match found instead, so that only the sub-match part changes.
 //  - Keep case (KeepCaseSens): a match whose letters are all upper case (two or more)
 //    gets the replacement in upper case, all lower case in lower case, a capitalised
 //    match (first letter upper, the rest lower, or a single upper letter) the
@@ -32,7 +35,8 @@
 //    The replacement is written in the file's encoding (UTF-16 LE/BE, UTF-8, or the
 //    system code page).
 //  - A file whose size or last-write time differ from the search's record changed
-//    after the search; it is not written (Failed), as its positions no longer hold.
+//    after the search; it is not written (Failed), as its positions no longer hold. The
+//    same holds for every file when the code page is not the one of the search.
 
 #include <atomic>
 #include <cstdint>
@@ -67,6 +71,7 @@ struct ReplaceContext {
   const RunSettings* settings = nullptr;  // tempDir (position files), regex modifiers
   JobStamps stamps;                       // windowNumber, runStartTime
   RegexObj* regex = nullptr;              // for effective replacements; null: a private one
+  std::string codePage;  // the code page at the search (empty: not checked)
 };
 
 enum class ReplaceOutcome { Replaced, Unchanged, Skipped, Failed };
@@ -88,6 +93,10 @@ struct TextReplacement {
   int64_t length = 0;
   TString text;
   bool keepCase = false;
+  // Set: the text is effectiveReplacement() of this rule with the matched text as its
+  // search text (a regular expression's sub-match), made with regex.
+  const TWordObj* subMatchRule = nullptr;
+  RegexObj* regex = nullptr;
 };
 
 struct ApplyResult {

@@ -19,7 +19,7 @@ enum DetailView { kDetailNormal = 0, kDetailHex = 1, kDetail80Columns = 3 };
 
 // Content larger than this is not put into a text area (a hex line holds 5 characters
 // per byte, and the text area keeps all of it with its marks).
-inline constexpr int64_t kDetailMaxTextUnits = int64_t(32) << 20;
+inline constexpr int64_t kDetailMaxTextUnits = int64_t(16) << 20;
 inline constexpr int64_t kDetailMaxBytes = int64_t(4) << 20;
 
 struct DetailInputs {
@@ -53,9 +53,11 @@ QString completeLineBreaks(const QString& text, std::vector<int64_t>& inserts);
 // text that was loaded from rec.textFile; view 0 shows that same text, so that the marks
 // land where they were found. Views 1 and 3 show the bytes of rec.fullPath (8-bit build:
 // the loaded bytes, which are the file's bytes or, for a result found by its name, the
-// name); in the wide build the text positions are carried to byte offsets through the
-// loader's decoding when the file is the one that was searched and still decodes to the
-// same text (else the matches are left out and matchNote says so).
+// name); in the wide build the text positions are carried to byte offsets by decoding the
+// bytes again with a byte offset per unit, trusted only when that gives exactly the text
+// the loader gives. A converted document's positions belong to its text copy, not to its
+// bytes: there, and whenever the mapping is not sound, the matches are left out and
+// matchNote says so.
 // nullopt with *error set when the file cannot be read, is above the 8-bit build's size
 // limit, is too large to show, or view is not 0, 1 or 3.
 std::optional<DetailInputs> gatherDetailInputs(const TFoundFileRec& rec,

@@ -24,7 +24,8 @@ ReplaceRun::ReplaceRun(QObject* parent) : QObject(parent) {}
 ReplaceRun::~ReplaceRun() { stopAndWait(); }
 
 bool ReplaceRun::start(const std::vector<TWordObj>& words, const RunSettings& settings,
-                       const JobStamps& stamps, const TFoundFileList& results) {
+                       const JobStamps& stamps, const TFoundFileList& results,
+                       const std::string& codePage) {
   if (running_ || worker_.joinable()) return false;
   std::vector<std::pair<int, ReplaceFileInput>> files;
   for (size_t i = 0; i < results.size(); ++i) {
@@ -52,7 +53,8 @@ bool ReplaceRun::start(const std::vector<TWordObj>& words, const RunSettings& se
   endTime_ = 0;
   emit started(total_);
   emit progressChanged(0, total_, QString());
-  worker_ = std::thread(&ReplaceRun::work, this, std::move(files), words, settings, stamps);
+  worker_ =
+      std::thread(&ReplaceRun::work, this, std::move(files), words, settings, stamps, codePage);
   return true;
 }
 
@@ -75,7 +77,8 @@ void ReplaceRun::stopAndWait() {
 // owner's thread as queued calls, which Qt drops if this object is gone by then (the
 // destructor joins first, so it never is while the worker runs).
 void ReplaceRun::work(std::vector<std::pair<int, ReplaceFileInput>> files,
-                      std::vector<TWordObj> words, RunSettings settings, JobStamps stamps) {
+                      std::vector<TWordObj> words, RunSettings settings, JobStamps stamps,
+                      std::string codePage) {
   RegexObj regex;
   regex.setModifiers(settings.regexGreedy, settings.regexMultiLine, settings.regexSingleLine,
                      settings.regexExtended);
@@ -84,6 +87,7 @@ void ReplaceRun::work(std::vector<std::pair<int, ReplaceFileInput>> files,
   ctx.settings = &settings;
   ctx.stamps = stamps;
   ctx.regex = &regex;
+  ctx.codePage = std::move(codePage);
   std::set<std::string> written;  // two files must not end up in one copy
   for (const auto& [index, in] : files) {
     if (cancel_) break;

@@ -45,8 +45,10 @@ class ReplaceRun : public QObject {
   // Starts on the results not marked removed. The rules, settings and stamps are those
   // of the run that wrote the position files (window number, start time). False when a
   // replacement is running already or there is nothing to replace.
+  // codePage: the code page of the search (empty: not checked).
   bool start(const std::vector<TWordObj>& words, const RunSettings& settings,
-             const JobStamps& stamps, const TFoundFileList& results);
+             const JobStamps& stamps, const TFoundFileList& results,
+             const std::string& codePage = {});
   // Asks the worker to stop after the current file.
   void cancel();
   // Cancels and waits for the worker (closing the window).
@@ -76,7 +78,7 @@ class ReplaceRun : public QObject {
 
  private:
   void work(std::vector<std::pair<int, ReplaceFileInput>> files, std::vector<TWordObj> words,
-            RunSettings settings, JobStamps stamps);
+            RunSettings settings, JobStamps stamps, std::string codePage);
   void onFileStarted(const QString& path);
   void onFileDone(ReplaceFileOutcome outcome);
   void onWorkerEnd();

@@ -158,6 +158,7 @@ bool RunControl::startRun(bool single) {
   finishPending_ = false;
   anyRemoved_ = false;
   startTime_ = nowDateTime();
+  codePageAtStart_ = systemCodePage();
   queue_->setRunStartTime(startTime_);
   queue_->StopRequested = false;
   queue_->clearExtracted();

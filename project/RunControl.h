@@ -81,6 +81,8 @@ class RunControl : public QObject {
   bool anyRemoved() const { return anyRemoved_; }
   int windowNumber() const { return windowNumber_; }
   double startTime() const { return startTime_; }
+  // The code page the run's texts were decoded with (its positions hold for it only).
+  const std::string& codePageAtStart() const { return codePageAtStart_; }
 
   const RunCounters& counters() const { return counters_; }
   const QStringList& report() const { return report_; }
@@ -150,6 +152,7 @@ class RunControl : public QObject {
   bool finishPending_ = false;
   bool anyRemoved_ = false;
   double startTime_ = 0;
+  std::string codePageAtStart_;
   RunCounters counters_;
   QStringList report_;
   ExtractedList words_;

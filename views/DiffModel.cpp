@@ -250,6 +250,15 @@ QString DiffModel::columnText(DiffSide side) const {
       out.append(reinterpret_cast<const QChar*>(v.data()), static_cast<qsizetype>(v.size()));
     }
   }
+  // A byte that the code page does not know travels as U+DC80 + byte; shown, it is the
+  // usual replacement character (compared, it stays the byte it was).
+  QChar* p = out.data();
+  for (qsizetype i = 0, n = out.size(); i < n; ++i) {
+    const char16_t c = p[i].unicode();
+    if (c >= 0xDC80 && c <= 0xDCFF && (i == 0 || !p[i - 1].isHighSurrogate())) {
+      p[i] = QChar(QChar::ReplacementCharacter);
+    }
+  }
   return out;
 }
 

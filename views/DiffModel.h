@@ -57,7 +57,7 @@ struct DiffBlock {
 enum class DiffSide { Original = 0, Changed = 1 };
 
 class DiffModel {
-public:
+ public:
   DiffModel() = default;
   // The lines point into the texts: no copies.
   DiffModel(const DiffModel&) = delete;
@@ -92,7 +92,8 @@ public:
   // No line differs, yet the files are not the same bytes (line ends, encoding mark).
   bool differsOutsideLines() const { return differsOutsideLines_; }
 
-  // The column's rows as one text, "\n" between rows (fillers empty).
+  // The column's rows as one text, "\n" between rows (fillers empty), as shown: a byte
+  // the code page does not know is the replacement character U+FFFD.
   QString columnText(DiffSide side) const;
 
   // Reads one file as the view shows it (view 0: the text as the build loads it, control
@@ -100,7 +101,7 @@ public:
   // False and *error when it cannot.
   static bool readAsShown(const QString& path, int view, QString& text, QString* error);
 
-private:
+ private:
   struct Side {
     QString path;
     QString text;

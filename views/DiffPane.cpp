@@ -1,14 +1,14 @@
 // A column of the diff view with its line numbers.
 #include "views/DiffPane.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
-#include <QtMath>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QFontMetricsF>
+#include <QtMath>
 #include <algorithm>
 #include <cmath>
 
@@ -20,14 +20,14 @@ constexpr int kContextRows = 3;    // rows kept in view above a difference that 
 constexpr int kMarginPadding = 6;  // pixels around the numbers
 
 class NumberMargin : public QWidget {
-public:
+ public:
   explicit NumberMargin(DiffPane* pane) : QWidget(pane), pane_(pane) {}
   QSize sizeHint() const override { return QSize(pane_->numberMarginWidth(), 0); }
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override { pane_->paintNumberMargin(event); }
 
-private:
+ private:
   DiffPane* pane_;
 };
 
@@ -35,8 +35,10 @@ private:
 
 QColor DiffColors::rowTint(DiffRowKind kind, DiffSide side) {
   switch (kind) {
-    case DiffRowKind::Same: return QColor();
-    case DiffRowKind::Filler: return QColor(236, 236, 236);
+    case DiffRowKind::Same:
+      return QColor();
+    case DiffRowKind::Filler:
+      return QColor(236, 236, 236);
     case DiffRowKind::Removed:
     case DiffRowKind::Added:
     case DiffRowKind::Changed:
@@ -192,8 +194,8 @@ int DiffPane::widthFor(int characters) const {
   // The advance is fractional: whole pixels would come out a few characters short.
   const double advance = QFontMetricsF(font()).horizontalAdvance(QLatin1Char('M'));
   return numberMarginWidth() + static_cast<int>(std::ceil(advance * (characters + 1))) +
-         static_cast<int>(2 * document()->documentMargin()) + verticalScrollBar()->sizeHint().width() +
-         frame + 2;
+         static_cast<int>(2 * document()->documentMargin()) +
+         verticalScrollBar()->sizeHint().width() + frame + 2;
 }
 
 int DiffPane::firstVisibleRow() const { return firstVisibleBlock().blockNumber(); }

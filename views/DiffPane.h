@@ -22,7 +22,7 @@ struct DiffColors {
 
 class DiffPane : public QPlainTextEdit {
   Q_OBJECT
-public:
+ public:
   explicit DiffPane(DiffSide side, QWidget* parent = nullptr);
 
   // Shows the model's column for this pane's side.
@@ -51,11 +51,11 @@ public:
   // on it.
   void showRow(int row);
 
-protected:
+ protected:
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
-private:
+ private:
   void updateMargin();
 
   DiffSide side_;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "views/TNicePreview.h"
+#include "views/TPreviewF.h"
 #include "views/ViewServices.h"
 
 namespace quillon {
@@ -136,6 +138,24 @@ int drawFileListPages(const std::function<QPainter*()>& newPage,
     endPage();
   }
   return int(pages.size());
+}
+
+void drawFileList(TNicePreview& preview, const QList<QPair<QString, int>>& sections,
+                  const std::vector<ListRow>& rows, const QFont& font) {
+  preview.begin();
+  drawFileListPages([&preview] { return preview.newPage(); }, [&preview] { preview.endPage(); },
+                    preview.pageSize(), preview.margins(), sections, rows, font);
+}
+
+TPreviewF* showFileListPreview(QWidget* parent, const QList<QPair<QString, int>>& sections,
+                               const std::vector<ListRow>& rows, const QFont& font,
+                               const QString& title) {
+  auto* window = new TPreviewF(parent);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  if (!title.isEmpty()) window->Preview->setTitle(title);
+  window->show();
+  drawFileList(*window->Preview, sections, rows, font);
+  return window;
 }
 
 bool printReport(QWidget* parent, const QTextDocument& doc, const QString& title) {

@@ -19,6 +19,9 @@ class QWidget;
 
 namespace quillon {
 
+class TNicePreview;
+class TPreviewF;
+
 // One text placed on a page. width 0: not clipped (group rows, the last column).
 struct PrintCell {
   int x = 0;
@@ -56,6 +59,17 @@ int drawFileListPages(const std::function<QPainter*()>& newPage,
                       const std::function<void()>& endPage, QSize pageSize, QMargins margins,
                       const QList<QPair<QString, int>>& sections, const std::vector<ListRow>& rows,
                       const QFont& font);
+
+// Starts a document in the preview and draws the list into it, on the preview's page
+// size and within its margins.
+void drawFileList(TNicePreview& preview, const QList<QPair<QString, int>>& sections,
+                  const std::vector<ListRow>& rows, const QFont& font);
+
+// The File List page's Print: a new "Print Preview" window (deleted when closed), shown,
+// with the list drawn into it and title as its print job's title.
+TPreviewF* showFileListPreview(QWidget* parent, const QList<QPair<QString, int>>& sections,
+                               const std::vector<ListRow>& rows, const QFont& font,
+                               const QString& title);
 
 // The report's margins, left and top (and, for balance, right and bottom).
 inline constexpr double kReportMarginMm = 20.0;

@@ -120,6 +120,20 @@ TDetailF* TDetailF::openViewer(DetailInputs inputs, const QString& warnPatterns)
   return f;
 }
 
+TDetailF* TDetailF::openFor(const TFoundFileRec& rec, const std::vector<TWordObj>& rules,
+                           const std::string& tempDir, int windowNumber, int view,
+                           int genMaxFileSize, const QString& warnPatterns,
+                           QWidget* messageParent) {
+  QString error;
+  std::optional<DetailInputs> in =
+      gatherDetailInputs(rec, rules, tempDir, windowNumber, view, genMaxFileSize, &error);
+  if (!in) {
+    showViewMessage(messageParent, error);
+    return nullptr;
+  }
+  return openViewer(std::move(*in), warnPatterns);
+}
+
 void TDetailF::setInputs(DetailInputs inputs) {
   inputs_ = std::move(inputs);
   setWindowTitle(QStringLiteral("Detail View - ") + inputs_.fileName);

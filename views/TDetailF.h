@@ -35,6 +35,13 @@ class TDetailF : public QMainWindow {
   // Creates a viewer that deletes itself when closed, builds it and shows it; nullptr
   // (and nothing shown) when the build was cancelled.
   static TDetailF* openViewer(DetailInputs inputs, const QString& warnPatterns);
+  // The whole opening for one result: gathers its inputs (gatherDetailInputs), shows why
+  // when that fails (a message box through the view services, on messageParent), else
+  // opens the viewer as openViewer does. nullptr when nothing is shown.
+  static TDetailF* openFor(const TFoundFileRec& rec, const std::vector<TWordObj>& rules,
+                           const std::string& tempDir, int windowNumber, int view,
+                           int genMaxFileSize, const QString& warnPatterns,
+                           QWidget* messageParent = nullptr);
 
   void setInputs(DetailInputs inputs);
   // Fills the text area and marks the matches; false when the user cancelled (the viewer

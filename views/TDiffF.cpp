@@ -31,13 +31,13 @@ constexpr double kScreenShare = 0.9;
 // The result viewers' font: "Courier New" at the default size when the system has it, the
 // system's fixed font otherwise.
 QFont viewerFont() {
-  if (QFontDatabase::families().contains(QStringLiteral("Courier New"), Qt::CaseInsensitive)) {
-    QFont font(QStringLiteral("Courier New"));
-    font.setPointSizeF(QApplication::font().pointSizeF());
-    font.setStyleHint(QFont::Monospace);
-    return font;
-  }
-  return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  QFont font =
+      QFontDatabase::families().contains(QStringLiteral("Courier New"), Qt::CaseInsensitive)
+          ? QFont(QStringLiteral("Courier New"))
+          : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setPointSizeF(QApplication::font().pointSizeF());
+  font.setStyleHint(QFont::TypeWriter);
+  return font;
 }
 
 // Keeps one scroll bar at the other's value; setValue does not signal an unchanged value,
@@ -49,8 +49,8 @@ void couple(QScrollBar* a, QScrollBar* b) {
 
 }  // namespace
 
-TDiffF* TDiffF::openDiff(const QString& original, const QString& changed, int view,
-                         QWidget* parent, QString* error) {
+TDiffF* TDiffF::openDiff(const QString& original, const QString& changed, int view, QWidget* parent,
+                         QString* error) {
   // Reading, comparing and laying out a few megabytes takes a moment.
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
@@ -114,17 +114,17 @@ void TDiffF::buildWindow() {
   CloseAct = file->addAction(QStringLiteral("Close"), this, &QWidget::close);
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-  NextDifferenceAct = edit->addAction(QStringLiteral("Next Difference"), this,
-                                      &TDiffF::NextDifference);
+  NextDifferenceAct =
+      edit->addAction(QStringLiteral("Next Difference"), this, &TDiffF::NextDifference);
   NextDifferenceAct->setShortcut(Qt::Key_F5);
-  PriorDifferenceAct = edit->addAction(QStringLiteral("Prior Difference"), this,
-                                       &TDiffF::PriorDifference);
+  PriorDifferenceAct =
+      edit->addAction(QStringLiteral("Prior Difference"), this, &TDiffF::PriorDifference);
   PriorDifferenceAct->setShortcut(Qt::Key_F6);
-  FirstDifferenceAct = edit->addAction(QStringLiteral("First Difference"), this,
-                                       &TDiffF::FirstDifference);
+  FirstDifferenceAct =
+      edit->addAction(QStringLiteral("First Difference"), this, &TDiffF::FirstDifference);
   FirstDifferenceAct->setShortcut(Qt::Key_F7);
-  LastDifferenceAct = edit->addAction(QStringLiteral("Last Difference"), this,
-                                      &TDiffF::LastDifference);
+  LastDifferenceAct =
+      edit->addAction(QStringLiteral("Last Difference"), this, &TDiffF::LastDifference);
   LastDifferenceAct->setShortcut(Qt::Key_F8);
 
   auto* splitter = splitter_ = new QSplitter(Qt::Horizontal, this);
@@ -219,16 +219,18 @@ void TDiffF::updateStatus() {
   QString text;
   if (count == 0) {
     text = model_.differsOutsideLines()
-               ? QStringLiteral("No line differs; the files differ in their line ends or "
-                                "encoding only.")
+               ? QStringLiteral(
+                     "No line differs; the files differ in their line ends or "
+                     "encoding only.")
                : QStringLiteral("No differences.");
   } else {
     text = count == 1 ? QStringLiteral("1 changed block")
                       : QStringLiteral("%1 changed blocks").arg(count);
     if (current >= 0) text += QStringLiteral(" (block %1 of %2)").arg(current + 1).arg(count);
     if (model_.rough()) {
-      text += QStringLiteral("; the files differ too much for an exact comparison, some "
-                             "blocks are larger than needed");
+      text += QStringLiteral(
+          "; the files differ too much for an exact comparison, some "
+          "blocks are larger than needed");
     }
   }
   status_->setText(text);

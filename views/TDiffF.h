@@ -20,7 +20,7 @@ class DiffPane;
 
 class TDiffF : public QMainWindow {
   Q_OBJECT
-public:
+ public:
   // Reads and compares the two files and shows the window on the first difference.
   // nullptr, and the reason in *error, when a file cannot be read (for instance when the
   // changed copy does not exist yet). parent only places the window: it is not its owner.
@@ -54,7 +54,7 @@ public:
   QAction* LastDifferenceAct = nullptr;
   QAction* CloseAct = nullptr;
 
-private:
+ private:
   TDiffF();
   void buildWindow();
   void showModel();

@@ -108,7 +108,8 @@ void TRepFrmF::StartReplaceClick() {
   stamps.runStartTime = run_->startTime();
   ReplaceOutcomesW->clear();
   // The rules of the run that wrote the position files, not the word list as edited since.
-  if (!replace_->start(job_.words, run_->settings(), stamps, doc_->Results)) {
+  if (!replace_->start(job_.words, run_->settings(), stamps, doc_->Results,
+                       run_->codePageAtStart())) {
     setStatusText(QStringLiteral("There are no found files to replace."));
     updateReplaceButton();
     return;

@@ -114,7 +114,8 @@ void TRepFrmF::onRunEnded() {
   ShowRemovedFilesA->setEnabled(run_->anyRemoved());
   if (!closing()) showPage(kPageFileList);
   updateReplaceButton();
-  if (StartReplaceFlag && !closing()) StartReplaceClick();
+  // Not after the user's Stop: a stopped run is not what the replacement was asked for.
+  if (StartReplaceFlag && !closing() && !run_->cancelled()) StartReplaceClick();
 }
 
 void TRepFrmF::StopRun() {

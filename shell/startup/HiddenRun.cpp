@@ -317,8 +317,10 @@ int runHidden(const QStringList& args) {
       JobStamps stamps;
       stamps.windowNumber = p->run.windowNumber();
       stamps.runStartTime = p->run.startTime();
-      const bool replace = p->startReplace && !interrupted && isReplaceMode(p->doc.mode()) &&
-                           p->replace.start(p->job.words, p->run.settings(), stamps, p->doc.Results);
+      const bool replace = p->startReplace && !interrupted && !p->run.cancelled() &&
+                           isReplaceMode(p->doc.mode()) &&
+                           p->replace.start(p->job.words, p->run.settings(), stamps, p->doc.Results,
+                                           p->run.codePageAtStart());
       if (!replace) oneEnded();
     });
   }

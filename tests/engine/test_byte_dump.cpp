@@ -28,12 +28,14 @@ INSTANTIATE_TEST_SUITE_P(
     Known, ByteDumpCases,
     ::testing::Values(
         DumpCase{"Empty", "", "", ""},
-        DumpCase{"ShortLine", "AB{\n",
-                 ";00000  41 42 7B 0A " + std::string(42, ' ') + "AB{.\r\n", "AB..\r\n"},
-        DumpCase{"FullLineAndOneMore", "0123456789abcdef\xff",
-                 ";00000  30 31 32 33  34 35 36 37  38 39 61 62  63 64 65 66    0123456789abcdef\r\n"
-                 ";00010  FF " + std::string(51, ' ') + ".\r\n",
-                 "0123456789abcdef.\r\n"},
+        DumpCase{"ShortLine", "AB{\n", ";00000  41 42 7B 0A " + std::string(42, ' ') + "AB{.\r\n",
+                 "AB..\r\n"},
+        DumpCase{
+            "FullLineAndOneMore", "0123456789abcdef\xff",
+            ";00000  30 31 32 33  34 35 36 37  38 39 61 62  63 64 65 66    0123456789abcdef\r\n"
+            ";00010  FF " +
+                std::string(51, ' ') + ".\r\n",
+            "0123456789abcdef.\r\n"},
         DumpCase{"ControlAndHighBytes", std::string("\x00\x1f\x7f~ ", 5),
                  ";00000  00 1F 7F 7E  20 " + std::string(38, ' ') + "...~ \r\n", "...~ \r\n"}),
     [](const ::testing::TestParamInfo<DumpCase>& info) { return std::string(info.param.name); });

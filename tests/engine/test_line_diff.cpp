@@ -47,18 +47,21 @@ template <typename T>
         }
         break;
       case DiffOp::Delete:
-        if (h.oldCount == 0 || h.newCount != 0) return ::testing::AssertionFailure() << "bad delete";
+        if (h.oldCount == 0 || h.newCount != 0)
+          return ::testing::AssertionFailure() << "bad delete";
         break;
       case DiffOp::Insert:
-        if (h.oldCount != 0 || h.newCount == 0) return ::testing::AssertionFailure() << "bad insert";
+        if (h.oldCount != 0 || h.newCount == 0)
+          return ::testing::AssertionFailure() << "bad insert";
         break;
       case DiffOp::Change:
-        if (h.oldCount == 0 || h.newCount == 0) return ::testing::AssertionFailure() << "bad change";
+        if (h.oldCount == 0 || h.newCount == 0)
+          return ::testing::AssertionFailure() << "bad change";
         break;
     }
     if (n > 0 && (hunks[n - 1].op == DiffOp::Equal) == (h.op == DiffOp::Equal))
-      return ::testing::AssertionFailure() << "hunks " << n - 1 << " and " << n
-                                           << " belong together: " << describe(hunks);
+      return ::testing::AssertionFailure()
+             << "hunks " << n - 1 << " and " << n << " belong together: " << describe(hunks);
     i += h.oldCount;
     j += h.newCount;
   }
@@ -166,7 +169,9 @@ TEST(LineDiffRandom, ScriptIsValidAndMinimal) {
     for (int e = 0; e < edits; ++e) {
       const size_t at = b.empty() ? 0 : rng() % (b.size() + 1);
       switch (rng() % 3) {
-        case 0: b.insert(b.begin() + static_cast<long>(at), rng() % (alphabet + 2)); break;
+        case 0:
+          b.insert(b.begin() + static_cast<long>(at), rng() % (alphabet + 2));
+          break;
         case 1:
           if (at < b.size()) b.erase(b.begin() + static_cast<long>(at));
           break;
@@ -186,8 +191,8 @@ TEST(LineDiffRandom, AnyIdsNotOnlySmallOnes) {
   const std::vector<uint32_t> b{4000000000u, 123456789u, 9};
   const DiffResult r = diffIds(a, b);
   ASSERT_TRUE(isValidScript(a, b, r.hunks));
-  EXPECT_EQ(describe(r.hunks), describe({H{E, 0, 1, 0, 1}, H{D, 1, 1, 1, 0}, H{E, 2, 1, 1, 1},
-                                         H{I, 3, 0, 2, 1}}));
+  EXPECT_EQ(describe(r.hunks),
+            describe({H{E, 0, 1, 0, 1}, H{D, 1, 1, 1, 0}, H{E, 2, 1, 1, 1}, H{I, 3, 0, 2, 1}}));
 }
 
 // --- large and hostile inputs ---
@@ -293,15 +298,17 @@ TEST_P(SplitLinesCases, SplitsAtEveryKindOfBreak) {
   EXPECT_EQ(splitLines(std::u16string_view(wide)).size(), c.lines.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Known, SplitLinesCases,
-    ::testing::Values(SplitCase{"Empty", "", {}}, SplitCase{"OneLineNoBreak", "abc", {"abc"}},
-                      SplitCase{"OneLineWithBreak", "abc\n", {"abc"}},
-                      SplitCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
-                      SplitCase{"LoneCr", "a\rb", {"a", "b"}},
-                      SplitCase{"CrCrLf", "a\r\r\nb", {"a", "", "b"}},
-                      SplitCase{"EmptyLines", "\n\n", {"", ""}},
-                      SplitCase{"LastLineWithoutBreak", "a\nb", {"a", "b"}}),
-    [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Known, SplitLinesCases,
+                         ::testing::Values(SplitCase{"Empty", "", {}},
+                                           SplitCase{"OneLineNoBreak", "abc", {"abc"}},
+                                           SplitCase{"OneLineWithBreak", "abc\n", {"abc"}},
+                                           SplitCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
+                                           SplitCase{"LoneCr", "a\rb", {"a", "b"}},
+                                           SplitCase{"CrCrLf", "a\r\r\nb", {"a", "", "b"}},
+                                           SplitCase{"EmptyLines", "\n\n", {"", ""}},
+                                           SplitCase{"LastLineWithoutBreak", "a\nb", {"a", "b"}}),
+                         [](const ::testing::TestParamInfo<SplitCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -152,11 +152,18 @@ std::vector<ContentCase> contentCases() {
   auto searchOnly = [](TWordObj& w) { w.SearchOnly = true; };
   TWordObj sub = plain("colour red", "blue");
   sub.SubMatchText = T("red");
+  TWordObj regexSub = regex("colou?r red", "blue");
+  regexSub.SubMatchText = T("red");
+  TWordObj keepSub = with(regex("[a-z]+ red", "blue"), keep);
+  keepSub.SubMatchText = T("red");
   return {
       {"Plain", "one two\r\ntwo three\r\n", {plain("two", "2")}, "one 2\r\n2 three\r\n", 2},
       {"LongerAndShorter", "aXb aXb", {plain("X", "xyz"), plain("b", "")}, "axyz axyz", 4},
       {"Regex", "id=12 id=345;", {regex("[0-9]+", "N")}, "id=N id=N;", 2},
       {"SubMatch", "a colour red here", {sub}, "a colour blue here", 1},
+      // A pattern's sub-match is replaced in the text found, not in the pattern.
+      {"RegexSubMatch", "a color red, a colour red", {regexSub}, "a color blue, a colour blue", 2},
+      {"RegexSubMatchKeepCase", "BIG RED, small red", {keepSub}, "BIG BLUE, small blue", 2},
       {"KeepCase",
        "hello HELLO Hello hElLo",
        {with(plain("hello", "world"), keep)},
@@ -375,6 +382,28 @@ TEST_F(Stage, ChangedSinceTheSearchIsRefused) {
   r = replaceInFile(ctx, in);
   EXPECT_EQ(r.outcome, ReplaceOutcome::Failed);
   EXPECT_NE(r.reason.find("changed"), std::string::npos) << r.reason;
+}
+
+TEST_F(Stage, AnotherCodePageThanTheSearchsIsRefused) {
+  words = {plain("foo", "bar")};
+  const std::string path = src + "a.txt";
+  writeBytes(path, "caf\xE9 foo");
+  ASSERT_EQ(search(path), 1);
+  ReplaceContext ctx;
+  ctx.words = &words;
+  ctx.settings = &settings;
+  ctx.stamps.windowNumber = kWindow;
+  ctx.codePage = "windows-1252";  // the search decoded with it; now the code page is another
+  ReplaceFileInput in;
+  in.fullPath = in.textFile = path;
+  in.destDir = dest;
+  in.fileNumber = kFileNumber;
+  const ReplaceFileResult r = replaceInFile(ctx, in);
+  EXPECT_EQ(r.outcome, ReplaceOutcome::Failed);
+  EXPECT_NE(r.reason.find("code page"), std::string::npos) << r.reason;
+  EXPECT_FALSE(fs::exists(dest + "a.txt"));
+  ctx.codePage = systemCodePage();
+  EXPECT_EQ(replaceInFile(ctx, in).outcome, ReplaceOutcome::Replaced);
 }
 
 TEST_F(Stage, DamagedPositionFileFails) {

@@ -194,6 +194,22 @@ class ProjectWindowReplaceTest : public QObject {
     QCOMPARE(readFile(dest + "/sub/c.txt"), QByteArray("nail and pin\n"));
   }
 
+  void startReplaceFlagNotAfterStop() {
+    const QString dest = root_.filePath(QStringLiteral("stopped"));
+    auto w = window(kModeMultiReplace, dest);
+    w->document().AddWordRule(rule("needle", "nail"));
+    w->setStartReplaceFlag(true);
+    QSignalSpy started(w->replaceRun(), &ReplaceRun::started);
+    QSignalSpy ended(w->runControl(), &RunControl::runEnded);
+    w->SearchBtnClick();
+    QVERIFY(w->runControl()->isRunning());
+    w->StopRun();
+    QVERIFY(ended.wait(10000));
+    QCOMPARE(started.count(), 0);
+    QVERIFY(!QFileInfo::exists(dest));
+    QVERIFY(w->StartReplaceBtn->isEnabled() || w->document().Results.empty());
+  }
+
   void unwritableDestinationIsReported() {
     // A destination below a plain file cannot be made.
     const QString blocker = root_.filePath(QStringLiteral("blocker"));

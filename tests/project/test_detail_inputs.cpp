@@ -268,6 +268,24 @@ TEST_F(DetailInputsTest, ConvertedDocumentShowsItsBytesWithoutMarks) {
   EXPECT_EQ(shownMatch(*text, text->matchLists[0][0]), QStringLiteral("converted"));
 }
 
+TEST_F(DetailInputsTest, StatefulCodePageLeavesOutWhatCannotBePlaced) {
+  if (!setSystemCodePage("ISO-2022-JP")) GTEST_SKIP() << "no ISO-2022-JP converter";
+  const TFoundFileRec r = fileRec("a\x1B$B$\"$$\x1B(Bz\r\n");
+  writePositions(0, {{1, 1}});
+  auto text = gather(r, kDetailNormal);
+  auto hex = gather(r, kDetailHex);
+  ASSERT_TRUE(text);
+  ASSERT_TRUE(hex);
+  // The wide build shows the decoded text as loaded; the 8-bit build shows the bytes'
+  // characters but cannot tie them to byte positions. For the bytes, the other way round.
+  EXPECT_EQ(text->matchNote.isEmpty(), kWideBuild);
+  EXPECT_EQ(text->matchLists[0].empty(), !kWideBuild);
+  EXPECT_EQ(hex->matchNote.isEmpty(), !kWideBuild);
+  EXPECT_EQ(hex->matchLists[0].empty(), kWideBuild);
+  EXPECT_TRUE(text->text.startsWith(u'a'));
+  EXPECT_EQ(text->text.size(), 6);  // a, two characters, z, CR LF
+}
+
 // ---- errors --------------------------------------------------------------------------
 
 TEST_F(DetailInputsTest, UnreadableFileGivesAnError) {

@@ -100,5 +100,15 @@ TEST(TextByteMap, DoubleByteCodePage) {
   setSystemCodePage("");
 }
 
+TEST(TextByteMap, StatefulCodePageIsRefused) {
+  if (!setSystemCodePage("ISO-2022-JP")) GTEST_SKIP() << "no ISO-2022-JP converter";
+  TextByteMap map;
+  // ESC $ B switches to JIS X 0208 for two characters: encoded one by one, each would
+  // carry its own switches, so the bytes cannot be shared out between them.
+  EXPECT_FALSE(map.build("a\x1B$B$\"$$\x1B(Bz", TextReading::CodePageBytes));
+  EXPECT_TRUE(map.text().empty());
+  setSystemCodePage("");
+}
+
 }  // namespace
 }  // namespace quillon

@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <QFileInfo>
 #include <QPixmap>
+#include <QPointer>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
@@ -151,6 +154,25 @@ class DetailViewerTest : public QObject {
     QVERIFY(!isMarked(f->TextArea, e.displayPos - 2));  // the "d" before the break
   }
 
+  void separatorCharactersKeepThePositions_data() {
+    QTest::addColumn<QString>("before");
+    QTest::newRow("paragraph separator") << QString(QChar(0x2029));
+    QTest::newRow("line separator") << QString(QChar(0x2028));
+    QTest::newRow("frame marks") << QString(QChar(0xFDD0)) + QChar(0xFDD1);
+    QTest::newRow("surrogate pair") << QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("byte escapes") << QString(QChar(0xDC80)) + QChar(0xDCFF);
+    QTest::newRow("form feed and NUL") << QString::fromLatin1("\f\0", 2);
+  }
+  void separatorCharactersKeepThePositions() {
+    QFETCH(QString, before);
+    const QString raw = QStringLiteral("a") + before + QStringLiteral("b\r\nxy");
+    auto f = built(textInputs(raw, {{{raw.size() - 1, 2}}}));
+    QVERIFY(f);
+    QCOMPARE(f->matchIndex().size(), size_t(1));
+    const auto& e = f->matchIndex()[0];
+    QCOMPARE(textAt(f->TextArea, e.displayPos, e.displayLen), QStringLiteral("xy"));
+  }
+
   void gatheredFileShowsItsMarksWhereTheyWereFound() {
     // The whole way from a file and a position file, in the build's own positions.
     setSystemCodePage("UTF-8");
@@ -249,6 +271,23 @@ class DetailViewerTest : public QObject {
     QVERIFY(!isMarked(f->TextArea, 78));
     QVERIFY(!isMarked(f->TextArea, 82));
     QCOMPARE(f->matchIndex()[0].displayPos, 81);
+  }
+
+  void hexPiecesPastTheFiveDigitOffsets() {
+    // Past 0xFFFFF the offset takes six digits; the pieces still cover the byte's digits
+    // and its character.
+    QByteArray bytes(0x100020, 'a');
+    bytes[0x10000F] = '\x5A';
+    bytes[0x100010] = '\x7B';
+    DetailInputs in = byteInputs(kDetailHex, bytes, {});
+    const DetailLayout layout(in);
+    const std::vector<MarkPiece> p = layout.pieces(0x10000F + 1, 2);
+    QCOMPARE(p.size(), size_t(4));
+    QCOMPARE(layout.text().mid(p[0].pos, p[0].len), QStringLiteral("5A"));
+    QCOMPARE(layout.text().mid(p[1].pos, p[1].len), QStringLiteral("Z"));
+    QCOMPARE(layout.text().mid(p[2].pos, p[2].len), QStringLiteral("7B"));
+    QCOMPARE(layout.text().mid(p[3].pos, p[3].len), QStringLiteral("{"));
+    QCOMPARE(layout.text().mid(p[2].pos - 9, 9), QStringLiteral(";100010  "));
   }
 
   // ---- marks ---------------------------------------------------------------------------
@@ -445,6 +484,48 @@ class DetailViewerTest : public QObject {
     QVERIFY(messages.isEmpty());
   }
 
+  void saveAsFailureIsShown() {
+    QStringList messages;
+    viewServices().saveFile = [](QWidget*, const QString&, const QString&, const QStringList&,
+                                 int& selected) {
+      selected = 0;
+      return QStringLiteral("/nonexistent-folder-for-test/out.txt");
+    };
+    viewServices().showMessage = [&](QWidget*, const QString& t) { messages << t; };
+    auto f = built(textInputs(QStringLiteral("x"), {}));
+    QVERIFY(f);
+    QVERIFY(!f->SaveAs());
+    QCOMPARE(messages.size(), 1);
+  }
+
+  void printUsesTheCaptionAsTitle() {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QString docName;
+    viewServices().choosePrinter = [&](QWidget*, QPrinter& printer, int, int, bool) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(pdf);
+      docName = printer.docName();
+      return true;
+    };
+    auto f = built(textInputs(QStringLiteral("printed MARK"), {{{9, 4}}}));
+    QVERIFY(f);
+    f->Print();
+    QTRY_VERIFY(QFileInfo(pdf).size() > 0);
+    QCOMPARE(docName, f->windowTitle());
+  }
+
+  void openViewerShowsAndDeletesOnClose() {
+    QPointer<TDetailF> f = TDetailF::openViewer(textInputs(QStringLiteral("a b"), {{{3, 1}}}),
+                                                QStringLiteral("*.exe"));
+    QVERIFY(f);
+    QVERIFY(f->isVisible());
+    QVERIFY(f->TextArea->isVisible());
+    QVERIFY(f->testAttribute(Qt::WA_DeleteOnClose));
+    f->CloseAction->trigger();
+    QTRY_VERIFY(f.isNull());
+  }
+
   // ---- Shell Open ----------------------------------------------------------------------
 
   void shellOpen_data() {
@@ -511,6 +592,32 @@ class DetailViewerTest : public QObject {
     QCOMPARE(urls, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/data/docs"))});
   }
 
+  void openForAResult() {
+    QTemporaryDir dir;
+    const std::string temp = dir.path().toStdString() + "/";
+    QFile out(QString::fromStdString(temp + "r.txt"));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("find me\r\n");
+    out.close();
+    TFoundFileRec r;
+    r.fullPath = r.textFile = temp + "r.txt";
+    QStringList messages;
+    viewServices().showMessage = [&](QWidget*, const QString& t) { messages << t; };
+    QPointer<TDetailF> f = TDetailF::openFor(r, {}, temp, 1, kDetailHex, 0, QString());
+    QVERIFY(f);
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->windowTitle(), QStringLiteral("Detail View - ") + pathToQString(r.fullPath));
+    QVERIFY(f->TextArea->toPlainText().startsWith(QStringLiteral(";00000  66 69 6E 64")));
+    f->close();
+    QTRY_VERIFY(f.isNull());
+    QVERIFY(messages.isEmpty());
+    // An unreadable file: its error is shown and no viewer opens.
+    r.fullPath = r.textFile = temp + "gone.txt";
+    QVERIFY(!TDetailF::openFor(r, {}, temp, 1, kDetailNormal, 0, QString()));
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages[0].startsWith(QStringLiteral("Can not reading file")));
+  }
+
   // ---- pictures ------------------------------------------------------------------------
 
   void pictures_data() {
@@ -527,7 +634,12 @@ class DetailViewerTest : public QObject {
         "{ return shade(colour); }\n"
         "void paint() { colour++; shade(1); }\n");
     DetailInputs in;
-    const std::vector<Matches> lists = {{{4, 6}, {46, 6}, {104, 6}}, {{21, 6}, {119, 5}}};
+    // Rule 0 finds "colour", rule 1 "shade" (offsets from 1, the text as written here).
+    std::vector<Matches> lists(2);
+    const QString words[] = {QStringLiteral("colour"), QStringLiteral("shade")};
+    for (int k = 0; k < 2; ++k)
+      for (qsizetype i = sample.indexOf(words[k]); i >= 0; i = sample.indexOf(words[k], i + 1))
+        lists[size_t(k)].push_back({i + 1, words[k].size()});
     if (view == kDetailNormal) {
       in = textInputs(sample, lists);
     } else {

@@ -6,16 +6,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QImage>
 #include <memory>
 
 #include "engine/QText.h"
+#include "project/QtTextConvert.h"
 #include "views/DiffModel.h"
 #include "views/DiffPane.h"
 #include "views/TDiffF.h"
@@ -29,11 +30,21 @@ QString kindsOf(const std::vector<DiffRow>& rows) {
   QString out;
   for (const DiffRow& r : rows) {
     switch (r.kind) {
-      case DiffRowKind::Same: out += QLatin1Char('='); break;
-      case DiffRowKind::Changed: out += QLatin1Char('~'); break;
-      case DiffRowKind::Removed: out += QLatin1Char('-'); break;
-      case DiffRowKind::Added: out += QLatin1Char('+'); break;
-      case DiffRowKind::Filler: out += QLatin1Char('_'); break;
+      case DiffRowKind::Same:
+        out += QLatin1Char('=');
+        break;
+      case DiffRowKind::Changed:
+        out += QLatin1Char('~');
+        break;
+      case DiffRowKind::Removed:
+        out += QLatin1Char('-');
+        break;
+      case DiffRowKind::Added:
+        out += QLatin1Char('+');
+        break;
+      case DiffRowKind::Filler:
+        out += QLatin1Char('_');
+        break;
     }
   }
   return out;
@@ -166,30 +177,41 @@ class DiffViewTest : public QObject {
     QTest::addColumn<int>("blocks");
 
     QTest::newRow("text-identical") << 0 << QByteArray("a\nb\n") << QByteArray("a\nb\n") << "=="
-                                    << "==" << "1,2" << 0;
+                                    << "=="
+                                    << "1,2" << 0;
     QTest::newRow("text-one-line-changed")
         << 0 << QByteArray("alpha\nbeta\ngamma\n") << QByteArray("alpha\nBETA\ngamma\n") << "=~="
-        << "=~=" << "1,2,3" << 1;
+        << "=~="
+        << "1,2,3" << 1;
     QTest::newRow("text-block-inserted")
-        << 0 << QByteArray("a\nb\n") << QByteArray("a\nx\ny\nb\n") << "=__=" << "=++="
+        << 0 << QByteArray("a\nb\n") << QByteArray("a\nx\ny\nb\n") << "=__="
+        << "=++="
         << "1,0,0,2" << 1;
     QTest::newRow("text-block-deleted")
-        << 0 << QByteArray("a\nx\ny\nb\n") << QByteArray("a\nb\n") << "=--=" << "=__="
+        << 0 << QByteArray("a\nx\ny\nb\n") << QByteArray("a\nb\n") << "=--="
+        << "=__="
         << "1,2,3,4" << 1;
     QTest::newRow("text-two-blocks-and-uneven-change")
         << 0 << QByteArray("a\nb\nc\nd\ne\n") << QByteArray("A\nb\nc\nD1\nD2\ne\n") << "~==~_="
-        << "~==~+=" << "1,2,3,4,0,5" << 2;
+        << "~==~+="
+        << "1,2,3,4,0,5" << 2;
     QTest::newRow("text-last-line-without-break")
-        << 0 << QByteArray("a\nlast") << QByteArray("a\nlast one") << "=~" << "=~" << "1,2" << 1;
+        << 0 << QByteArray("a\nlast") << QByteArray("a\nlast one") << "=~"
+        << "=~"
+        << "1,2" << 1;
     QTest::newRow("text-empty-original") << 0 << QByteArray() << QByteArray("new\n") << "_"
-                                         << "+" << "0" << 1;
+                                         << "+"
+                                         << "0" << 1;
     // 40 bytes: the third of the three hex lines changes.
     QTest::newRow("hex-one-byte") << 1 << QByteArray(40, 'x')
-                                  << QByteArray(39, 'x') + QByteArray("y") << "==~" << "==~"
+                                  << QByteArray(39, 'x') + QByteArray("y") << "==~"
+                                  << "==~"
                                   << "1,2,3" << 1;
     QTest::newRow("columns-one-byte")
         << 3 << QByteArray(200, 'x') << QByteArray(170, 'x') + QByteArray("y") + QByteArray(29, 'x')
-        << "==~" << "==~" << "1,2,3" << 1;
+        << "==~"
+        << "==~"
+        << "1,2,3" << 1;
   }
   void tintedRows() {
     QFETCH(int, view);
@@ -222,15 +244,17 @@ class DiffViewTest : public QObject {
     QTest::addColumn<QString>("leftMark");
     QTest::addColumn<QString>("rightMark");
     QTest::newRow("text-word") << 0 << QByteArray("keep\nthe old text\n")
-                               << QByteArray("keep\nthe new text\n") << 1 << "old" << "new";
+                               << QByteArray("keep\nthe new text\n") << 1 << "old"
+                               << "new";
     QTest::newRow("text-appended") << 0 << QByteArray("abc\n") << QByteArray("abcdef\n") << 0 << ""
                                    << "def";
     // Byte 5 of the line: its two hex digits and its character; only the digit that
     // differs in the second byte.
     QTest::newRow("hex-bytes") << 1 << QByteArray("0123456789") << QByteArray("01234Z6729") << 0
-                               << "35|8|5|8" << "5A|2|Z|2";
-    QTest::newRow("columns-byte") << 3 << QByteArray("abcdef") << QByteArray("abXdeY") << 0
-                                  << "c|f" << "X|Y";
+                               << "35|8|5|8"
+                               << "5A|2|Z|2";
+    QTest::newRow("columns-byte") << 3 << QByteArray("abcdef") << QByteArray("abXdeY") << 0 << "c|f"
+                                  << "X|Y";
   }
   void changedCharactersAreMarked() {
     QFETCH(int, view);
@@ -285,6 +309,47 @@ class DiffViewTest : public QObject {
     w->NextDifference();
     w->PriorDifference();
     QCOMPARE(w->caretRow(), 0);
+  }
+
+  void twoEmptyFiles_data() {
+    QTest::addColumn<int>("view");
+    QTest::newRow("text") << 0;
+    QTest::newRow("hex") << 1;
+    QTest::newRow("columns") << 3;
+  }
+  void twoEmptyFiles() {
+    QFETCH(int, view);
+    DiffWindow w = open(QByteArray(), QByteArray(), view);
+    QVERIFY(w);
+    QCOMPARE(w->model().rowCount(), 0);
+    QCOMPARE(w->differenceCount(), 0);
+    QCOMPARE(w->statusText(), QStringLiteral("No differences."));
+    QCOMPARE(w->originalPane()->lineNumberOfRow(0), 0);
+    w->LastDifference();
+    QCOMPARE(w->currentDifference(), -1);
+  }
+
+  void eachBuildLoadsTheTextItsWay() {
+    // The same two lines as UTF-16 with a byte-order mark and as UTF-8 with CR LF.
+    const QByteArray utf16("\xFF\xFEo\0n\0e\0\n\0t\0w\0o\0\n\0", 18);
+    DiffWindow w = open(utf16, "one\r\ntwo\r\n", 0);
+    QVERIFY(w);
+    if constexpr (kWideBuild) {
+      // Decoded through the mark: the texts are the same, the bytes are not.
+      QCOMPARE(w->differenceCount(), 0);
+      QVERIFY(w->model().differsOutsideLines());
+      QCOMPARE(w->model().lineText(DiffSide::Original, 1), QStringLiteral("two"));
+    } else {
+      // The bytes as they stand, through the code page: NULs show as ".", and every line
+      // differs. Bytes the code page does not know are shown as the replacement character.
+      QString expected = toQString(fromCodePageBytes(std::string_view("\xFF\xFEo\0n\0e\0", 8)));
+      expected.replace(QChar(0), QLatin1Char('.'));
+      QCOMPARE(w->model().lineText(DiffSide::Original, 0), expected);
+      const QString shown = w->originalPane()->document()->firstBlock().text();
+      QCOMPARE(shown.size(), expected.size());
+      for (QChar c : shown) QVERIFY(c.unicode() < 0xDC80 || c.unicode() > 0xDCFF);
+      QCOMPARE(w->differenceCount(), 1);
+    }
   }
 
   void walkingStopsAtTheEnds() {
@@ -414,11 +479,16 @@ class DiffViewTest : public QObject {
   void theCopyOfARecordIsInItsDestination_data() {
     QTest::addColumn<QString>("destDir");
     QTest::addColumn<QString>("errorStart");  // empty: the window opens
-    QTest::newRow("copy-in-destination") << "dest/" << "";
-    QTest::newRow("destination-without-slash") << "dest" << "";
-    QTest::newRow("no-copy-yet") << "empty/" << "The changed copy of \"";
-    QTest::newRow("no-destination") << "" << "The file \"";
-    QTest::newRow("changed-in-place") << "." << "The file \"";
+    QTest::newRow("copy-in-destination") << "dest/"
+                                         << "";
+    QTest::newRow("destination-without-slash") << "dest"
+                                               << "";
+    QTest::newRow("no-copy-yet") << "empty/"
+                                 << "The changed copy of \"";
+    QTest::newRow("no-destination") << ""
+                                    << "The file \"";
+    QTest::newRow("changed-in-place") << "."
+                                      << "The file \"";
   }
   void theCopyOfARecordIsInItsDestination() {
     QFETCH(QString, destDir);

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
+#include <QPointer>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include "engine/QText.h"
 #include "views/FileListExportDialog.h"
 #include "views/FileListPrint.h"
+#include "views/TPreviewF.h"
 #include "views/ViewServices.h"
 
 using namespace quillon;
@@ -204,6 +206,69 @@ class FileListPrintTest : public QObject {
           image.save(QStringLiteral("%1/filelist-print-%2.png")
                          .arg(dir, kWideBuild ? QStringLiteral("uni") : QStringLiteral("ansi"))));
     }
+  }
+
+  void previewGetsThePagesOfTheLayout() {
+    TNicePreview preview;
+    preview.resize(900, 700);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(13);
+    const std::vector<ListRow> rows = manyRows(250);
+    drawFileList(preview, kSections, rows, font);
+    QPicture probe;
+    const int lh = QFontMetrics(font, &probe).height();
+    const auto laid = layoutFileList(kSections, rows, preview.pageSize(), preview.margins(), lh);
+    QVERIFY(laid.size() > 2);
+    QCOMPARE(preview.pageCount(), int(laid.size()));
+
+    // A second draw starts the document again rather than adding to it.
+    drawFileList(preview, kSections, manyRows(3), font);
+    QCOMPARE(preview.pageCount(), 1);
+  }
+
+  void previewPagesCarryTheHeadingAgain() {
+    // Each page, replayed, has ink on the heading's line at every section position.
+    TNicePreview preview;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(13);
+    drawFileList(preview, kSections, manyRows(120), font);
+    QVERIFY(preview.pageCount() >= 2);
+    const int lh = QFontMetrics(font, &preview.page(0)).height();
+    for (int i = 0; i < preview.pageCount(); ++i) {
+      QImage image(preview.pageSize(), QImage::Format_RGB32);
+      image.fill(Qt::white);
+      QPainter p(&image);
+      QPicture page = preview.page(i);
+      page.play(&p);
+      p.end();
+      for (int x : kColumnX) {
+        bool ink = false;
+        for (int y = kMargins.top(); y < kMargins.top() + lh && !ink; ++y)
+          for (int dx = 0; dx < 30 && !ink; ++dx)
+            ink = image.pixelColor(x + dx, y).lightness() < 128;
+        QVERIFY2(ink, qPrintable(QStringLiteral("page %1, section at %2").arg(i).arg(x)));
+      }
+    }
+  }
+
+  void previewWindowShowsTheList() {
+    QPointer<TPreviewF> window =
+        showFileListPreview(nullptr, kSections, manyRows(60), QFont(), QStringLiteral("Project 1"));
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->Preview->title(), QStringLiteral("Project 1"));
+    QVERIFY(window->Preview->pageCount() >= 2);
+    const QString dir = qEnvironmentVariable("QUILLON_SHOT_DIR");
+    if (!dir.isEmpty()) {
+      window->resize(1200, 900);
+      QVERIFY(QTest::qWaitForWindowExposed(window));
+      window->TwoPagesBtnClick();
+      QVERIFY(window->grab().save(
+          QStringLiteral("%1/filelist-preview-%2.png")
+              .arg(dir, kWideBuild ? QStringLiteral("uni") : QStringLiteral("ansi"))));
+    }
+    window->close();
+    QTRY_VERIFY(!window);
   }
 
   void reportPrintsToTheChosenPrinterWithItsTitle() {

@@ -32,24 +32,12 @@
 #include "views/TDiffF.h"
 #include "views/TDosyaGosterF.h"
 #include "views/TMatchesF.h"
-#include "views/TPreviewF.h"
 #include "views/TRecycleBinF.h"
 #include "views/ViewServices.h"
 
 namespace quillon {
 
 namespace {
-
-struct ListColumn {
-  const char* caption;
-  int width;
-  Qt::Alignment alignment;
-};
-constexpr ListColumn kListColumns[] = {
-    {"File", 200, Qt::AlignLeft},          {"Matches", 80, Qt::AlignHCenter},
-    {"Size", 80, Qt::AlignRight},          {"Modify Date", 150, Qt::AlignHCenter},
-    {"File Type", 180, Qt::AlignLeft},
-};
 
 QString L(const char* text) { return QString::fromLatin1(text); }
 
@@ -70,7 +58,8 @@ QWidget* TRepFrmF::createFileListPage() {
   FileListTree = new TpTree(page);
   FileListTree->setObjectName(QStringLiteral("FileListTree"));
   QList<TreeListSection> sections;
-  for (const ListColumn& c : kListColumns) sections.append({L(c.caption), c.width, c.alignment});
+  for (const ListColumn& c : kFileListColumns)
+    sections.append({L(c.caption), c.width, c.alignment});
   FileListTree->setHeaderSections(sections);
   QTreeWidget* tree = FileListTree->Ftv;
   tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -96,8 +85,9 @@ QWidget* TRepFrmF::createFileListPage() {
   };
   auto* detailMenu = new QMenu(page);
   auto* diffMenu = new QMenu(page);
-  const std::pair<const char*, int> variants[] = {
-      {"View Normal", kViewNormal}, {"View 80 Column Text", kView80Columns}, {"View Hex", kViewHex}};
+  const std::pair<const char*, int> variants[] = {{"View Normal", kViewNormal},
+                                                  {"View 80 Column Text", kView80Columns},
+                                                  {"View Hex", kViewHex}};
   for (const auto& [text, code] : variants) {
     connect(detailMenu->addAction(L(text)), &QAction::triggered, this,
             [this, code = code] { ViewDetail(code); });
@@ -129,8 +119,9 @@ void TRepFrmF::createResultsMenu() {
   ResultsPUP = new QMenu(this);
   ResultsPUP->setObjectName(QStringLiteral("ResultsPUP"));
   QMenu* details = ResultsPUP->addMenu(QStringLiteral("View Details"));
-  const std::pair<const char*, int> variants[] = {
-      {"View Normal", kViewNormal}, {"View 80 Column Text", kView80Columns}, {"View Hex", kViewHex}};
+  const std::pair<const char*, int> variants[] = {{"View Normal", kViewNormal},
+                                                  {"View 80 Column Text", kView80Columns},
+                                                  {"View Hex", kViewHex}};
   for (const auto& [text, code] : variants)
     connect(details->addAction(L(text)), &QAction::triggered, this,
             [this, code = code] { ViewDetail(code); });
@@ -143,8 +134,8 @@ void TRepFrmF::createResultsMenu() {
   add(ResultsPUP, "ShellOpenMI", "Shell Open", [this] { ShellOpenClick(); });
   add(ResultsPUP, "OpenFileDirMI", "Open File Directory", [this] { OpenFileDirClick(); });
   add(ResultsPUP, "RemoveMI", "Remove", [this] { RemoveClick(); });
-  ShowRemovedFilesA =
-      add(ResultsPUP, "ShowRemovedFilesMI", "Show Removed Files", [this] { ShowRemovedFilesClick(); });
+  ShowRemovedFilesA = add(ResultsPUP, "ShowRemovedFilesMI", "Show Removed Files",
+                          [this] { ShowRemovedFilesClick(); });
   ShowRemovedFilesA->setEnabled(false);
   add(ResultsPUP, "ShowMatchesMI", "Show Matches Form", [this] { ShowMatchesClick(); });
   QMenu* exports = ResultsPUP->addMenu(QStringLiteral("Export File List"));
@@ -356,13 +347,13 @@ void TRepFrmF::ExportFileList(ExportKind exportKind) {
   if (name.isEmpty()) return;
   name = withExportExtension(name, exportKind);
   QString error;
-  if (!writeExport(doc_->Results, exportKind, name, &error))
-    dialogs_.ShowMessageText(error);
+  if (!writeExport(doc_->Results, exportKind, name, &error)) dialogs_.ShowMessageText(error);
 }
 
 void TRepFrmF::ShowMatchedWordsClick() {
   if (!run_) return;
-  TDosyaGosterF::showText(QStringLiteral("matched Words"), toQString(run_->extractedWords().joined()));
+  TDosyaGosterF::showText(QStringLiteral("matched Words"),
+                          toQString(run_->extractedWords().joined()));
 }
 
 void TRepFrmF::ShowMatchedLinesClick() {
@@ -373,12 +364,11 @@ void TRepFrmF::ShowMatchedLinesClick() {
 }
 
 void TRepFrmF::PrintFileListClick() {
-  auto* preview = new TPreviewF(this);
-  preview->setAttribute(Qt::WA_DeleteOnClose);
-  preview->show();
   QList<QPair<QString, int>> sections;
-  for (const TreeListSection& s : FileListTree->headerSections()) sections.append({s.caption, s.width});
-  drawFileList(*preview->Preview, sections, buildListRows(doc_->Results), FileListTree->Ftv->font());
+  for (const TreeListSection& s : FileListTree->headerSections())
+    sections.append({s.caption, s.width});
+  showFileListPreview(this, sections, buildListRows(doc_->Results), FileListTree->Ftv->font(),
+                      windowTitle());
 }
 
 void TRepFrmF::SaveReportClick() {

@@ -7,26 +7,32 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
-#include <QUrl>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include "controls/TpTree.h"
 #include "engine/TextFile.h"
 #include "project/FileListExport.h"
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
+#include "project/ReplaceRun.h"
 #include "project/RunControl.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "project/window/TRepFrmF.h"
 #include "views/TDetailF.h"
+#include "views/TDiffF.h"
 #include "views/TDosyaGosterF.h"
 #include "views/TMatchesF.h"
+#include "views/TNicePreview.h"
+#include "views/TPreviewF.h"
 #include "views/TRecycleBinF.h"
 #include "views/ViewServices.h"
 
@@ -147,6 +153,8 @@ class ProjectWindowResultsTest : public QObject {
   void cleanup() {
     closeAll<TDetailF>();
     closeAll<TDosyaGosterF>();
+    closeAll<TDiffF>();
+    closeAll<TPreviewF>();
     resetViewServices();
   }
 
@@ -163,7 +171,7 @@ class ProjectWindowResultsTest : public QObject {
     QVERIFY(a);
     const QStringList parts = a->text(0).split(QLatin1Char('|'));
     QCOMPARE(parts.value(1), QStringLiteral("2"));  // matches
-    QVERIFY(!parts.value(3).isEmpty());              // the date
+    QVERIFY(!parts.value(3).isEmpty());             // the date
     QVERIFY(a->text(0).endsWith(QLatin1Char('|')));
     // The header carries the five columns.
     const QList<TreeListSection> sections = w->FileListTree->headerSections();
@@ -278,7 +286,8 @@ class ProjectWindowResultsTest : public QObject {
     QStringList titles;
     for (TDosyaGosterF* f : topLevelOf<TDosyaGosterF>()) titles << f->windowTitle();
     titles.sort();
-    QCOMPARE(titles, (QStringList{QStringLiteral("Matched Lines"), QStringLiteral("matched Words")}));
+    QCOMPARE(titles,
+             (QStringList{QStringLiteral("Matched Lines"), QStringLiteral("matched Words")}));
 
     w->ShowMatchesClick();
     QPointer<TMatchesF> matches = w->matchesWindow();
@@ -287,6 +296,39 @@ class ProjectWindowResultsTest : public QObject {
     QCOMPARE(w->matchesWindow(), matches.data());  // one per window
     w.reset();
     QVERIFY(matches.isNull());  // it goes with its window
+  }
+
+  void listIsPrintedThroughThePreview() {
+    auto w = ranWindow();
+    w->PrintFileListClick();
+    QList<TPreviewF*> previews;
+    for (TPreviewF* p : w->findChildren<TPreviewF*>()) previews.append(p);
+    QCOMPARE(previews.size(), 1);
+    QCOMPARE(previews[0]->Preview->pageCount(), 1);
+  }
+
+  // After a replacement the comparison of a row opens on the file and its changed copy.
+  void viewDiffAfterReplace() {
+    auto w = ranWindow(kModeMultiReplace);
+    QSignalSpy finished(w->replaceRun(), &ReplaceRun::finished);
+    w->StartReplaceClick();
+    QVERIFY(finished.wait(10000));
+    select(*w, {QStringLiteral("a.txt")});
+    w->ViewDiff(TRepFrmF::kViewNormal);
+    QList<TDiffF*> diffs = topLevelOf<TDiffF>();
+    QCOMPARE(diffs.size(), 1);
+    QVERIFY(diffs[0]->windowTitle().endsWith(tree_.filePath(QStringLiteral("a.txt"))));
+    QCOMPARE(diffs[0]->differenceCount(), 1);
+    // Before any replacement there is no copy: a message and no window.
+    closeAll<TDiffF>();
+    auto fresh = ranWindow(kModeMultiReplace);
+    QDir(out_.path()).removeRecursively();
+    QDir().mkpath(out_.path());
+    select(*fresh, {QStringLiteral("b.txt")});
+    dialogs_ = ScriptedDialogs();
+    fresh->ViewDiff(TRepFrmF::kViewNormal);
+    QVERIFY(topLevelOf<TDiffF>().isEmpty());
+    QCOMPARE(dialogs_.messages.size(), 1);
   }
 
   void reportIsSaved() {
@@ -300,10 +342,10 @@ class ProjectWindowResultsTest : public QObject {
     w->SaveReportClick();
     const QByteArray saved = readFile(target + QStringLiteral(".txt"));
     QVERIFY(!saved.isEmpty());
-    QVERIFY(QString::fromUtf8(saved).contains(QStringLiteral("files are scanned")) ||
-            QString::fromUtf16(reinterpret_cast<const char16_t*>(saved.constData()),
-                               saved.size() / 2)
-                .contains(QStringLiteral("files are scanned")));
+    QVERIFY(
+        QString::fromUtf8(saved).contains(QStringLiteral("files are scanned")) ||
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(saved.constData()), saved.size() / 2)
+            .contains(QStringLiteral("files are scanned")));
   }
 
   void viewDiffOnlyInTheReplaceModes() {
@@ -350,7 +392,8 @@ class ProjectWindowResultsTest : public QObject {
       QCOMPARE(a->shortcut(), key);
       if (!key.isEmpty()) QCOMPARE(owners.value(key), 1);
     }
-    QVERIFY(w.findChild<QAction*>(QStringLiteral("SaveReportA"))->text().contains(QLatin1Char('\t')));
+    QVERIFY(
+        w.findChild<QAction*>(QStringLiteral("SaveReportA"))->text().contains(QLatin1Char('\t')));
     QVERIFY(w.findChild<QAction*>(QStringLiteral("RemoveA"))->text().contains(QLatin1Char('\t')));
   }
 };

@@ -103,7 +103,7 @@ TEST(ProcessTemp, FolderOfALiveProcessStays) {
     close(toParent[1]);
     char c;
     if (read(toChild[0], &c, 1) < 0) _exit(5);  // lives until the parent says
-    exit(0);  // a normal end: the folder's own clean-up runs
+    exit(0);                                    // a normal end: the folder's own clean-up runs
   }
   close(toParent[1]);
   close(toChild[0]);

@@ -30,12 +30,13 @@ constexpr size_t kTargetBytes = 32u << 20;
 constexpr int kWindow = 1;
 constexpr int kFileNumber = 1;
 
-const char* const kCommon[] = {"the",  "search", "of",   "and",  "file", "text",  "window",
-                               "line", "rule",   "with", "in",   "a",    "group", "value"};
+const char* const kCommon[] = {"the",  "search", "of",   "and", "file", "text",  "window",
+                               "line", "rule",   "with", "in",  "a",    "group", "value"};
 
 struct Fixture {
   std::string dir;
   std::string path;
+  std::string utf16Path;  // the same text in UTF-16 LE with its mark
   std::string bytes;
   RunSettings settings;
   std::vector<TWordObj> rareWords;
@@ -61,6 +62,14 @@ struct Fixture {
     }
     std::ofstream(path, std::ios::binary)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    utf16Path = dir + "big16.txt";
+    {
+      std::string wide = "\xFF\xFE";
+      wide.reserve(2 + bytes.size() * 2);
+      for (char c : bytes) wide += c, wide += '\0';
+      std::ofstream(utf16Path, std::ios::binary)
+          .write(wide.data(), static_cast<std::streamsize>(wide.size()));
+    }
     settings.tempDir = dir;
     rareWords = {rule("quillon", "QUILLON-REPLACED")};
     commonWords = {rule("the", "THE")};
@@ -83,6 +92,10 @@ struct Fixture {
   // Searches the file with the real engine, which leaves the position file, and reads
   // the matches back as replacements for the in-memory case.
   std::vector<TextReplacement> editsOf(const std::vector<TWordObj>& words) {
+    return editsOf(words, path);
+  }
+  std::vector<TextReplacement> editsOf(const std::vector<TWordObj>& words,
+                                       const std::string& path) {
     const LoadedText loaded = loadText(path, false, 0);
     FilePassContext ctx;
     ctx.words = &words;
@@ -93,7 +106,8 @@ struct Fixture {
     TString w, l;
     const FilePassResult r = runFilePass(ctx, loaded.text, w, l);
     std::vector<TextReplacement> edits;
-    for (const MatchEntry& m : r.matches) edits.push_back({m.position, m.length, words[0].ReplaceText});
+    for (const MatchEntry& m : r.matches)
+      edits.push_back({m.position, m.length, words[0].ReplaceText});
     return edits;
   }
 };
@@ -103,16 +117,17 @@ Fixture& fixture() {
   return f;
 }
 
-void runFile(benchmark::State& state, const std::vector<TWordObj>& words) {
+void runFile(benchmark::State& state, const std::vector<TWordObj>& words, bool utf16 = false) {
   Fixture& f = fixture();
+  const std::string& path = utf16 ? f.utf16Path : f.path;
   // Position files are per rule set: write this set's file again.
-  const std::vector<TextReplacement> edits = f.editsOf(words);
+  const std::vector<TextReplacement> edits = f.editsOf(words, path);
   ReplaceContext ctx;
   ctx.words = &words;
   ctx.settings = &f.settings;
   ctx.stamps.windowNumber = kWindow;
   ReplaceFileInput in;
-  in.fullPath = in.textFile = f.path;
+  in.fullPath = in.textFile = path;
   in.destDir = f.dir + "out/";
   in.fileNumber = kFileNumber;
   for (auto _ : state) {
@@ -136,11 +151,20 @@ void runMemory(benchmark::State& state, const std::vector<TextReplacement>& edit
 
 void BM_ReplaceFileRare(benchmark::State& s) { runFile(s, fixture().rareWords); }
 void BM_ReplaceFileCommon(benchmark::State& s) { runFile(s, fixture().commonWords); }
+// Bytes per second here are those of the 8-bit text, so the two files compare.
+void BM_ReplaceFileUtf16Rare(benchmark::State& s) {
+  if (!kWideBuild) {
+    s.SkipWithError("the 8-bit build reads a UTF-16 file as bytes");
+    return;
+  }
+  runFile(s, fixture().rareWords, true);
+}
 void BM_ApplyInMemoryRare(benchmark::State& s) { runMemory(s, fixture().rareEdits); }
 void BM_ApplyInMemoryCommon(benchmark::State& s) { runMemory(s, fixture().commonEdits); }
 
 BENCHMARK(BM_ReplaceFileRare)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReplaceFileCommon)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReplaceFileUtf16Rare)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ApplyInMemoryRare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyInMemoryCommon)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,5 @@
 // Applying replacements to a file's bytes: positions of the loaded text mapped back onto
-// the bytes as they stand, and the case of a match kept on its replacement.
-#include <unicode/uchar.h>
-#include <unicode/ustring.h>
+// the bytes as they stand, in the file's own encoding and line breaks.
 #include <unicode/utf16.h>
 
 #include <algorithm>
@@ -131,19 +129,35 @@ template <bool kBigEndian>
 void scanUtf16(const std::string& bytes, size_t begin, UnitMapper& m) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t n = bytes.size();
-  scanLines(begin, n,
-            [p, n](size_t& i, char16_t* out) {
-              if (i + 1 < n) {
-                out[0] = kBigEndian ? static_cast<char16_t>((p[i] << 8) | p[i + 1])
-                                    : static_cast<char16_t>(p[i] | (p[i + 1] << 8));
-                i += 2;
-              } else {
-                out[0] = byteEscape(p[i]);  // the odd last byte, as the loader keeps it
-                i += 1;
-              }
-              return 1;
-            },
-            m);
+  auto unitAt = [p](size_t i) {
+    return kBigEndian ? static_cast<char16_t>((p[i] << 8) | p[i + 1])
+                      : static_cast<char16_t>(p[i] | (p[i + 1] << 8));
+  };
+  scanLines(
+      begin, n,
+      [p, n, unitAt](size_t& i, char16_t* out) {
+        if (i + 1 < n) {
+          out[0] = unitAt(i);
+          i += 2;
+        } else {
+          out[0] = byteEscape(p[i]);  // the odd last byte, as the loader keeps it
+          i += 1;
+        }
+        return 1;
+      },
+      m,
+      [n, unitAt](size_t& i, UnitMapper& mapper) {
+        // Far from the next replacement, units other than CR and LF are only counted.
+        const int64_t room = mapper.freeUnits();
+        int64_t k = 0;
+        while (k < room && i + 1 < n) {
+          const char16_t u = unitAt(i);
+          if (u == u'\r' || u == u'\n') break;
+          i += 2;
+          ++k;
+        }
+        mapper.skip(k);
+      });
 }
 
 // True when the 8 bytes are ASCII and none is a CR or LF: each is one unit of its own.
@@ -159,24 +173,25 @@ inline bool plainAscii8(const unsigned char* p) {
 void scanUtf8(const std::string& bytes, size_t begin, UnitMapper& m) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t n = bytes.size();
-  scanLines(begin, n,
-            [p, n](size_t& i, char16_t* out) {
-              if (p[i] < 0x80) {
-                out[0] = p[i++];
-                return 1;
-              }
-              return static_cast<int>(codec::decodeUtf8Sequence(p, n, i, out) - out);
-            },
-            m,
-            [p, n](size_t& i, UnitMapper& mapper) {
-              // Far from the next replacement, runs of plain ASCII are only counted.
-              int64_t room = mapper.freeUnits();
-              while (room >= 8 && n - i >= 8 && plainAscii8(p + i)) {
-                i += 8;
-                room -= 8;
-                mapper.skip(8);
-              }
-            });
+  scanLines(
+      begin, n,
+      [p, n](size_t& i, char16_t* out) {
+        if (p[i] < 0x80) {
+          out[0] = p[i++];
+          return 1;
+        }
+        return static_cast<int>(codec::decodeUtf8Sequence(p, n, i, out) - out);
+      },
+      m,
+      [p, n](size_t& i, UnitMapper& mapper) {
+        // Far from the next replacement, runs of plain ASCII are only counted.
+        int64_t room = mapper.freeUnits();
+        while (room >= 8 && n - i >= 8 && plainAscii8(p + i)) {
+          i += 8;
+          room -= 8;
+          mapper.skip(8);
+        }
+      });
 }
 
 // Other code pages: each line (up to a CR or LF byte) decoded as a whole, then every
@@ -195,9 +210,8 @@ bool scanCodePage(const std::string& bytes, UnitMapper& m) {
     const std::u16string line = decodeCodePage(std::string_view(bytes).substr(pos, end - pos));
     size_t at = pos;
     for (size_t k = 0; k < line.size();) {
-      const size_t len = (U16_IS_LEAD(line[k]) && k + 1 < line.size() && U16_IS_TRAIL(line[k + 1]))
-                             ? 2
-                             : 1;
+      const size_t len =
+          (U16_IS_LEAD(line[k]) && k + 1 < line.size() && U16_IS_TRAIL(line[k + 1])) ? 2 : 1;
       const std::string enc = encodeCodePage(std::u16string_view(line).substr(k, len));
       if (enc.empty() || bytes.compare(at, enc.size(), enc) != 0) return false;
       for (size_t u = 0; u < len; ++u) {
@@ -216,16 +230,17 @@ bool scanCodePage(const std::string& bytes, UnitMapper& m) {
   std::vector<size_t> unitAtByte(bytes.size() + 1, SIZE_MAX);
   for (size_t u = 0; u < units.size(); ++u)
     if (unitAtByte[charStart[u]] == SIZE_MAX) unitAtByte[charStart[u]] = u;
-  scanLines(0, bytes.size(),
-            [&](size_t& i, char16_t* out) {
-              next = unitAtByte[i];
-              int n = 0;
-              const size_t s = charStart[next];
-              while (next < units.size() && charStart[next] == s && n < 2) out[n++] = units[next++];
-              i = charEnd[next - 1];
-              return n;
-            },
-            m);
+  scanLines(
+      0, bytes.size(),
+      [&](size_t& i, char16_t* out) {
+        next = unitAtByte[i];
+        int n = 0;
+        const size_t s = charStart[next];
+        while (next < units.size() && charStart[next] == s && n < 2) out[n++] = units[next++];
+        i = charEnd[next - 1];
+        return n;
+      },
+      m);
   return true;
 }
 
@@ -280,6 +295,48 @@ std::basic_string<Char> matchedTextT(const Placed& e, const std::string& origina
 
 TString matchedText(const Placed& e, const std::string& original) {
   return matchedTextT<TChar>(e, original);
+}
+
+// The file's own line break (its first one): a replacement text with line breaks takes
+// it over, so that the file keeps one style (a text from the word list, or a match of
+// the loaded text, has CR LF). Empty when the file has none.
+TString fileLineBreak(const std::string& original) {
+  size_t body = 0;
+  const Encoding enc = encodingOf(original, body);
+  auto style = [](bool cr, bool lf) { return T(cr && lf ? "\r\n" : cr ? "\r" : "\n"); };
+  if (kWideBuild && (enc == Encoding::Utf16Le || enc == Encoding::Utf16Be)) {
+    auto unit = [&](size_t i) -> char16_t {
+      const auto a = static_cast<unsigned char>(original[i]);
+      const auto b = static_cast<unsigned char>(original[i + 1]);
+      return enc == Encoding::Utf16Le ? char16_t(a | (b << 8)) : char16_t((a << 8) | b);
+    };
+    for (size_t i = body; i + 1 < original.size(); i += 2) {
+      const char16_t u = unit(i);
+      if (u == u'\n') return style(false, true);
+      if (u == u'\r') return style(true, i + 3 < original.size() && unit(i + 2) == u'\n');
+    }
+    return {};
+  }
+  const size_t at = original.find_first_of("\r\n", body);
+  if (at == std::string::npos) return {};
+  if (original[at] == '\n') return style(false, true);
+  return style(true, at + 1 < original.size() && original[at + 1] == '\n');
+}
+
+// Every CR LF, CR and LF of text as the file's break.
+TString withLineBreak(const TString& text, const TString& lineBreak) {
+  if (lineBreak.empty() || text.find_first_of(T("\r\n")) == TString::npos) return text;
+  TString out;
+  out.reserve(text.size() + 8);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == TChar('\r') || text[i] == TChar('\n')) {
+      if (text[i] == TChar('\r') && i + 1 < text.size() && text[i + 1] == TChar('\n')) ++i;
+      out += lineBreak;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
 }
 
 bool placeWide(const std::string& original, std::vector<Placed>& edits, Encoding& enc,
@@ -367,6 +424,13 @@ ApplyResult applyReplacements(const std::string& original,
     size_t cursor = 0;
     const TString* lastText = nullptr;
     std::string lastEncoded;
+    bool breakKnown = false;
+    TString lineBreak;
+    auto fitBreaks = [&](const TString& text) {
+      if (text.find_first_of(T("\r\n")) == TString::npos) return text;
+      if (!breakKnown) lineBreak = fileLineBreak(original), breakKnown = true;
+      return withLineBreak(text, lineBreak);
+    };
     for (const Placed& e : edits) {
       // Two matches that share one character of two units: the second one waits.
       if (e.byteStart < cursor) {
@@ -383,11 +447,11 @@ ApplyResult applyReplacements(const std::string& original,
           onMatch.SearchText = matched;
           text = effectiveReplacement(onMatch, r.regex);
         }
-        out += encodeAs(enc, r.keepCase ? keepCaseOf(matched, text) : text);
+        out += encodeAs(enc, fitBreaks(r.keepCase ? keepCaseOf(matched, text) : text));
       } else {
         // The matches of one rule share their text: encode it once.
         if (!lastText || *lastText != r.text) {
-          lastEncoded = encodeAs(enc, r.text);
+          lastEncoded = encodeAs(enc, fitBreaks(r.text));
           lastText = &r.text;
         }
         out += lastEncoded;
@@ -403,107 +467,6 @@ ApplyResult applyReplacements(const std::string& original,
     result.ok = false;
   }
   return result;
-}
-
-// --- keep case ----------------------------------------------------------------------
-
-namespace {
-
-template <typename Char>
-std::u16string toU16T(std::basic_string_view<Char> t) {
-  if constexpr (sizeof(Char) == 2) {
-    return std::u16string(t);
-  } else {
-    return decodeCodePage(t);
-  }
-}
-
-template <typename Char>
-std::basic_string<Char> fromU16T(const std::u16string& t) {
-  if constexpr (sizeof(Char) == 2) {
-    return t;
-  } else {
-    return encodeCodePage(t);
-  }
-}
-
-std::u16string toU16(TStringView t) { return toU16T<TChar>(t); }
-TString fromU16(const std::u16string& t) { return fromU16T<TChar>(t); }
-
-enum class CaseShape { AsGiven, Upper, Lower, Capital };
-
-CaseShape shapeOf(const std::u16string& m) {
-  int upper = 0, lower = 0, letters = 0;
-  bool firstUpper = false, restLower = true;
-  for (size_t i = 0; i < m.size();) {
-    UChar32 c;
-    U16_NEXT(m.data(), i, m.size(), c);
-    const bool isUp = u_isUUppercase(c) || u_istitle(c);
-    const bool isLow = u_isULowercase(c);
-    if (!isUp && !isLow) continue;
-    if (letters == 0) firstUpper = isUp;
-    else if (!isLow) restLower = false;
-    ++letters;
-    upper += isUp;
-    lower += isLow;
-  }
-  if (letters == 0) return CaseShape::AsGiven;
-  if (letters == 1 && upper == 1) return CaseShape::Capital;
-  if (upper == letters) return CaseShape::Upper;
-  if (lower == letters) return CaseShape::Lower;
-  if (firstUpper && restLower) return CaseShape::Capital;
-  return CaseShape::AsGiven;
-}
-
-std::u16string mapCase(const std::u16string& s, bool upper) {
-  std::u16string out(s.size() + 8, u'\0');
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    UErrorCode err = U_ZERO_ERROR;
-    auto* dst = reinterpret_cast<UChar*>(out.data());
-    const auto* src = reinterpret_cast<const UChar*>(s.data());
-    const int32_t cap = static_cast<int32_t>(out.size());
-    const int32_t len = upper ? u_strToUpper(dst, cap, src, static_cast<int32_t>(s.size()), "", &err)
-                              : u_strToLower(dst, cap, src, static_cast<int32_t>(s.size()), "", &err);
-    if (err == U_BUFFER_OVERFLOW_ERROR) {
-      out.assign(static_cast<size_t>(len) + 1, u'\0');
-      continue;
-    }
-    if (U_FAILURE(err)) return s;
-    out.resize(static_cast<size_t>(len));
-    return out;
-  }
-  return s;
-}
-
-std::u16string capitalise(const std::u16string& s) {
-  for (size_t i = 0; i < s.size();) {
-    const size_t at = i;
-    UChar32 c;
-    U16_NEXT(s.data(), i, s.size(), c);
-    if (!u_isUUppercase(c) && !u_isULowercase(c) && !u_istitle(c)) continue;
-    const std::u16string head = mapCase(s.substr(at, i - at), true);
-    return s.substr(0, at) + head + s.substr(i);
-  }
-  return s;
-}
-
-}  // namespace
-
-TString keepCaseOf(TStringView matched, TStringView replacement) {
-  const CaseShape shape = shapeOf(toU16(matched));
-  if (shape == CaseShape::AsGiven) return TString(replacement);
-  const std::u16string r = toU16(replacement);
-  switch (shape) {
-    case CaseShape::Upper:
-      return fromU16(mapCase(r, true));
-    case CaseShape::Lower:
-      return fromU16(mapCase(r, false));
-    case CaseShape::Capital:
-      return fromU16(capitalise(r));
-    case CaseShape::AsGiven:
-      break;
-  }
-  return TString(replacement);
 }
 
 }  // namespace quillon

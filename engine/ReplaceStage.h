@@ -71,7 +71,7 @@ struct ReplaceContext {
   const RunSettings* settings = nullptr;  // tempDir (position files), regex modifiers
   JobStamps stamps;                       // windowNumber, runStartTime
   RegexObj* regex = nullptr;              // for effective replacements; null: a private one
-  std::string codePage;  // the code page at the search (empty: not checked)
+  std::string codePage;                   // the code page at the search (empty: not checked)
 };
 
 enum class ReplaceOutcome { Replaced, Unchanged, Skipped, Failed };
@@ -101,10 +101,10 @@ struct TextReplacement {
 
 struct ApplyResult {
   bool ok = false;
-  std::string bytes;      // the changed file
-  int64_t applied = 0;    // replacements written
-  int64_t overlapped = 0; // skipped as overlapping
-  std::string reason;     // when !ok
+  std::string bytes;       // the changed file
+  int64_t applied = 0;     // replacements written
+  int64_t overlapped = 0;  // skipped as overlapping
+  std::string reason;      // when !ok
 };
 
 // The bytes of the changed file from the original bytes and the replacements (any

@@ -92,7 +92,8 @@ void ReplaceRun::work(std::vector<std::pair<int, ReplaceFileInput>> files,
   for (const auto& [index, in] : files) {
     if (cancel_) break;
     const QString path = qs(in.fullPath);
-    QMetaObject::invokeMethod(this, [this, path] { onFileStarted(path); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, path] { onFileStarted(path); }, Qt::QueuedConnection);
     ReplaceFileOutcome o;
     o.resultIndex = index;
     o.fullPath = in.fullPath;
@@ -108,7 +109,8 @@ void ReplaceRun::work(std::vector<std::pair<int, ReplaceFileInput>> files,
         this, [this, o = std::move(o)]() mutable { onFileDone(std::move(o)); },
         Qt::QueuedConnection);
   }
-  QMetaObject::invokeMethod(this, [this] { onWorkerEnd(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { onWorkerEnd(); }, Qt::QueuedConnection);
 }
 
 void ReplaceRun::onFileStarted(const QString& path) {

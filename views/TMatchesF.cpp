@@ -98,6 +98,7 @@ TMatchesF::TMatchesF(const TFoundFileList& results, std::string tempDir, int win
 
   connect(PGosterTim, &QTimer::timeout, this, &TMatchesF::BuildPage);
   connect(MatchListPageE, &QComboBox::currentIndexChanged, this, &TMatchesF::MatchListPageEChange);
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { PrintPage(); });
   connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
 
   Repage();

@@ -19,6 +19,7 @@ class QVBoxLayout;
 namespace quillon {
 
 class TMatchesSection;
+class TPreviewF;
 
 class TMatchesF : public QWidget {
   Q_OBJECT
@@ -33,6 +34,10 @@ class TMatchesF : public QWidget {
   void startBuildTimer();  // PGosterTim
   void BuildPage();        // the selected page now
   void removeResultSection(int resultIndex);
+
+  // "P&rint": the shown page into a new print preview, which is returned shown; it is
+  // freed when closed.
+  TPreviewF* PrintPage();
 
   const std::vector<MatchesPage>& pages() const { return pages_; }
   // The shown sections, in list order.

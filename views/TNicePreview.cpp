@@ -1,5 +1,6 @@
 #include "views/TNicePreview.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -328,6 +329,7 @@ void TNicePreview::renderBuffer() {
   QPainter p(&buffer_);
   const QRect area(QPoint(0, 0), vp.size());
   p.fillRect(area, palette().color(QPalette::Dark));
+  replayed_ = 0;
   if (pageCount() == 0) return;
   p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                    QPainter::SmoothPixmapTransform);
@@ -353,6 +355,7 @@ void TNicePreview::renderBuffer() {
         p.setClipRect(r);
         p.translate(r.topLeft());
         playScaled(p, *pages_[static_cast<size_t>(i)], sx, sy);
+        ++replayed_;
         p.restore();
       }
       p.setPen(QPen(i == selected_ ? Qt::red : Qt::black, 0));
@@ -435,6 +438,24 @@ void TNicePreview::mouseReleaseEvent(QMouseEvent* event) {
 
 void TNicePreview::wheelEvent(QWheelEvent* event) {
   vBar_->setValue(vBar_->value() - event->angleDelta().y());
+  event->accept();
+}
+
+void TNicePreview::keyPressEvent(QKeyEvent* event) {
+  QScrollBar* bar = vBar_;
+  QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+  switch (event->key()) {
+    case Qt::Key_Up: action = QAbstractSlider::SliderSingleStepSub; break;
+    case Qt::Key_Down: action = QAbstractSlider::SliderSingleStepAdd; break;
+    case Qt::Key_Left: bar = hBar_; action = QAbstractSlider::SliderSingleStepSub; break;
+    case Qt::Key_Right: bar = hBar_; action = QAbstractSlider::SliderSingleStepAdd; break;
+    case Qt::Key_PageUp: action = QAbstractSlider::SliderPageStepSub; break;
+    case Qt::Key_PageDown: action = QAbstractSlider::SliderPageStepAdd; break;
+    case Qt::Key_Home: action = QAbstractSlider::SliderToMinimum; break;
+    case Qt::Key_End: action = QAbstractSlider::SliderToMaximum; break;
+    default: QFrame::keyPressEvent(event); return;
+  }
+  bar->triggerAction(action);
   event->accept();
 }
 

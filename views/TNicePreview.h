@@ -114,6 +114,9 @@ class TNicePreview : public QFrame {
   // The job title print() gives a range.
   QString jobTitle(Range range) const;
 
+  // How many pages the last paint replayed (only those meeting the viewport are).
+  int lastReplayCount() const { return replayed_; }
+
   // Re-computes zoom (unless custom), columns, rows, sizes and scroll bars.
   void relayout();
 
@@ -128,6 +131,8 @@ class TNicePreview : public QFrame {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  // Arrows scroll by a line step, Page Up/Down by a page step, Home/End to either end.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   struct Anchor {
@@ -168,6 +173,7 @@ class TNicePreview : public QFrame {
   bool hShown_ = false;
   bool vShown_ = false;
   bool inLayout_ = false;
+  int replayed_ = 0;
 
   bool dragging_ = false;
   QPoint dragStart_;

@@ -52,6 +52,15 @@ TPreviewF::TPreviewF(QWidget* parent) : QMainWindow(parent) {
   PreviewChange();
 }
 
+TPreviewF* TPreviewF::showNew(QWidget* parent, const QString& title) {
+  auto* win = new TPreviewF(parent);
+  win->setAttribute(Qt::WA_DeleteOnClose);
+  win->Preview->setTitle(title);
+  win->show();
+  win->Preview->begin();
+  return win;
+}
+
 QPushButton* TPreviewF::addButton(QToolBar* bar, const QString& text,
                                   void (TPreviewF::*handler)()) {
   auto* b = new QPushButton(text, bar);

@@ -19,6 +19,10 @@ class TPreviewF : public QMainWindow {
  public:
   explicit TPreviewF(QWidget* parent = nullptr);
 
+  // A window of its own, freed when it is closed, shown with an empty document titled
+  // title (the print job's title) ready to be drawn into.
+  static TPreviewF* showNew(QWidget* parent, const QString& title);
+
   TNicePreview* Preview = nullptr;
 
   QPushButton* DefaultBtn = nullptr;

@@ -2,16 +2,16 @@
 // changed copies of the last run's results on a worker thread; the page shows the
 // progress and one line per file, and the report gets the totals at the end.
 #include <QAction>
-#include <algorithm>
 #include <QBrush>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QHeaderView>
-#include <QTreeWidget>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "project/ProjectDocument.h"
 #include "project/ReplaceRun.h"
@@ -123,9 +123,8 @@ void TRepFrmF::onReplaceProgress(int done, int total, const QString& file) {
   ReplaceProgressBar->setRange(0, std::max(total, 1));
   ReplaceProgressBar->setValue(done);
   if (replacing()) {
-    ReplaceProgressLbl->setText(file.isEmpty()
-                                    ? QStringLiteral("Replacing...")
-                                    : QStringLiteral("Replacing in %1").arg(file));
+    ReplaceProgressLbl->setText(file.isEmpty() ? QStringLiteral("Replacing...")
+                                               : QStringLiteral("Replacing in %1").arg(file));
   }
 }
 
@@ -134,10 +133,9 @@ void TRepFrmF::onReplaceFile(int outcomeIndex) {
   const ReplaceFileResult& r = o.result;
   const bool replaced = r.outcome == ReplaceOutcome::Replaced;
   auto* item = new QTreeWidgetItem(
-      ReplaceOutcomesW,
-      {ReplaceRun::outcomeName(r.outcome), QString::fromStdString(o.fullPath),
-       replaced ? QString::number(r.replacements) : QString(),
-       QString::fromStdString(replaced ? r.destPath : r.reason)});
+      ReplaceOutcomesW, {ReplaceRun::outcomeName(r.outcome), QString::fromStdString(o.fullPath),
+                         replaced ? QString::number(r.replacements) : QString(),
+                         QString::fromStdString(replaced ? r.destPath : r.reason)});
   item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
   item->setToolTip(1, item->text(1));
   item->setToolTip(3, item->text(3));

@@ -154,6 +154,8 @@ std::vector<ContentCase> contentCases() {
   sub.SubMatchText = T("red");
   TWordObj regexSub = regex("colou?r red", "blue");
   regexSub.SubMatchText = T("red");
+  TWordObj regexSubAcross = regex("a\\r\\nb", "X");
+  regexSubAcross.SubMatchText = T("a");
   TWordObj keepSub = with(regex("[a-z]+ red", "blue"), keep);
   keepSub.SubMatchText = T("red");
   return {
@@ -187,25 +189,60 @@ std::vector<ContentCase> contentCases() {
       {"CrLfKept", "one\r\ntwo\r\n", {plain("two", "2")}, "one\r\n2\r\n", 1},
       {"MixedBreaksKept", "a\nb\r\nc\rd x", {plain("x", "y")}, "a\nb\r\nc\rd y", 1},
       {"EndWithoutBreak", "abc foo", {plain("foo", "bar")}, "abc bar", 1},
+      // Line breaks of a replacement take the file's own form.
+      {"ReplacementBreaksTakeLf", "a x\nb", {plain("x", "1\r\n2\r3")}, "a 1\n2\n3\nb", 1},
+      {"ReplacementBreaksTakeCrLf", "a x\r\nb", {plain("x", "1\n2")}, "a 1\r\n2\r\nb", 1},
+      {"ReplacementBreaksAsGivenWithoutAny", "a x", {plain("x", "1\n2")}, "a 1\n2", 1},
       {"InvalidUtf8RoundTrips",
        "caf\xE9 foo \xFF\xFE end\x80",
        {plain("foo", "bar")},
        "caf\xE9 bar \xFF\xFE end\x80",
        1},
       {"SysVarInReplacement", "name: X", {plain("X", "@svFILENAMENOEXT")}, "name: a", 1},
-      {"Utf8MarkKept", "\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F foo", {plain("foo", "\xC3\xA4")},
-       "\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F \xC3\xA4", 1},
+      {"Utf8MarkKept",
+       "\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F foo",
+       {plain("foo", "\xC3\xA4")},
+       "\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F \xC3\xA4",
+       1},
       // Positions in the decoded text: only the wide build has them.
-      {"Utf16LeMark", utf16le(u"a b c\r\n"), {plain("b", "xyz")}, utf16le(u"a xyz c\r\n"), 1, 0,
+      {"Utf16LeMark",
+       utf16le(u"a b c\r\n"),
+       {plain("b", "xyz")},
+       utf16le(u"a xyz c\r\n"),
+       1,
+       0,
        true},
-      {"Utf16BeMark", utf16be(u"a b\nc"), {plain("b", "\xC3\xA9")}, utf16be(u"a \u00e9\nc"), 1,
-       0, true},
-      {"Utf16OddLastByte", utf16le(u"ab") + "\x41", {plain("b", "c")}, utf16le(u"ac") + "\x41", 1,
-       0, true},
+      {"Utf16BreakTaken",
+       utf16le(u"a b\rc"),
+       {plain("b", "1\r\n2")},
+       utf16le(u"a 1\r2\rc"),
+       1,
+       0,
+       true},
+      {"Utf16BeMark",
+       utf16be(u"a b\nc"),
+       {plain("b", "\xC3\xA9")},
+       utf16be(u"a \u00e9\nc"),
+       1,
+       0,
+       true},
+      {"Utf16OddLastByte",
+       utf16le(u"ab") + "\x41",
+       {plain("b", "c")},
+       utf16le(u"ac") + "\x41",
+       1,
+       0,
+       true},
       {"MatchTakesLoneLf", "a\nb", {regex("a\\r\\nb", "X")}, "X", 1, 0, true},
+      {"SubMatchAcrossLfKeepsLf", "a\nb a\nb", {regexSubAcross}, "X\nb X\nb", 2, 0, true},
       {"MatchOfAddedFinalBreak", "abc foo", {regex("foo\\r\\n", "bar")}, "abc bar", 1, 0, true},
-      {"SurrogatePairKept", "\xF0\x9F\x98\x80 x \xF0\x9F\x98\x80", {plain("x", "y")},
-       "\xF0\x9F\x98\x80 y \xF0\x9F\x98\x80", 1, 0, true},
+      {"SurrogatePairKept",
+       "\xF0\x9F\x98\x80 x \xF0\x9F\x98\x80",
+       {plain("x", "y")},
+       "\xF0\x9F\x98\x80 y \xF0\x9F\x98\x80",
+       1,
+       0,
+       true},
   };
 }
 
@@ -235,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(ReplaceStage, Content, ::testing::ValuesIn(contentCases
 struct CodePageCase {
   std::string name;
   std::string codePage;
-  std::string bytes;  // in the code page
+  std::string bytes;   // in the code page
   std::string search;  // UTF-8
   std::string replace;
   std::string expected;
@@ -262,11 +299,10 @@ TEST_P(CodePageContent, WritesInTheCodePage) {
 
 INSTANTIATE_TEST_SUITE_P(
     ReplaceStage, CodePageContent,
-    ::testing::Values(
-        CodePageCase{"SingleByte", "windows-1252", "caf\xE9 foo\nx\x81y", "foo",
-                     "b\xC3\xA4r", "caf\xE9 b\xE4r\nx\x81y"},
-        CodePageCase{"MultiByte", "Shift_JIS", "\x82\xA0 foo\r\n\x82\xA2", "foo", "\xE3\x81\x86",
-                     "\x82\xA0 \x82\xA4\r\n\x82\xA2"}),
+    ::testing::Values(CodePageCase{"SingleByte", "windows-1252", "caf\xE9 foo\nx\x81y", "foo",
+                                   "b\xC3\xA4r", "caf\xE9 b\xE4r\nx\x81y"},
+                      CodePageCase{"MultiByte", "Shift_JIS", "\x82\xA0 foo\r\n\x82\xA2", "foo",
+                                   "\xE3\x81\x86", "\x82\xA0 \x82\xA4\r\n\x82\xA2"}),
     [](const auto& info) { return info.param.name; });
 
 // --- keep case alone -----------------------------------------------------------------
@@ -278,9 +314,9 @@ TEST(KeepCase, ShapesOfTheMatch) {
     const char* expected;
   };
   const Row rows[] = {
-      {"HELLO", "world", "WORLD"},     {"hello", "WoRlD", "world"},
-      {"Hello", "world", "World"},     {"H", "world", "World"},
-      {"hElLo", "wOrld", "wOrld"},     {"123", "abc", "abc"},
+      {"HELLO", "world", "WORLD"},          {"hello", "WoRlD", "world"},
+      {"Hello", "world", "World"},          {"H", "world", "World"},
+      {"hElLo", "wOrld", "wOrld"},          {"123", "abc", "abc"},
       {"HE-LLO 2", "new text", "NEW TEXT"}, {"Hello", "123 abc", "123 Abc"},
   };
   for (const Row& r : rows) {
@@ -459,11 +495,24 @@ TEST_F(Stage, MissingDestinationFoldersAreMade) {
 // Random texts with every kind of line break, multi-byte and undecodable bytes: the
 // changed file, loaded again, is the loaded text with the replacements made, so every
 // byte outside them came through (the wide build maps each position back to its byte).
-TEST(ApplyReplacements, RandomTextsAgreeWithTheLoader) {
+class RandomTexts : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RandomTexts, AgreeWithTheLoader) {
+  const bool asUtf16 = GetParam();
+  if (asUtf16 && !kWideBuild) GTEST_SKIP() << "positions of decoded text";
   TempDir temp;
   std::mt19937 rng(42);
-  const std::vector<std::string> pieces = {"a", "b", "word ", "\r", "\n", "\r\n", "\xC3\xA9",
-                                           "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xFF", "\x80",
+  const std::vector<std::string> pieces = {"a",
+                                           "b",
+                                           "word ",
+                                           "\r",
+                                           "\n",
+                                           "\r\n",
+                                           "\xC3\xA9",
+                                           "\xE2\x82\xAC",
+                                           "\xF0\x9F\x98\x80",
+                                           "\xFF",
+                                           "\x80",
                                            "longer plain ascii text "};
   for (int round = 0; round < 200; ++round) {
     std::string bytes;
@@ -471,6 +520,7 @@ TEST(ApplyReplacements, RandomTextsAgreeWithTheLoader) {
     for (int i = 0; i < count; ++i)
       bytes += pieces[std::uniform_int_distribution<size_t>(0, pieces.size() - 1)(rng)];
     if (bytes.size() >= 2 && (bytes.compare(0, 2, "\xFF\xFE") == 0)) bytes.insert(0, "x");
+    if (asUtf16) bytes = utf16le(utf8ToUtf16(bytes));  // the same text with a mark
     const std::string path = temp.path() + "/r.txt";
     writeBytes(path, bytes);
     const TString text = loadText(path, false, 0).text;
@@ -505,6 +555,9 @@ TEST(ApplyReplacements, RandomTextsAgreeWithTheLoader) {
     ASSERT_EQ(loadText(path, false, 0).text, expected) << "round " << round;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(ApplyReplacements, RandomTexts, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Utf16" : "Utf8"; });
 
 TEST(ChangedCopyPath, DestinationAndName) {
   EXPECT_EQ(changedCopyPath("/d/", "/s/sub/a.txt"), "/d/a.txt");

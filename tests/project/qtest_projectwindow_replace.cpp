@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QTreeWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -17,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
@@ -226,7 +226,8 @@ class ProjectWindowReplaceTest : public QObject {
     const QString report = w->ReportE->toPlainText();
     QVERIFY2(report.contains(QStringLiteral("0 files are replaced")), qPrintable(report));
     QVERIFY(report.contains(QStringLiteral("2 files could not be replaced.")));
-    QVERIFY(report.contains(QStringLiteral("a.txt\": the destination %1 is not a folder").arg(blocker)));
+    QVERIFY(report.contains(
+        QStringLiteral("a.txt\": the destination %1 is not a folder").arg(blocker)));
   }
 
   void closingDuringReplacement() {

@@ -117,8 +117,9 @@ class ReplaceRunTest : public QObject {
     QVERIFY(report.contains(QStringLiteral("1 replacements are made")));
     QVERIFY(report.contains(QStringLiteral("1 files are not written:")));
     QVERIFY(report.contains(QStringLiteral("1 files could not be replaced.")));
-    QVERIFY(report.contains(QStringLiteral("  \"%1\": it is a document read through a converted copy")
-                                .arg(root_.filePath("s1/doc.txt"))));
+    QVERIFY(
+        report.contains(QStringLiteral("  \"%1\": it is a document read through a converted copy")
+                            .arg(root_.filePath("s1/doc.txt"))));
     QVERIFY(report.last().startsWith(QStringLiteral("Replace operation is Completed at ")));
     QVERIFY(!report.join('\n').contains(QStringLiteral("cancelled")));
   }

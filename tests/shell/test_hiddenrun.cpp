@@ -177,6 +177,37 @@ TEST_F(HiddenRunTest, StartReplaceWritesTheChangedCopies) {
   EXPECT_TRUE(rep.back().startsWith("Replace operation is Completed at "));
 }
 
+TEST_F(HiddenRunTest, StartReplaceRunsAMultiReplaceProject) {
+  TAppDefRec settings;
+  ScriptedDialogs dialogs;
+  ProjectDocument doc(settings, dialogs);
+  doc.setMode(kModeMultiReplace);
+  TWordObj one, two;
+  one.SearchText = T("needle");
+  one.ReplaceText = T("pin");
+  one.CaseSens = true;
+  two.SearchText = T("plain");
+  two.ReplaceText = T("PLAIN");
+  two.CaseSens = true;
+  doc.Words = {one, two};
+  TSrcFileSelRec s;
+  s.SourcePath = toTString(tree + "/");
+  s.DestDir = toTString(root + "/out/");
+  s.IncludeMasks = T("*.txt");
+  s.SubDirs = 'Y';
+  doc.Sources = {s};
+  doc.ProjectFileName = root + "/replace" + projectExt();
+  ASSERT_TRUE(doc.WriteProjectFile());
+  const Result r = run({"-STR", "-HIDE", "-AUTOCLOSE", doc.ProjectFileName});
+  EXPECT_EQ(r.exitCode, kExitMatched) << r.err.toStdString();
+  QFile a(root + "/out/a.txt");
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+  EXPECT_EQ(a.readAll(), QByteArray("hello pin\r\nPLAIN\r\n"));
+  QFile b(root + "/out/sub/b.txt");
+  ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+  EXPECT_EQ(b.readAll(), QByteArray("Needle pin\r\n"));
+}
+
 TEST_F(HiddenRunTest, StartSearchWithReplaceTextWritesNothing) {
   const QString dest = root + "/dest";
   const Result r = run(hidden({tree, "-S", "-STX=needle", "-RTX=pin", "-DD=" + dest}));

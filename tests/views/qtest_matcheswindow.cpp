@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPicture>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include "views/MatchesPrint.h"
 #include "views/TMatchesF.h"
 #include "views/TMatchesSection.h"
+#include "views/TPreviewF.h"
 
 using namespace quillon;
 
@@ -145,6 +147,24 @@ class MatchesWindowTest : public QObject {
     QVERIFY(s.grid()->isHidden());
     s.setExpanded(true);
     QCOMPARE(s.height(), 60);
+  }
+
+  void wideSectionWidensLineColumn_data() {
+    QTest::addColumn<int>("sectionWidth");
+    QTest::addColumn<int>("column1");
+    QTest::newRow("narrow") << 400 << 530;
+    QTest::newRow("just-530") << 610 << 530;
+    QTest::newRow("wide") << 1000 << 920;
+  }
+  void wideSectionWidensLineColumn() {
+    QFETCH(int, sectionWidth);
+    QFETCH(int, column1);
+    TMatchesSection s(0, QStringLiteral("/x/a.txt"), {QStringLiteral("1;0,16777215;a;")});
+    s.resize(sectionWidth, s.height());
+    s.show();  // a hidden widget gets its resize when shown
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    QCOMPARE(s.grid()->columnWidth(1), column1);
+    QCOMPARE(s.grid()->columnWidth(0), kMatchesColumn0Width);
   }
 
   void splitRecord_data() {
@@ -401,6 +421,44 @@ class MatchesWindowTest : public QObject {
     QVERIFY(!recorder.painter);  // the last page was closed
   }
 
+  void printThroughPreview() {
+    Fixture f;
+    f.add(100);
+    f.add(3);
+    TMatchesF w(f.results, f.tempDir(), kWindow);
+    w.BuildPage();
+    // Whatever the header's height (a line of text), a page takes 41 to 43 rows: the 100
+    // rows and the second section need three pages.
+    QPointer<TPreviewF> preview = w.PrintPage();
+    QVERIFY(preview);
+    QVERIFY(preview->isVisible());
+    QCOMPARE(preview->Preview->pageCount(), 3);
+    PageRecorder recorder;
+    QCOMPARE(printMatchSections(w.sections(), matchesGridFont(), recorder.pages()), 3);
+    preview->close();
+    QTRY_VERIFY(!preview);  // freed on close
+  }
+
+  void printButtonOpensPreview() {
+    Fixture f;
+    f.add(2);
+    TMatchesF w(f.results, f.tempDir(), kWindow);
+    w.BuildPage();
+    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    TPreviewF* preview = w.findChild<TPreviewF*>();
+    QVERIFY(preview);
+    QCOMPARE(preview->Preview->pageCount(), 1);
+    delete preview;
+  }
+
+  void printEmptyPage() {
+    Fixture f;
+    TMatchesF w(f.results, f.tempDir(), kWindow);
+    w.BuildPage();
+    std::unique_ptr<TPreviewF> preview(w.PrintPage());
+    QCOMPARE(preview->Preview->pageCount(), 1);  // an empty sheet, as the document was begun
+  }
+
   void screenshot() {
     Fixture f;
     f.add(3);
@@ -429,6 +487,10 @@ class MatchesWindowTest : public QObject {
         recorder.pictures.front()->play(&p);
       }
       QVERIFY(page.save(QStringLiteral("%1/matches-print-%2.png").arg(dir, variant)));
+      std::unique_ptr<TPreviewF> preview(w.PrintPage());
+      preview->resize(1000, 800);
+      QVERIFY(QTest::qWaitForWindowExposed(preview.get()));
+      QVERIFY(preview->grab().save(QStringLiteral("%1/matches-preview-%2.png").arg(dir, variant)));
       const std::vector<TMatchesSection*> shownSections = w.sections();
       shownSections[1]->setExpanded(false);
       QTRY_COMPARE(shownSections[2]->y(), shownSections[1]->y() + shownSections[1]->height());

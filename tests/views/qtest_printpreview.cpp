@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -317,6 +318,22 @@ class PrintPreviewTest : public QObject {
              qPrintable(QStringLiteral("%1,%2 vs %3,%4").arg(after.x()).arg(after.y()).arg(before.x()).arg(before.y())));
   }
 
+  void modeButtonKeepsSelectedPageInView() {
+    auto preview = shownPreview(QSize(900, 700));
+    QVERIFY(preview);
+    drawPages(*preview, 5);
+    preview->setZoomMode(TNicePreview::kFourPages);
+    QTest::mouseClick(preview.get(), Qt::LeftButton, {}, preview->pageRect(3).center());
+    QCOMPARE(preview->selectedPage(), 3);
+    preview->setZoomMode(TNicePreview::kActualSize);
+    // The clicked point comes to the middle of the client.
+    const QRect vp = preview->viewportRect();
+    QCOMPARE(preview->pageAt(vp.center()), 3);
+    // No click since: the selected page's top edge comes to the middle.
+    preview->setZoomMode(TNicePreview::kFitToWidth);
+    QVERIFY(std::abs(preview->pageRect(3).top() - (vp.top() + preview->viewportRect().height() / 2)) <= 1);
+  }
+
   void narrowDocumentIsCentred() {
     auto preview = shownPreview(QSize(1000, 800), QSize(300, 400));
     QVERIFY(preview);
@@ -415,6 +432,50 @@ class PrintPreviewTest : public QObject {
     QCOMPARE(preview->scrollPosition().y(), 0);
     QCOMPARE(preview->verticalBar()->singleStep(), 5);
     QCOMPARE(preview->verticalBar()->pageStep(), 20);
+  }
+
+  void keysScroll_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QPoint>("moved");  // from (100, 100)
+    QTest::newRow("down a line") << int(Qt::Key_Down) << QPoint(0, 5);
+    QTest::newRow("up a line") << int(Qt::Key_Up) << QPoint(0, -5);
+    QTest::newRow("right a line") << int(Qt::Key_Right) << QPoint(5, 0);
+    QTest::newRow("left a line") << int(Qt::Key_Left) << QPoint(-5, 0);
+    QTest::newRow("page down") << int(Qt::Key_PageDown) << QPoint(0, 20);
+    QTest::newRow("page up") << int(Qt::Key_PageUp) << QPoint(0, -20);
+    QTest::newRow("home") << int(Qt::Key_Home) << QPoint(0, -100);
+  }
+  void keysScroll() {
+    QFETCH(int, key);
+    QFETCH(QPoint, moved);
+    auto preview = shownPreview(QSize(600, 500));
+    QVERIFY(preview);
+    drawPages(*preview, 3);
+    preview->setScrollPosition(QPoint(100, 100));
+    QCOMPARE(preview->scrollPosition(), QPoint(100, 100));
+    QTest::keyClick(preview.get(), Qt::Key(key));
+    QCOMPARE(preview->scrollPosition(), QPoint(100, 100) + moved);
+    QTest::keyClick(preview.get(), Qt::Key_End);
+    QCOMPARE(preview->scrollPosition().y(), preview->verticalBar()->maximum());
+  }
+
+  void onlyVisiblePagesAreReplayed() {
+    auto preview = shownPreview(QSize(900, 700));
+    QVERIFY(preview);
+    drawPages(*preview, 40);
+    preview->setZoomMode(TNicePreview::kActualSize);
+    preview->grab();
+    QCOMPARE(preview->lastReplayCount(), 1);
+    // Scrolled to where two pages share the viewport.
+    preview->setScrollPosition(QPoint(0, preview->pageRect(5).top() - preview->viewportRect().top() +
+                                             preview->scrollPosition().y() - 300));
+    preview->grab();
+    QCOMPARE(preview->lastReplayCount(), 2);
+    preview->setZoomMode(TNicePreview::kFourPages);
+    preview->grab();
+    const int visibleRows = preview->viewportRect().height() / (preview->scaledPageSize().height() + 30) + 2;
+    QVERIFY(preview->lastReplayCount() <= visibleRows * 4);
+    QVERIFY(preview->lastReplayCount() >= 4);
   }
 
   void painting() {
@@ -544,6 +605,18 @@ class PrintPreviewTest : public QObject {
     QCOMPARE(win.Preview->pageCount(), 0);
   }
 
+  void showNewFreesItselfWhenClosed() {
+    QPointer<TPreviewF> win = TPreviewF::showNew(nullptr, QStringLiteral("Report"));
+    QVERIFY(win);
+    QVERIFY(win->isVisible());
+    QCOMPARE(win->Preview->title(), QStringLiteral("Report"));
+    QCOMPARE(win->Preview->pageCount(), 0);
+    drawPages(*win->Preview, 2);
+    QCOMPARE(win->PagePanel->text(), QStringLiteral("Page 0 of 2"));
+    win->close();
+    QTRY_VERIFY(win.isNull());
+  }
+
   // With QUILLON_SHOT_DIR set, leaves pictures of the window there to be looked at.
   void screenshots() {
     const QString shots = qEnvironmentVariable("QUILLON_SHOT_DIR");
@@ -565,6 +638,8 @@ class PrintPreviewTest : public QObject {
         QTest::mouseClick(win.Preview, Qt::LeftButton, {}, win.Preview->pageRect(2).center());
       QVERIFY(win.grab().save(shots + QStringLiteral("/preview-%1.png").arg(m.name)));
     }
+    QVERIFY(magnifierCursor(true).pixmap().save(shots + QStringLiteral("/cursor-zoomin.png")));
+    QVERIFY(magnifierCursor(false).pixmap().save(shots + QStringLiteral("/cursor-zoomout.png")));
   }
 };
 

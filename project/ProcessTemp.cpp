@@ -1,5 +1,9 @@
 #include "project/ProcessTemp.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,19 +18,35 @@ namespace quillon {
 
 namespace {
 
+constexpr char kFolderPrefix[] = "quillon-";
+constexpr char kLockName[] = ".lock";
+// A folder whose lock file is younger than this may still be on its way to being locked.
+constexpr int kSweepMinAgeSeconds = 60;
+
+std::string tempBase() {
+  const char* base = std::getenv("TMPDIR");
+  std::string dir = (base && *base) ? base : "/tmp";
+  if (dir.back() != '/') dir += '/';
+  return dir;
+}
+
 struct TempFolder {
   std::string path;
   pid_t owner = 0;
+  int lockFd = -1;
   TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string dir = (base && *base) ? base : "/tmp";
-    if (dir.back() != '/') dir += '/';
-    std::string templ = dir + "quillon-XXXXXX";
+    const std::string base = tempBase();
+    // Folders of processes that were killed before they could clean up.
+    sweepStaleTempFolders(base, kSweepMinAgeSeconds);
+    std::string templ = base + kFolderPrefix + "XXXXXX";
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back('\0');
     if (mkdtemp(buf.data())) {  // mkdtemp makes it 0700
       path = std::string(buf.data()) + "/";
       owner = getpid();
+      // Held for the life of the process: a folder whose lock can be taken has no owner.
+      lockFd = ::open((path + kLockName).c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
+      if (lockFd >= 0) flock(lockFd, LOCK_EX);
     }
   }
   ~TempFolder() {
@@ -34,10 +54,46 @@ struct TempFolder {
     if (path.empty() || owner != getpid()) return;
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
+    if (lockFd >= 0) ::close(lockFd);
   }
 };
 
 }  // namespace
+
+int sweepStaleTempFolders(const std::string& baseDir, int minAgeSeconds) {
+  std::string base = baseDir;
+  if (base.empty()) return 0;
+  if (base.back() != '/') base += '/';
+  DIR* dir = opendir(base.c_str());
+  if (!dir) return 0;
+  const uid_t me = getuid();
+  const time_t now = time(nullptr);
+  std::vector<std::string> stale;
+  while (dirent* e = readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name.rfind(kFolderPrefix, 0) != 0) continue;
+    const std::string folder = base + name;
+    struct stat st {};
+    // Only real folders of this user; a link is never followed.
+    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != me) continue;
+    const std::string lock = folder + "/" + kLockName;
+    const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;  // not ours, or not locked yet
+    struct stat lockSt {};
+    const bool oldEnough =
+        fstat(fd, &lockSt) == 0 && now - lockSt.st_mtime >= minAgeSeconds && lockSt.st_uid == me;
+    if (oldEnough && flock(fd, LOCK_EX | LOCK_NB) == 0) stale.push_back(folder);
+    ::close(fd);
+  }
+  closedir(dir);
+  int removed = 0;
+  for (const std::string& folder : stale) {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    if (!ec) ++removed;
+  }
+  return removed;
+}
 
 const std::string& processTempDir() {
   static TempFolder folder;

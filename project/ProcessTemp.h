@@ -9,7 +9,13 @@
 namespace quillon {
 
 // The folder, with a trailing "/"; made on first use. Empty when it cannot be made.
+// The process holds a lock on a file in it while it lives; making the folder first
+// removes the folders of this user's earlier processes whose lock is free (they were
+// killed before they could remove them).
 const std::string& processTempDir();
+// Removes the unlocked folders under baseDir whose lock file is at least minAgeSeconds
+// old; returns how many.
+int sweepStaleTempFolders(const std::string& baseDir, int minAgeSeconds);
 // The directory of the running program, with a trailing "/".
 std::string programDir();
 // A window number of this process for a run control made without a document (from

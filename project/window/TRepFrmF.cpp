@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -20,7 +19,9 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "controls/RepaintAfterAltKey.h"
 #include "controls/TMarqueeProgressBar.h"
@@ -281,50 +282,43 @@ QWidget* TRepFrmF::createSinglePage() {
 
 // createChangePage: TRepFrmF_Replace.cpp
 
-QWidget* TRepFrmF::createFileListPage() {
-  auto* page = new QWidget;
-  auto* lay = new QVBoxLayout(page);
-  FileListW = new QListWidget(page);
-  FileListW->setObjectName(QStringLiteral("FileListW"));
-  lay->addWidget(FileListW);
-  return page;
-}
-
-QWidget* TRepFrmF::createReportPage() {
-  auto* page = new QWidget;
-  auto* lay = new QVBoxLayout(page);
-  ReportE = new QPlainTextEdit(page);
-  ReportE->setObjectName(QStringLiteral("ReportE"));
-  ReportE->setReadOnly(true);
-  ReportE->setLineWrapMode(QPlainTextEdit::NoWrap);
-  lay->addWidget(ReportE);
-  return page;
-}
-
 void TRepFrmF::createActions() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
   QMenu* run = menuBar()->addMenu(QStringLiteral("&Run"));
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-  auto add = [this](QMenu* menu, const char* name, const char* text, const QKeySequence& key,
-                    auto slot) {
+  QMenu* results = menuBar()->addMenu(QStringLiteral("Re&sults"));
+  QMenu* report = menuBar()->addMenu(QStringLiteral("Re&port"));
+  // The actions are made in the order the keys are looked up: the first action with a
+  // key takes it. A later action with the same key only shows it in its menu, so Qt never
+  // sees two actions with one shortcut (it would then run neither).
+  auto usedKeys = std::make_shared<QList<QKeySequence>>();
+  auto add = [this, usedKeys](QMenu* menu, const char* name, const char* text,
+                              const QKeySequence& key, auto slot) {
     QAction* a = menu->addAction(L(text));
     a->setObjectName(L(name));
-    a->setShortcut(key);
-    a->setShortcutContext(Qt::WindowShortcut);
+    if (usedKeys->contains(key)) {
+      a->setText(a->text() + QLatin1Char('\t') + key.toString(QKeySequence::NativeText));
+    } else {
+      usedKeys->append(key);
+      a->setShortcut(key);
+      a->setShortcutContext(Qt::WindowShortcut);
+    }
     connect(a, &QAction::triggered, this, slot);
     return a;
   };
-  // In the order the keys are looked up.
   add(file, "OpenA", "Open", QKeySequence(Qt::CTRL | Qt::Key_O), [] {
     if (MainWindowServices* main = mainWindowServices()) main->openProjectDialog();
   });
   add(file, "SaveA", "Save", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveProject(); });
   add(file, "SaveAsA", "Save As", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S),
       [this] { SaveProjectAs(); });
+  add(run, "ShowProcessViewerA", "Show Process Viewer", QKeySequence(Qt::Key_F6),
+      [this] { ShowProcessViewer(); });
   add(file, "CloseA", "Close", QKeySequence(Qt::Key_Escape), [this] { close(); });
   add(run, "StartSearchA", "Start Search", QKeySequence(Qt::Key_F3), [this] { pressSearch(); });
-  add(run, "StartReplaceA", "Start Replace", QKeySequence(Qt::Key_F4),
-      [this] { StartReplaceClick(); });
+  StartReplaceA = add(run, "StartReplaceA", "Start Replace", QKeySequence(Qt::Key_F4),
+                      [this] { StartReplaceClick(); });
+  add(run, "CheckA", "Check", QKeySequence(Qt::CTRL | Qt::Key_F2), [this] { CheckBtnClick(); });
   add(edit, "AddA", "Add", QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] {
     if (currentPage() == kPageFileSelectionList)
       AddSourceClick();
@@ -344,6 +338,22 @@ void TRepFrmF::createActions() {
       DeleteWordClick();
   });
   add(edit, "NextA", "Next", QKeySequence(Qt::Key_F8), [this] { NextBtnClick(); });
+  ViewDetailA = add(results, "ViewDetailA", "View Detail", QKeySequence(Qt::Key_F11),
+                    [this] { ViewDetail(kViewNormal); });
+  ViewDiffA = add(results, "ViewDiffA", "View Diff", QKeySequence(Qt::Key_F12),
+                  [this] { ViewDiff(kViewNormal); });
+  add(report, "SaveReportA", "Save report", QKeySequence(Qt::CTRL | Qt::Key_S),
+      [this] { SaveReportClick(); });
+  add(report, "PrintReportA", "Print report", QKeySequence(Qt::CTRL | Qt::Key_P),
+      [this] { PrintReportClick(); });
+  RemoveA = add(results, "RemoveA", "Remove", QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                [this] { RemoveClick(); });
+  add(results, "ShowMatchesA", "Show Matches Form", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_M),
+      [this] { ShowMatchesClick(); });
+  add(results, "ShellOpenA", "Shell Open", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_E),
+      [this] { ShellOpenClick(); });
+  add(results, "OpenFileDirA", "Open File Directory",
+      QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_D), [this] { OpenFileDirClick(); });
 }
 
 void TRepFrmF::createStatusBar() {
@@ -413,6 +423,7 @@ void TRepFrmF::applyMode() {
   StartReplaceBtn->setVisible(replace);
   updateReplaceButton();
   if (ViewDiffA) ViewDiffA->setEnabled(replace);
+  if (ViewDiffBtn) ViewDiffBtn->setEnabled(replace);
 
   fillSourceGrid();
   fillWordGrid();

@@ -22,7 +22,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
@@ -30,7 +29,9 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
+class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace quillon {
 
@@ -40,6 +41,9 @@ class RunControl;
 class TProcessViewF;
 class TSysImageList;
 class TMarqueeProgressBar;
+class TMatchesF;
+class TpTree;
+enum class ExportKind;
 class UserDialogs;
 struct TAppDefRec;
 
@@ -122,6 +126,32 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   static constexpr int kListPollMs = 500;
   void setListRefreshMs(int ms) { listRefreshMs_ = ms; }
 
+  // The results list (File List page) and the report. The view codes of the detail
+  // viewer and the comparison: normal text, hex dump, 80 columns.
+  static constexpr int kViewNormal = 0;
+  static constexpr int kViewHex = 1;
+  static constexpr int kView80Columns = 3;
+  void ViewDetail(int view);
+  void ViewDiff(int view);
+  void RemoveClick();
+  void ShowRemovedFilesClick();
+  void ShowMatchesClick();
+  void ShellOpenClick();
+  void OpenFileDirClick();
+  void ExportFileList(ExportKind kind);
+  void ShowMatchedWordsClick();
+  void ShowMatchedLinesClick();
+  void PrintFileListClick();
+  void SaveReportClick();
+  void PrintReportClick();
+  // Rebuilds the file list from the results (after the bin restored files).
+  void rebuildFileList();
+  // The record index of the focused file row, -1 for none or a folder row.
+  int selectedResult() const;
+  TMatchesF* matchesWindow() const;
+  // File rows now in the list (folder rows not counted).
+  int fileRowCount() const;
+
   // Saving; false when cancelled or not written.
   bool SaveProject();
   bool SaveProjectAs();
@@ -157,7 +187,16 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   QLabel* CheckHeadingLbl = nullptr;
   QTableWidget* WrongRowsGrid = nullptr;
   QPlainTextEdit* CheckResultE = nullptr;
-  QListWidget* FileListW = nullptr;
+  TpTree* FileListTree = nullptr;
+  QToolButton* ViewDetailBtn = nullptr;
+  QToolButton* ViewDiffBtn = nullptr;
+  QPushButton* RemoveBtn = nullptr;
+  QPushButton* OtherActionsBtn = nullptr;
+  QPushButton* PrintListBtn = nullptr;
+  QMenu* ResultsPUP = nullptr;
+  QAction* ShowRemovedFilesA = nullptr;
+  QPushButton* ReportSaveBtn = nullptr;
+  QPushButton* ReportPrintBtn = nullptr;
   QPlainTextEdit* ReportE = nullptr;
   QPushButton* StartReplaceBtn = nullptr;
   QPushButton* StopReplaceBtn = nullptr;
@@ -167,7 +206,10 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   QPushButton* SearchBtn = nullptr;
   std::array<QLabel*, 4> StatusPanels{};
   TMarqueeProgressBar* Marquee = nullptr;
+  QAction* ViewDetailA = nullptr;
   QAction* ViewDiffA = nullptr;
+  QAction* RemoveA = nullptr;
+  QAction* StartReplaceA = nullptr;
 
   // Status bar panel 0.
   void setStatusText(const QString& text);
@@ -188,6 +230,10 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   QWidget* createFileListPage();
   QWidget* createChangePage();
   QWidget* createReportPage();
+  void createResultsMenu();
+  QTreeWidgetItem* addListRow(int recordIndex);
+  void clearFileList();
+  int folderImageIndex();
   void createActions();
   void createStatusBar();
 
@@ -233,6 +279,10 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   QTimer* listTimer_ = nullptr;
   QElapsedTimer lastListRefresh_;
   int listedRows_ = 0;
+  QTreeWidgetItem* lastGroup_ = nullptr;  // the group row new rows go under
+  QString lastGroupDir_;
+  int folderImage_ = -1;
+  QPointer<TMatchesF> matches_;
   int listRefreshMs_ = kListRefreshMs;
 
   const TAppDefRec& settings_;

@@ -114,11 +114,6 @@ QWidget* TRepFrmF::createControlsPage() {
   CheckResultE->setMaximumHeight(70);
   lay->addWidget(CheckResultE);
 
-  auto* checkA = new QAction(QStringLiteral("Check"), this);
-  checkA->setObjectName(QStringLiteral("CheckA"));
-  checkA->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2));
-  connect(checkA, &QAction::triggered, this, &TRepFrmF::CheckBtnClick);
-  addAction(checkA);
   return page;
 }
 

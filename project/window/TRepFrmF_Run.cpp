@@ -2,9 +2,7 @@
 // the rows of the file list and the end of the run.
 #include <QAction>
 #include <QFileInfo>
-#include <QListWidget>
 #include <QMenuBar>
-#include <QMimeDatabase>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -20,10 +18,6 @@
 #include "project/window/TRepFrmF.h"
 
 namespace quillon {
-
-namespace {
-constexpr int kMaxTypeNameChars = 80;
-}  // namespace
 
 void TRepFrmF::createRun() {
   run_ =
@@ -51,15 +45,6 @@ void TRepFrmF::createRun() {
     if (waiting >= 2 && lastListRefresh_.elapsed() >= listRefreshMs_) listPendingRows();
   });
 
-  QMenu* run = nullptr;
-  for (QAction* a : menuBar()->actions())
-    if (a->menu() && a->text() == QStringLiteral("&Run")) run = a->menu();
-  if (run) {
-    QAction* view = run->addAction(QStringLiteral("Show Process Viewer"));
-    view->setObjectName(QStringLiteral("ShowProcessViewerA"));
-    view->setShortcut(QKeySequence(Qt::Key_F6));
-    connect(view, &QAction::triggered, this, &TRepFrmF::ShowProcessViewer);
-  }
 }
 
 void TRepFrmF::pressSearch() { SearchBtnClick(); }
@@ -78,8 +63,7 @@ void TRepFrmF::SearchBtnClick() {
   if (main) {
     run_->setOutputFiles({main->matchedWordsFile(), main->matchedLinesFile(), main->reportFile()});
   }
-  FileListW->clear();
-  listedRows_ = 0;
+  clearFileList();
   if (single)
     run_->startSingle();
   else
@@ -117,30 +101,6 @@ void TRepFrmF::onResultAdded() {
   if (waiting >= 2 && lastListRefresh_.elapsed() >= listRefreshMs_) listPendingRows();
 }
 
-void TRepFrmF::listPendingRows() {
-  static const QMimeDatabase mimes;
-  const bool hadFocus = FileListW->hasFocus();
-  FileListW->setUpdatesEnabled(false);
-  for (int i = listedRows_; i < int(doc_->Results.size()); ++i) {
-    TFoundFileRec& r = doc_->Results[size_t(i)];
-    const QString path = pathToQString(r.fullPath);
-    if (r.typeName.empty()) {
-      const QMimeType type = mimes.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
-      r.typeName = type.comment().left(kMaxTypeNameChars).toStdString();
-    }
-    if (r.iconIndex < 0) r.iconIndex = images_->iconIndex(path);
-    if (r.Removed) continue;
-    auto* item =
-        new QListWidgetItem(images_->icon(r.iconIndex),
-                            QStringLiteral("%1  (%2)").arg(path).arg(r.matchCount), FileListW);
-    item->setData(Qt::UserRole, i);
-  }
-  listedRows_ = int(doc_->Results.size());
-  FileListW->setUpdatesEnabled(true);
-  if (hadFocus) FileListW->setFocus();
-  lastListRefresh_.restart();
-}
-
 void TRepFrmF::onRunEnded() {
   listTimer_->stop();
   listPendingRows();
@@ -151,6 +111,7 @@ void TRepFrmF::onRunEnded() {
   Marquee->setActive(false);
   Marquee->hide();
   ReportE->setPlainText(run_->reportText());
+  ShowRemovedFilesA->setEnabled(run_->anyRemoved());
   if (!closing()) showPage(kPageFileList);
   updateReplaceButton();
   // Not after the user's Stop: a stopped run is not what the replacement was asked for.

@@ -272,6 +272,36 @@ class ProjectWindowTest : public QObject {
     QCOMPARE(w->SourceGrid->verticalHeader()->visualIndex(0), 0);
   }
 
+  // Drag and drop events as the window system delivers them, on the grid and on the
+  // single page's source field; a drag of missing paths only is refused.
+  void droppedEvents() {
+    QVERIFY(QDir(tmp_.path()).mkpath(QStringLiteral("dropped")));
+    QMimeData valid;
+    valid.setUrls({QUrl::fromLocalFile(tmp_.filePath(QStringLiteral("dropped")))});
+    QMimeData missing;
+    missing.setUrls({QUrl::fromLocalFile(tmp_.filePath(QStringLiteral("no-such")))});
+    auto deliver = [](QWidget* target, QMimeData* data) {
+      const QPoint at(5, 5);
+      QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(target, &enter);
+      if (!enter.isAccepted()) return false;
+      QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(target, &drop);
+      return drop.isAccepted();
+    };
+    auto multi = window(kModeMultiSearch);
+    QVERIFY(!deliver(multi->SourceGrid->viewport(), &missing));
+    QCOMPARE(dialogCalls_, 0);
+    QVERIFY(deliver(multi->SourceGrid->viewport(), &valid));
+    QCOMPARE(dialogCalls_, 1);
+    QCOMPARE(int(multi->document().Sources.size()), 1);
+
+    auto single = window(kModeSingleSearch);
+    QVERIFY(deliver(single->SourceE, &valid));
+    QCOMPARE(dialogCalls_, 2);
+    QVERIFY(single->SourceE->text().startsWith(tmp_.filePath(QStringLiteral("dropped"))));
+  }
+
   void singlePageLinks() {
     auto w = window(kModeSingleReplace);
     w->NewE->setPlainText(QStringLiteral("a\nb"));

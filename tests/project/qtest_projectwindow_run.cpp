@@ -86,7 +86,7 @@ class ProjectWindowRunTest : public QObject {
     QVERIFY(w->runControl()->isRunning());
     QVERIFY(w->Marquee->Active());
     QVERIFY(ended.wait(10000));
-    QCOMPARE(w->FileListW->count(), 2);
+    QCOMPARE(w->fileRowCount(), 2);
     QCOMPARE(w->listedResults(), 2);
     QCOMPARE(w->currentPage(), int(kPageFileList));
     QVERIFY(!w->Marquee->Active());
@@ -122,13 +122,13 @@ class ProjectWindowRunTest : public QObject {
     w->setListRefreshMs(0);
     QList<int> listed;
     connect(w->runControl(), &RunControl::resultAdded, this,
-            [&](int) { listed << w->FileListW->count(); });
+            [&](int) { listed << w->fileRowCount(); });
     QSignalSpy ended(w->runControl(), &RunControl::runEnded);
     w->SearchBtnClick();
     QVERIFY(ended.wait(10000));
     // One waiting row is not enough; the second brings both in.
     QCOMPARE(listed, (QList<int>{0, 2}));
-    QCOMPARE(w->FileListW->count(), 2);
+    QCOMPARE(w->fileRowCount(), 2);
   }
 
   void singleRunWritesHeader() {
@@ -141,7 +141,7 @@ class ProjectWindowRunTest : public QObject {
     const QString report = w->ReportE->toPlainText();
     QVERIFY(report.contains(QStringLiteral("Operation Type:Single Search")));
     QVERIFY(report.contains(QStringLiteral("Text Item 1\nSearch Text=\"needle\"")));
-    QCOMPARE(w->FileListW->count(), 2);
+    QCOMPARE(w->fileRowCount(), 2);
     // The run took the rule from the page.
     QCOMPARE(int(w->document().Words.size()), 1);
   }
@@ -153,7 +153,7 @@ class ProjectWindowRunTest : public QObject {
     QSignalSpy ended(w->runControl(), &RunControl::runEnded);
     w->SearchBtnClick();
     QVERIFY(ended.wait(10000));
-    QCOMPARE(w->FileListW->count(), 0);
+    QCOMPARE(w->fileRowCount(), 0);
     QVERIFY(w->ReportE->toPlainText().contains(QStringLiteral("0 files are scanned")));
     QVERIFY(dialogs_.messages.isEmpty());
   }
@@ -190,7 +190,7 @@ class ProjectWindowRunTest : public QObject {
     // A new run starts after a stopped one.
     w->SearchBtnClick();
     QVERIFY(ended.wait(10000));
-    QCOMPARE(w->FileListW->count(), 2);
+    QCOMPARE(w->fileRowCount(), 2);
   }
 
   void viewerPathsAndHiding() {

@@ -4,15 +4,18 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
+#include "project/RunControl.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "project/window/TProcessViewF.h"
@@ -96,6 +99,44 @@ class ProjectScreensTest : public QObject {
     w.showPage(page);
     QCOMPARE(w.currentPage(), page);
     check(&w, QString::fromLatin1(QTest::currentDataTag()));
+  }
+
+  // The File List and Report pages filled by a real run over a small tree.
+  void resultsAfterRun_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("multi-search") << int(kModeMultiSearch);
+    QTest::newRow("multi-replace") << int(kModeMultiReplace);
+  }
+  void resultsAfterRun() {
+    QFETCH(int, mode);
+    QTemporaryDir tree;
+    QVERIFY(QDir(tree.path()).mkpath(QStringLiteral("letters/old")));
+    const char* files[] = {"notes.txt", "todo.txt", "letters/to-anna.txt", "letters/old/1999.txt"};
+    for (const char* name : files) {
+      QFile f(tree.filePath(QLatin1String(name)));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("the needle and another needle\r\n");
+    }
+    TAppDefRec rec;
+    ScriptedDialogs dialogs;
+    TRepFrmF w(mode, rec, dialogs);
+    w.setCaption(QStringLiteral("New Project1"));
+    TSrcFileSelRec s;
+    s.SourcePath = toTString(tree.path() + QLatin1Char('/'));
+    s.IncludeMasks = T("*.txt");
+    s.DestDir = toTString(tree.filePath(QStringLiteral("out")) + QLatin1Char('/'));
+    w.document().Sources = {s};
+    TWordObj a;
+    a.SearchText = T("needle");
+    w.document().AddWordRule(a);
+    w.document().notifySourcesChanged();
+    QSignalSpy ended(w.runControl(), &RunControl::runEnded);
+    w.SearchBtnClick();
+    QVERIFY(ended.wait(10000));
+    w.showPage(kPageFileList);
+    check(&w, QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-results"));
+    w.showPage(kPageReport);
+    check(&w, QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-results-report"));
   }
 
   void processViewer() {

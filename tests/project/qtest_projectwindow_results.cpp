@@ -1,0 +1,402 @@
+// The File List page after a real run over a small tree: its rows grouped by folder,
+// Remove and the removed files of the next run, the exports, the viewers opened from a
+// row, the report's save, and the window's shortcut table.
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include "controls/TpTree.h"
+#include "engine/TextFile.h"
+#include "project/FileListExport.h"
+#include "project/ProjectDocument.h"
+#include "project/QtTextConvert.h"
+#include "project/ReplaceRun.h"
+#include "project/RunControl.h"
+#include "project/UserDialogs.h"
+#include "project/settings/AppSettings.h"
+#include "project/window/TRepFrmF.h"
+#include "views/TDetailF.h"
+#include "views/TDiffF.h"
+#include "views/TDosyaGosterF.h"
+#include "views/TMatchesF.h"
+#include "views/TNicePreview.h"
+#include "views/TPreviewF.h"
+#include "views/TRecycleBinF.h"
+#include "views/ViewServices.h"
+
+using namespace quillon;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+TSrcFileSelRec dirSource(const QString& path) {
+  TSrcFileSelRec s;
+  s.SourcePath = toTString(path + QLatin1Char('/'));
+  s.IncludeMasks = T("*.txt");
+  return s;
+}
+
+TWordObj rule(const char* text) {
+  TWordObj w;
+  w.SearchText = T(text);
+  return w;
+}
+
+template <typename W>
+QList<W*> topLevelOf() {
+  QList<W*> found;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* typed = qobject_cast<W*>(w)) found.append(typed);
+  return found;
+}
+
+template <typename W>
+void closeAll() {
+  for (W* w : topLevelOf<W>()) delete w;
+}
+
+}  // namespace
+
+class ProjectWindowResultsTest : public QObject {
+  Q_OBJECT
+
+  TAppDefRec settings_;
+  ScriptedDialogs dialogs_;
+  QTemporaryDir tree_;
+  QTemporaryDir out_;
+  QList<QUrl> opened_;
+
+  // a.txt, b.txt and sub/c.txt hold the word; n.txt does not.
+  void makeTree() {
+    QVERIFY(QDir(tree_.path()).mkpath(QStringLiteral("sub")));
+    writeFile(tree_.filePath(QStringLiteral("a.txt")), "one needle\r\ntwo needle\r\n");
+    writeFile(tree_.filePath(QStringLiteral("b.txt")), "a needle\r\n");
+    writeFile(tree_.filePath(QStringLiteral("n.txt")), "nothing\r\n");
+    writeFile(tree_.filePath(QStringLiteral("sub/c.txt")), "needle\r\n");
+  }
+
+  std::unique_ptr<TRepFrmF> ranWindow(int mode = kModeMultiSearch) {
+    auto w = std::make_unique<TRepFrmF>(mode, settings_, dialogs_);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    TSrcFileSelRec source = dirSource(tree_.path());
+    if (isReplaceMode(mode)) source.DestDir = toTString(out_.path() + QLatin1Char('/'));
+    w->document().Sources.push_back(source);
+    w->document().AddWordRule(rule("needle"));
+    w->document().notifySourcesChanged();
+    run(*w);
+    return w;
+  }
+
+  static void run(TRepFrmF& w) {
+    QSignalSpy ended(w.runControl(), &RunControl::runEnded);
+    w.SearchBtnClick();
+    QVERIFY(ended.wait(10000));
+  }
+
+  // The file row of a file name, or null.
+  static QTreeWidgetItem* rowOf(TRepFrmF& w, const QString& name) {
+    QTreeWidget* tree = w.FileListTree->Ftv;
+    for (int g = 0; g < tree->topLevelItemCount(); ++g)
+      for (int i = 0; i < tree->topLevelItem(g)->childCount(); ++i) {
+        QTreeWidgetItem* item = tree->topLevelItem(g)->child(i);
+        if (item->text(0).startsWith(name + QLatin1Char('|'))) return item;
+      }
+    return nullptr;
+  }
+
+  static void select(TRepFrmF& w, const QStringList& names) {
+    QTreeWidget* tree = w.FileListTree->Ftv;
+    tree->clearSelection();
+    for (const QString& n : names) {
+      QTreeWidgetItem* item = rowOf(w, n);
+      QVERIFY2(item, qPrintable(n));
+      item->setSelected(true);
+      tree->setCurrentItem(item, 0, QItemSelectionModel::Select);
+    }
+  }
+
+ private slots:
+  void initTestCase() { makeTree(); }
+  void init() {
+    dialogs_ = ScriptedDialogs();
+    resetViewServices();
+    opened_.clear();
+    viewServices().openUrl = [this](const QUrl& url) {
+      opened_.append(url);
+      return true;
+    };
+    viewServices().showMessage = [](QWidget*, const QString&) {};
+  }
+  void cleanup() {
+    closeAll<TDetailF>();
+    closeAll<TDosyaGosterF>();
+    closeAll<TDiffF>();
+    closeAll<TPreviewF>();
+    resetViewServices();
+  }
+
+  void rowsAreGroupedByFolder() {
+    auto w = ranWindow();
+    QTreeWidget* tree = w->FileListTree->Ftv;
+    QCOMPARE(w->fileRowCount(), 3);
+    QCOMPARE(tree->topLevelItemCount(), 2);
+    QStringList groups;
+    for (int g = 0; g < tree->topLevelItemCount(); ++g) groups << tree->topLevelItem(g)->text(0);
+    groups.sort();
+    QCOMPARE(groups, (QStringList{tree_.path(), tree_.filePath(QStringLiteral("sub"))}));
+    const QTreeWidgetItem* a = rowOf(*w, QStringLiteral("a.txt"));
+    QVERIFY(a);
+    const QStringList parts = a->text(0).split(QLatin1Char('|'));
+    QCOMPARE(parts.value(1), QStringLiteral("2"));  // matches
+    QVERIFY(!parts.value(3).isEmpty());             // the date
+    QVERIFY(a->text(0).endsWith(QLatin1Char('|')));
+    // The header carries the five columns.
+    const QList<TreeListSection> sections = w->FileListTree->headerSections();
+    QCOMPARE(sections.size(), 5);
+    QCOMPARE(sections[0].caption, QStringLiteral("File"));
+    QCOMPARE(sections[0].width, 200);
+    QCOMPARE(sections[3].caption, QStringLiteral("Modify Date"));
+    QCOMPARE(sections[3].width, 150);
+  }
+
+  void removeMarksRecordsAndTheNextRunRemovesThemAgain() {
+    auto w = ranWindow();
+    QVERIFY(!w->ShowRemovedFilesA->isEnabled());
+    select(*w, {QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+    dialogs_ = ScriptedDialogs();
+    w->RemoveClick();
+    QCOMPARE(w->fileRowCount(), 1);
+    QVERIFY(w->ShowRemovedFilesA->isEnabled());
+    int removed = 0;
+    for (const TFoundFileRec& r : w->document().Results) removed += r.Removed ? 1 : 0;
+    QCOMPARE(removed, 2);
+    QCOMPARE(dialogs_.messages.size(), 1);
+    QVERIFY2(dialogs_.messages[0].startsWith(QStringLiteral("Selected file(s) \"")),
+             qPrintable(dialogs_.messages[0]));
+    QVERIFY(dialogs_.messages[0].contains(tree_.filePath(QStringLiteral("a.txt"))));
+    // Every row of the folder is gone; its folder row stays until the list is rebuilt.
+    QCOMPARE(w->FileListTree->Ftv->topLevelItemCount(), 2);
+
+    // The next run finds them again and removes them again.
+    run(*w);
+    QCOMPARE(w->fileRowCount(), 1);
+    QVERIFY(w->ShowRemovedFilesA->isEnabled());
+    QVERIFY(!rowOf(*w, QStringLiteral("a.txt")));
+    QVERIFY(rowOf(*w, QStringLiteral("c.txt")));
+  }
+
+  void removedFilesBinRestores() {
+    auto w = ranWindow();
+    select(*w, {QStringLiteral("b.txt")});
+    w->RemoveClick();
+    QCOMPARE(w->fileRowCount(), 2);
+    // The bin is modal: restore its one file and close it from the event loop.
+    QTimer::singleShot(0, this, [] {
+      auto* bin = qobject_cast<TRecycleBinF*>(QApplication::activeModalWidget());
+      QVERIFY(bin);
+      QTreeWidget* tree = bin->List->Ftv;
+      QCOMPARE(tree->topLevelItemCount(), 1);
+      QTreeWidgetItem* file = tree->topLevelItem(0)->child(0);
+      QVERIFY(file);
+      tree->setCurrentItem(file);
+      file->setSelected(true);
+      bin->RestoreClick();
+      QVERIFY(bin->BinChanged);
+      bin->close();
+    });
+    w->ShowRemovedFilesClick();
+    QCOMPARE(w->fileRowCount(), 3);
+    QCOMPARE(w->StatusPanels[0]->text(), QStringLiteral("Search operation is Completed."));
+  }
+
+  void exportsWriteTheShownRecords() {
+    auto w = ranWindow();
+    select(*w, {QStringLiteral("b.txt")});
+    w->RemoveClick();
+    const QString target = out_.filePath(QStringLiteral("list"));
+    int asked = 0;
+    viewServices().saveFile = [&](QWidget*, const QString&, const QString& name,
+                                  const QStringList& filters, int& filter) {
+      ++asked;
+      [&] { QVERIFY(name.isEmpty()); }();  // the name is emptied first
+      [&] { QCOMPARE(filters.value(0), QStringLiteral("CSV Files (*.csv)")); }();
+      filter = 0;
+      return target;
+    };
+    w->ExportFileList(ExportKind::Csv);
+    QCOMPARE(asked, 1);
+    QVERIFY(QFileInfo::exists(target + QStringLiteral(".csv")));
+    std::vector<TString> lines;
+    QVERIFY(loadTextList((target + QStringLiteral(".csv")).toStdString(), lines));
+    QCOMPARE(int(lines.size()), 3);  // the heading and the two shown records
+    QCOMPARE(toQString(lines[0]),
+             QStringLiteral("File Name;File Type;Size;Modify Date;Match Count;"));
+    for (const TString& line : lines) QVERIFY(!toQString(line).contains(QStringLiteral("b.txt")));
+
+    // A cancelled dialog writes nothing.
+    const QString second = out_.filePath(QStringLiteral("names.txt"));
+    viewServices().saveFile = [](QWidget*, const QString&, const QString&, const QStringList&,
+                                 int&) { return QString(); };
+    w->ExportFileList(ExportKind::NamesOnly);
+    QVERIFY(!QFileInfo::exists(second));
+  }
+
+  void viewersOpenForTheFocusedRow() {
+    auto w = ranWindow();
+    select(*w, {QStringLiteral("a.txt")});
+    w->ViewDetail(TRepFrmF::kViewNormal);
+    QList<TDetailF*> viewers = topLevelOf<TDetailF>();
+    QCOMPARE(viewers.size(), 1);
+    QCOMPARE(viewers[0]->windowTitle(),
+             QStringLiteral("Detail View - ") + tree_.filePath(QStringLiteral("a.txt")));
+    QCOMPARE(int(viewers[0]->matchIndex().size()), 2);
+
+    w->ShellOpenClick();  // a .txt file is not in the warning patterns
+    QCOMPARE(opened_.size(), 1);
+    QCOMPARE(opened_[0].toLocalFile(), tree_.filePath(QStringLiteral("a.txt")));
+    w->OpenFileDirClick();
+    QCOMPARE(opened_.size(), 2);
+    QCOMPARE(QDir(opened_[1].toLocalFile()).absolutePath(), QDir(tree_.path()).absolutePath());
+
+    w->ShowMatchedLinesClick();
+    w->ShowMatchedWordsClick();
+    QStringList titles;
+    for (TDosyaGosterF* f : topLevelOf<TDosyaGosterF>()) titles << f->windowTitle();
+    titles.sort();
+    QCOMPARE(titles,
+             (QStringList{QStringLiteral("Matched Lines"), QStringLiteral("matched Words")}));
+
+    w->ShowMatchesClick();
+    QPointer<TMatchesF> matches = w->matchesWindow();
+    QVERIFY(matches);
+    w->ShowMatchesClick();
+    QCOMPARE(w->matchesWindow(), matches.data());  // one per window
+    w.reset();
+    QVERIFY(matches.isNull());  // it goes with its window
+  }
+
+  void listIsPrintedThroughThePreview() {
+    auto w = ranWindow();
+    w->PrintFileListClick();
+    QList<TPreviewF*> previews;
+    for (TPreviewF* p : w->findChildren<TPreviewF*>()) previews.append(p);
+    QCOMPARE(previews.size(), 1);
+    QCOMPARE(previews[0]->Preview->pageCount(), 1);
+  }
+
+  // After a replacement the comparison of a row opens on the file and its changed copy.
+  void viewDiffAfterReplace() {
+    auto w = ranWindow(kModeMultiReplace);
+    QSignalSpy finished(w->replaceRun(), &ReplaceRun::finished);
+    w->StartReplaceClick();
+    QVERIFY(finished.wait(10000));
+    select(*w, {QStringLiteral("a.txt")});
+    w->ViewDiff(TRepFrmF::kViewNormal);
+    QList<TDiffF*> diffs = topLevelOf<TDiffF>();
+    QCOMPARE(diffs.size(), 1);
+    QVERIFY(diffs[0]->windowTitle().endsWith(tree_.filePath(QStringLiteral("a.txt"))));
+    QCOMPARE(diffs[0]->differenceCount(), 1);
+    // Before any replacement there is no copy: a message and no window.
+    closeAll<TDiffF>();
+    auto fresh = ranWindow(kModeMultiReplace);
+    QDir(out_.path()).removeRecursively();
+    QDir().mkpath(out_.path());
+    select(*fresh, {QStringLiteral("b.txt")});
+    dialogs_ = ScriptedDialogs();
+    fresh->ViewDiff(TRepFrmF::kViewNormal);
+    QVERIFY(topLevelOf<TDiffF>().isEmpty());
+    QCOMPARE(dialogs_.messages.size(), 1);
+  }
+
+  void reportIsSaved() {
+    auto w = ranWindow();
+    const QString target = out_.filePath(QStringLiteral("report"));
+    viewServices().saveFile = [&](QWidget*, const QString&, const QString&, const QStringList&,
+                                  int& filter) {
+      filter = 0;  // the text filter
+      return target;
+    };
+    w->SaveReportClick();
+    const QByteArray saved = readFile(target + QStringLiteral(".txt"));
+    QVERIFY(!saved.isEmpty());
+    QVERIFY(
+        QString::fromUtf8(saved).contains(QStringLiteral("files are scanned")) ||
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(saved.constData()), saved.size() / 2)
+            .contains(QStringLiteral("files are scanned")));
+  }
+
+  void viewDiffOnlyInTheReplaceModes() {
+    auto search = std::make_unique<TRepFrmF>(kModeMultiSearch, settings_, dialogs_);
+    QVERIFY(!search->ViewDiffA->isEnabled());
+    QVERIFY(!search->ViewDiffBtn->isEnabled());
+    auto replace = std::make_unique<TRepFrmF>(kModeMultiReplace, settings_, dialogs_);
+    QVERIFY(replace->ViewDiffA->isEnabled());
+    QVERIFY(replace->ViewDiffBtn->isEnabled());
+  }
+
+  // Each key belongs to the first action of the list that has it; the later ones only
+  // show it in their menus.
+  void shortcutTable() {
+    TRepFrmF w(kModeMultiSearch, settings_, dialogs_);
+    const QList<std::pair<const char*, QKeySequence>> keys = {
+        {"OpenA", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"SaveA", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"SaveAsA", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S)},
+        {"ShowProcessViewerA", QKeySequence(Qt::Key_F6)},
+        {"CloseA", QKeySequence(Qt::Key_Escape)},
+        {"StartSearchA", QKeySequence(Qt::Key_F3)},
+        {"StartReplaceA", QKeySequence(Qt::Key_F4)},
+        {"CheckA", QKeySequence(Qt::CTRL | Qt::Key_F2)},
+        {"AddA", QKeySequence(Qt::CTRL | Qt::Key_Insert)},
+        {"EditA", QKeySequence(Qt::Key_F2)},
+        {"DeleteA", QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+        {"NextA", QKeySequence(Qt::Key_F8)},
+        {"ViewDetailA", QKeySequence(Qt::Key_F11)},
+        {"ViewDiffA", QKeySequence(Qt::Key_F12)},
+        {"SaveReportA", QKeySequence()},
+        {"PrintReportA", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"RemoveA", QKeySequence()},
+        {"ShowMatchesA", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_M)},
+        {"ShellOpenA", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_E)},
+        {"OpenFileDirA", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_D)},
+    };
+    QHash<QKeySequence, int> owners;
+    for (QAction* a : w.findChildren<QAction*>())
+      if (!a->shortcut().isEmpty()) ++owners[a->shortcut()];
+    for (const auto& [name, key] : keys) {
+      auto* a = w.findChild<QAction*>(QString::fromLatin1(name));
+      QVERIFY2(a, name);
+      QCOMPARE(a->shortcut(), key);
+      if (!key.isEmpty()) QCOMPARE(owners.value(key), 1);
+    }
+    QVERIFY(
+        w.findChild<QAction*>(QStringLiteral("SaveReportA"))->text().contains(QLatin1Char('\t')));
+    QVERIFY(w.findChild<QAction*>(QStringLiteral("RemoveA"))->text().contains(QLatin1Char('\t')));
+  }
+};
+
+QTEST_MAIN(ProjectWindowResultsTest)
+#include "qtest_projectwindow_results.moc"

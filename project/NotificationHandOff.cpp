@@ -100,6 +100,11 @@ void NotificationHandOff::open() {
   closed_ = false;
 }
 
+size_t NotificationHandOff::waitingCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return waiting_.size();
+}
+
 bool NotificationHandOff::isClosed() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return closed_;

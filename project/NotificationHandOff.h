@@ -42,6 +42,8 @@ class NotificationHandOff : public QObject, public NotificationSink {
   void close();
   void open();
   bool isClosed() const;
+  // Texts queued and not yet handled.
+  size_t waitingCount() const;
 
  private:
   void drain();

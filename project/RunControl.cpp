@@ -400,6 +400,13 @@ void RunControl::pause() {
   if (!searching_) queue_->setActive(false);
 }
 
+bool RunControl::held() const {
+  if (!isRunning() || !queue_->Paused) return false;
+  if (searching_ && !fileSearch_->Held()) return false;
+  if (handOff_->waitingCount() > 0) return false;
+  return queue_->pendingCount() == 0 || !queue_->running();
+}
+
 void RunControl::resume() {
   if (!isRunning()) return;
   queue_->Paused = false;

@@ -77,6 +77,10 @@ class RunControl : public QObject {
   State state() const { return state_; }
   bool isRunning() const { return state_ == State::Searching || state_ == State::Draining; }
   bool searching() const { return searching_; }
+  // Paused and settled: the walk waits at its pause (or has ended), every text the
+  // workers sent has been handled, and the queue has nothing it may still take (its list
+  // is empty or its thread has stopped). Nothing changes until resume().
+  bool held() const;
   bool cancelled() const { return cancelled_; }
   bool anyRemoved() const { return anyRemoved_; }
   int windowNumber() const { return windowNumber_; }

@@ -308,6 +308,10 @@ std::string TMainFileSearch::CurrentDir() const {
 
 bool TMainFileSearch::Running() const { return thread_ && thread_->running(); }
 
+bool TMainFileSearch::Held() const {
+  return !thread_ || !thread_->running() || thread_->parked();
+}
+
 int64_t TMainFileSearch::ScannedCount() const { return thread_ ? thread_->ScannedCount() : 0; }
 
 void TMainFileSearch::waitForEnd() {

@@ -99,6 +99,8 @@ class TMainFileSearch {
   bool ThreadExists() const { return threadExists_.load(); }
   bool Paused() const { return paused_.load(); }
   bool Running() const;  // a walk's body is running
+  // The walk takes no further step: it waits at its pause, or its body is not running.
+  bool Held() const;
   int64_t ScannedCount() const;
   // Waits until the thread's body has ended (tests, shutdown).
   void waitForEnd();

@@ -112,7 +112,9 @@ void ThreadComponent::resume() {
 bool ThreadComponent::checkSuspended() {
   if (!suspended_.load()) return !terminated_.load();
   std::unique_lock<std::mutex> lock(mutex_);
+  parked_ = true;
   wake_.wait(lock, [this] { return !suspended_.load() || terminated_.load(); });
+  parked_ = false;
   return !terminated_.load();
 }
 

@@ -40,6 +40,8 @@ class ThreadComponent {
   void suspend();
   void resume();
   bool suspended() const { return suspended_.load(); }
+  // The body waits in checkSuspended(): it takes no further step until resumed.
+  bool parked() const { return parked_.load(); }
 
   bool terminated() const { return terminated_.load(); }
   // True from start() until the body and the terminated event have returned.
@@ -76,6 +78,7 @@ class ThreadComponent {
   bool restart_ = false;  // guarded by mutex_
   std::atomic<bool> terminated_{false};
   std::atomic<bool> suspended_{false};
+  std::atomic<bool> parked_{false};
   std::atomic<uint64_t> wakeCount_{0};
   Handler onTerminated_;  // guarded by mutex_
   Handler waitPump_;      // guarded by mutex_

@@ -102,12 +102,13 @@ TEST(ThreadComponent, SuspendHoldsAndResumeContinues) {
   c.start();
   EXPECT_TRUE(eventually([&] { return c.loops > 0; }));
   c.suspend();
-  std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(eventually([&] { return c.parked(); }));
   int held = c.loops;
   std::this_thread::sleep_for(30ms);
-  EXPECT_LE(c.loops - held, 1);
+  EXPECT_EQ(c.loops, held);
   c.resume();
   EXPECT_TRUE(eventually([&] { return c.loops > held + 2; }));
+  EXPECT_FALSE(c.parked());
   c.stop();
 }
 

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -427,13 +428,26 @@ class DetailViewerTest : public QObject {
       if (auto* p = qobject_cast<QProgressDialog*>(w)) QVERIFY(!p->isVisible());
   }
 
+  void cancelledProgressDiscardsTheBuild_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("cancel") << "cancel";
+    QTest::newRow("cancel button") << "button";
+    QTest::newRow("escape key") << "escape";
+  }
   void cancelledProgressDiscardsTheBuild() {
+    QFETCH(QString, how);
     const QByteArray bytes = counting(200000);
     Matches m;
     for (int off = 1; off < bytes.size(); off += 1000) m.push_back({off, 2});
-    QTimer::singleShot(0, [] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<QProgressDialog*>(w)) p->cancel();
+    QTimer::singleShot(0, [how] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* p = qobject_cast<QProgressDialog*>(w);
+        if (!p || !p->isVisible()) continue;
+        if (how == QLatin1String("cancel")) p->cancel();
+        if (how == QLatin1String("escape")) QTest::keyClick(p, Qt::Key_Escape);
+        if (how == QLatin1String("button"))
+          if (auto* b = p->findChild<QPushButton*>()) b->click();
+      }
     });
     TDetailF f;
     f.setInputs(byteInputs(kDetailHex, bytes, {m}));

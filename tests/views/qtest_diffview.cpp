@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "engine/CodePage.h"
+#include "engine/FileIo.h"
 #include "engine/QText.h"
 #include "project/QtTextConvert.h"
 #include "views/DiffModel.h"
@@ -577,6 +578,28 @@ class DiffViewTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QCOMPARE(tintsOf(*w->changedPane(), DiffSide::Changed), QStringLiteral("==t"));
     QCOMPARE(w->originalPane()->rowRect(2).top(), w->changedPane()->rowRect(2).top());
+  }
+
+  // A name that is not UTF-8 (a byte of an older code page) still names its file.
+  void fileNamesThatAreNotUtf8_data() {
+    QTest::addColumn<int>("view");
+    QTest::newRow("text") << 0;
+    QTest::newRow("hex") << 1;
+  }
+  void fileNamesThatAreNotUtf8() {
+    QFETCH(int, view);
+    const std::string base = qStringToPath(dir_.path());
+    const std::string a = base + "/caf\xE9.txt";
+    const std::string b = base + "/copy/caf\xE9.txt";
+    QVERIFY(fileio::writeWholeFile(a, "one\ntwo\n"));
+    QVERIFY(fileio::writeWholeFile(b, "one\nTWO\n"));
+    QString error;
+    DiffWindow w(TDiffF::openDiff(pathToQString(a), pathToQString(b), view, nullptr, &error));
+    QVERIFY2(w, qPrintable(error));
+    QCOMPARE(w->differenceCount(), 1);
+    // The same file under both names is no comparison.
+    QVERIFY(!TDiffF::openDiff(pathToQString(a), pathToQString(a), view, nullptr, &error));
+    QVERIFY(error.contains(QStringLiteral("changed in place")));
   }
 
   void veryLongLinesAreShownInPieces() {

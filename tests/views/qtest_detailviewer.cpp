@@ -596,6 +596,21 @@ class DetailViewerTest : public QObject {
     QVERIFY(!shellOpenFile(nullptr, QStringLiteral("/data/a.txt"), QString()));
   }
 
+  // A byte of a name that is not UTF-8 goes to the desktop as that byte.
+  void shellOpenOfANameThatIsNotUtf8() {
+    QList<QUrl> urls;
+    viewServices().openUrl = [&](const QUrl& u) {
+      urls << u;
+      return true;
+    };
+    const QString path = pathToQString("/data/d\xE9j\xE0/caf\xE9 #1.txt");
+    QVERIFY(shellOpenFile(nullptr, path, QString()));
+    QVERIFY(openFileDirectory(path));
+    QCOMPARE(urls.size(), 2);
+    QCOMPARE(urls[0].toEncoded(), QByteArray("file:///data/d%E9j%E0/caf%E9%20%231.txt"));
+    QCOMPARE(urls[1].toEncoded(), QByteArray("file:///data/d%E9j%E0"));
+  }
+
   void openFileDirectoryOpensTheFolder() {
     QList<QUrl> urls;
     viewServices().openUrl = [&](const QUrl& u) {

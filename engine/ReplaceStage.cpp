@@ -101,8 +101,10 @@ bool writeAll(int fd, const std::string& data) {
 
 // Temporary file in the target's folder, renamed over the target: a reader sees the old
 // file or the whole new one, never a part.
+// owner: set to keep the file's owner and group (a file replaced in place); best effort,
+// as only a privileged user may give a file away.
 bool writeAtomically(const std::string& target, const std::string& data, mode_t mode,
-                     std::string& reason) {
+                     const struct stat* owner, std::string& reason) {
   // Cut so that a name near the longest allowed still leaves room for the suffix.
   std::string tmpl =
       dirName(target) + "/." + baseName(target).substr(0, kTempNameRoom) + ".quillon-XXXXXX";
@@ -113,6 +115,9 @@ bool writeAtomically(const std::string& target, const std::string& data, mode_t 
   }
   bool ok = writeAll(fd, data);
   int err = ok ? 0 : errno;
+  if (ok && owner && (owner->st_uid != ::geteuid() || owner->st_gid != ::getegid())) {
+    [[maybe_unused]] const int ignored = ::fchown(fd, owner->st_uid, owner->st_gid);
+  }
   if (ok && ::fchmod(fd, mode) != 0) ok = false, err = errno;
   if (ok && ::fsync(fd) != 0) ok = false, err = errno;
   if (::close(fd) != 0 && ok) ok = false, err = errno;
@@ -215,6 +220,7 @@ ReplaceFileResult replaceChecked(const ReplaceContext& ctx, const ReplaceFileInp
   bytes.shrink_to_fit();
 
   std::string target = result.destPath;
+  bool inPlace = false;
   struct stat dst {};
   if (::stat(target.c_str(), &dst) == 0) {
     if (S_ISDIR(dst.st_mode)) return fail(result, "the destination " + target + " is a folder");
@@ -227,6 +233,7 @@ ReplaceFileResult replaceChecked(const ReplaceContext& ctx, const ReplaceFileInp
         ::stat(dirName(target).c_str(), &destFolder) == 0 &&
         ::stat(dirName(file.fullPath).c_str(), &srcFolder) == 0 &&
         destFolder.st_dev == srcFolder.st_dev && destFolder.st_ino == srcFolder.st_ino) {
+      inPlace = true;
       if (char* real = ::realpath(file.fullPath.c_str(), nullptr)) {
         target = real;
         std::free(real);
@@ -235,7 +242,8 @@ ReplaceFileResult replaceChecked(const ReplaceContext& ctx, const ReplaceFileInp
   } else if (!makeFolders(dirName(target), reason)) {
     return fail(result, reason);
   }
-  if (!writeAtomically(target, applied.bytes, src.st_mode & 0777, reason))
+  if (!writeAtomically(target, applied.bytes, src.st_mode & 0777, inPlace ? &src : nullptr,
+                       reason))
     return fail(result, reason);
   result.outcome = ReplaceOutcome::Replaced;
   result.replacements = applied.applied;

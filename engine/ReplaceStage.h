@@ -26,8 +26,9 @@
 //    folder is made when missing. The copy goes to a temporary file in that folder and
 //    is renamed over the target, with the source's permission bits; a destination that
 //    is the source itself (the destination folder is the source's folder) is replaced in
-//    place, atomically too; a link in another destination folder that leads to the
-//    source is replaced by the copy, never written through. Any failure leaves no
+//    place, atomically too, keeping its owner where allowed; a link in another
+//    destination folder that leads to the source is replaced by the copy, never written
+//    through. Any failure leaves no
 //    partial file and gives outcome Failed with the reason.
 //  - Byte safety: outside the replaced ranges the file is written back byte for byte.
 //    8-bit build: positions are the file's bytes. Wide build: positions are units of the

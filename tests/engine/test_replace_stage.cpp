@@ -486,6 +486,22 @@ TEST_F(Stage, InPlaceKeepsPermissionsAndLeavesNoTemporaryFile) {
   EXPECT_EQ(entries, 1);
 }
 
+TEST_F(Stage, InPlaceKeepsTheOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only a privileged user can give a file away";
+  words = {plain("foo", "bar")};
+  const std::string path = src + "a.txt";
+  writeBytes(path, "a foo b");
+  ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+  ASSERT_EQ(search(path), 1);
+  const ReplaceFileResult r = replace(path, src);
+  ASSERT_EQ(r.outcome, ReplaceOutcome::Replaced) << r.reason;
+  EXPECT_EQ(readBytes(path), "a bar b");
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 4322u);
+}
+
 TEST_F(Stage, MissingDestinationFoldersAreMade) {
   words = {plain("foo", "bar")};
   const std::string path = src + "deep/a.txt";

@@ -251,12 +251,18 @@ QString DiffModel::columnText(DiffSide side) const {
     }
   }
   // A byte that the code page does not know travels as U+DC80 + byte; shown, it is the
-  // usual replacement character (compared, it stays the byte it was).
+  // usual replacement character (compared, it stays the byte it was). The text area would
+  // start a new paragraph at U+2029 and at its frame marks, and a second line at U+2028:
+  // the row would no longer be one line level with the other column's, so those show as
+  // ".", like the control characters.
   QChar* p = out.data();
   for (qsizetype i = 0, n = out.size(); i < n; ++i) {
     const char16_t c = p[i].unicode();
     if (c >= 0xDC80 && c <= 0xDCFF && (i == 0 || !p[i - 1].isHighSurrogate())) {
       p[i] = QChar(QChar::ReplacementCharacter);
+    } else if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == 0xFDD0 ||
+               c == 0xFDD1) {
+      p[i] = QLatin1Char('.');
     }
   }
   return out;

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -452,6 +453,30 @@ class DetailViewerTest : public QObject {
     TDetailF f;
     f.setInputs(byteInputs(kDetailHex, bytes, {m}));
     QVERIFY(!f.Build());
+  }
+
+  // A cancel that arrives while the bar takes its last step must not be lost when the bar
+  // reaches its end.
+  void cancelAtTheLastStepDiscardsTheBuild() {
+    const QByteArray bytes = counting(200000);
+    TDetailF f;
+    // One mark at the very end: the bar goes from 60 straight to 100.
+    f.setInputs(byteInputs(kDetailHex, bytes, {{{bytes.size(), 1}}}));
+    bool cancelled = false;
+    QTimer::singleShot(0, [&cancelled] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* p = qobject_cast<QProgressDialog*>(w);
+        auto* bar = p ? p->findChild<QProgressBar*>() : nullptr;
+        if (!bar) continue;
+        QObject::connect(bar, &QProgressBar::valueChanged, p, [p, &cancelled](int value) {
+          if (value != 100 || cancelled) return;
+          cancelled = true;
+          QTimer::singleShot(0, p, [p] { p->cancel(); });
+        });
+      }
+    });
+    QVERIFY(!f.Build());
+    QVERIFY(cancelled);
   }
 
   void smallContentShowsNoProgress() {

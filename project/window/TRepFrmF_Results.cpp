@@ -324,7 +324,7 @@ void TRepFrmF::ShowMatchesClick() {
                              doc_->windowNumber(), this);
     matches_->setAttribute(Qt::WA_DeleteOnClose);
   }
-  matches_->Repage();
+  matches_->RepageIfChanged();
   matches_->show();
   matches_->raise();
   matches_->startBuildTimer();

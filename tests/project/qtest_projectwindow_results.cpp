@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -350,6 +351,34 @@ class ProjectWindowResultsTest : public QObject {
     QCOMPARE(w->matchesWindow(), matches.data());  // one per window
     w.reset();
     QVERIFY(matches.isNull());  // it goes with its window
+  }
+
+  // Showing the matches window again keeps its page unless the results changed.
+  void matchesWindowKeepsItsPageUntilTheResultsChange() {
+    QTemporaryDir big;
+    QByteArray text;
+    for (int i = 0; i < 1100; ++i) text += "a needle\r\n";
+    writeFile(big.filePath(QStringLiteral("big.txt")), text);
+    writeFile(big.filePath(QStringLiteral("small.txt")), "needle\r\n");
+    auto w = std::make_unique<TRepFrmF>(kModeMultiSearch, settings_, dialogs_);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->document().Sources.push_back(dirSource(big.path()));
+    w->document().AddWordRule(rule("needle"));
+    w->document().notifySourcesChanged();
+    run(*w);
+    w->ShowMatchesClick();
+    TMatchesF* matches = w->matchesWindow();
+    QVERIFY(matches);
+    QCOMPARE(matches->MatchListPageE->count(), 2);
+    matches->MatchListPageE->setCurrentIndex(1);
+    w->ShowMatchesClick();
+    QCOMPARE(matches->MatchListPageE->currentIndex(), 1);
+
+    select(*w, {QStringLiteral("big.txt")});
+    w->RemoveClick();
+    w->ShowMatchesClick();
+    QCOMPARE(matches->MatchListPageE->count(), 1);
+    QCOMPARE(matches->MatchListPageE->currentIndex(), 0);
   }
 
   void listIsPrintedThroughThePreview() {

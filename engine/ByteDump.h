@@ -16,8 +16,18 @@ inline constexpr size_t kColumnTextWidth = 80;
 // lower-case hexadecimal digits, two blanks, each byte as two upper-case digits and a
 // blank with one more blank after every fourth byte, blanks up to column 62, the bytes as
 // characters (below 32 or above 126 as "."), CR LF. 80 positions a line while the offset
-// fits in five digits. No bytes give no lines.
+// fits in seven digits (below 256 MiB); past that the characters follow the digits' blanks.
+// No bytes give no lines.
 std::string hexDumpText(std::string_view bytes);
+
+// Appends the dump line of the (at most 16) bytes whose first one is at offset, without
+// its line break.
+void appendHexDumpLine(std::string& out, size_t offset, std::string_view lineBytes);
+
+// Where, on the dump line of the bytes from lineOffset, the two digits of the byte in
+// column c (0 to 15) start, and where the characters start.
+size_t hexDumpDigitColumn(size_t lineOffset, size_t c);
+size_t hexDumpCharColumn(size_t lineOffset);
 
 // One line per 80 bytes: the bytes as characters, those below 32 or above 126 and every
 // "{" and "}" as ".", then CR LF.

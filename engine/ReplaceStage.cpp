@@ -24,6 +24,8 @@ namespace quillon {
 namespace {
 
 constexpr size_t kRecordSize = 8;
+// Bytes of the target's name kept in its temporary file's name.
+constexpr size_t kTempNameRoom = 200;
 // Last-write times are compared in days; the record keeps milliseconds.
 constexpr double kDateTolerance = 2.0 / 86400000.0;
 
@@ -99,9 +101,13 @@ bool writeAll(int fd, const std::string& data) {
 
 // Temporary file in the target's folder, renamed over the target: a reader sees the old
 // file or the whole new one, never a part.
+// owner: set to keep the file's owner and group (a file replaced in place); best effort,
+// as only a privileged user may give a file away.
 bool writeAtomically(const std::string& target, const std::string& data, mode_t mode,
-                     std::string& reason) {
-  std::string tmpl = dirName(target) + "/." + baseName(target) + ".quillon-XXXXXX";
+                     const struct stat* owner, std::string& reason) {
+  // Cut so that a name near the longest allowed still leaves room for the suffix.
+  std::string tmpl =
+      dirName(target) + "/." + baseName(target).substr(0, kTempNameRoom) + ".quillon-XXXXXX";
   const int fd = ::mkstemp(tmpl.data());
   if (fd < 0) {
     reason = "can not write into " + dirName(target) + ": " + errnoText(errno);
@@ -109,6 +115,9 @@ bool writeAtomically(const std::string& target, const std::string& data, mode_t 
   }
   bool ok = writeAll(fd, data);
   int err = ok ? 0 : errno;
+  if (ok && owner && (owner->st_uid != ::geteuid() || owner->st_gid != ::getegid())) {
+    [[maybe_unused]] const int ignored = ::fchown(fd, owner->st_uid, owner->st_gid);
+  }
   if (ok && ::fchmod(fd, mode) != 0) ok = false, err = errno;
   if (ok && ::fsync(fd) != 0) ok = false, err = errno;
   if (::close(fd) != 0 && ok) ok = false, err = errno;
@@ -166,7 +175,9 @@ ReplaceFileResult replaceChecked(const ReplaceContext& ctx, const ReplaceFileInp
     if (positions.empty()) continue;
     expanded[i] = expandRuleForFile(original, file.fullPath, ctx.stamps.runStartTime);
     const TWordObj& rule = expanded[i];
-    const bool subMatchOnMatch = rule.RegExUse && !rule.SubMatchText.empty();
+    // A pattern, or a text found in any case, is not the search text itself: the
+    // sub-match is replaced in the text found, so that nothing else of it changes.
+    const bool subMatchOnMatch = (rule.RegExUse || !rule.CaseSens) && !rule.SubMatchText.empty();
     const TString text = subMatchOnMatch ? TString() : effectiveReplacement(rule, regex);
     for (const auto& [pos, len] : positions) {
       TextReplacement r;
@@ -209,11 +220,20 @@ ReplaceFileResult replaceChecked(const ReplaceContext& ctx, const ReplaceFileInp
   bytes.shrink_to_fit();
 
   std::string target = result.destPath;
+  bool inPlace = false;
   struct stat dst {};
   if (::stat(target.c_str(), &dst) == 0) {
     if (S_ISDIR(dst.st_mode)) return fail(result, "the destination " + target + " is a folder");
-    // The source itself (perhaps through a link): replace the real file in place.
-    if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) {
+    // The source itself, its folder being the destination (perhaps through a link):
+    // replace the real file in place. A name elsewhere that leads to the source (a hard
+    // or symbolic link) is only a name: the copy takes its place, the source stays.
+    struct stat destFolder {};
+    struct stat srcFolder {};
+    if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino &&
+        ::stat(dirName(target).c_str(), &destFolder) == 0 &&
+        ::stat(dirName(file.fullPath).c_str(), &srcFolder) == 0 &&
+        destFolder.st_dev == srcFolder.st_dev && destFolder.st_ino == srcFolder.st_ino) {
+      inPlace = true;
       if (char* real = ::realpath(file.fullPath.c_str(), nullptr)) {
         target = real;
         std::free(real);
@@ -222,7 +242,8 @@ ReplaceFileResult replaceChecked(const ReplaceContext& ctx, const ReplaceFileInp
   } else if (!makeFolders(dirName(target), reason)) {
     return fail(result, reason);
   }
-  if (!writeAtomically(target, applied.bytes, src.st_mode & 0777, reason))
+  if (!writeAtomically(target, applied.bytes, src.st_mode & 0777, inPlace ? &src : nullptr,
+                       reason))
     return fail(result, reason);
   result.outcome = ReplaceOutcome::Replaced;
   result.replacements = applied.applied;

@@ -6,9 +6,10 @@
 //  - Replacement text: the rule with its system variables expanded for the file and its
 //    effective replacement (sub-match) exactly as the file pass makes them
 //    (expandRuleForFile, effectiveReplacement); the text is written literally. For a
-//    regular expression with a sub-match text, the effective replacement would be the
-//    pattern itself with the sub-match replaced; there the same substitution is made in
-//    the text each match found instead, so that only the sub-match part changes.
+//    regular expression (or a search in any case) with a sub-match text, the effective
+//    replacement would be the pattern (or the search text as typed) with the sub-match
+//    replaced; there the same substitution is made in the text each match found
+//    instead, so that only the sub-match part changes.
 //  - Keep case (KeepCaseSens): a match whose letters are all upper case (two or more)
 //    gets the replacement in upper case, all lower case in lower case, a capitalised
 //    match (first letter upper, the rest lower, or a single upper letter) the
@@ -24,7 +25,10 @@
 //  - The destination: destDir (which mirrors the source tree) + the file's name. The
 //    folder is made when missing. The copy goes to a temporary file in that folder and
 //    is renamed over the target, with the source's permission bits; a destination that
-//    is the source itself is replaced in place, atomically too. Any failure leaves no
+//    is the source itself (the destination folder is the source's folder) is replaced in
+//    place, atomically too, keeping its owner where allowed; a link in another
+//    destination folder that leads to the source is replaced by the copy, never written
+//    through. Any failure leaves no
 //    partial file and gives outcome Failed with the reason.
 //  - Byte safety: outside the replaced ranges the file is written back byte for byte.
 //    8-bit build: positions are the file's bytes. Wide build: positions are units of the

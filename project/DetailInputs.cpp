@@ -1,9 +1,8 @@
 #include "project/DetailInputs.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/CodePage.h"
 #include "engine/FileIo.h"
@@ -99,11 +98,11 @@ MatchList clipped(const MatchList& list, int64_t size) {
 
 std::vector<std::pair<int64_t, int64_t>> readRulePositions(const QString& fileName) {
   MatchList out;
-  QFile f(fileName);
-  if (!f.open(QIODevice::ReadOnly)) return out;
-  const QByteArray data = f.readAll();
-  const auto* p = reinterpret_cast<const uchar*>(data.constData());
-  for (qsizetype i = 0; i + kRecordSize <= data.size(); i += kRecordSize) {
+  // By the native name: Qt's file classes would miss a name with a byte that is not UTF-8.
+  std::string data;
+  if (!fileio::readWholeFile(qStringToPath(fileName), data)) return out;
+  const auto* p = reinterpret_cast<const uchar*>(data.data());
+  for (size_t i = 0; i + kRecordSize <= data.size(); i += kRecordSize) {
     const int32_t pos = qFromLittleEndian<qint32>(p + i);
     const int32_t len = qFromLittleEndian<qint32>(p + i + 4);
     if (pos >= 1 && len > 0) out.emplace_back(pos, len);
@@ -165,8 +164,10 @@ std::optional<DetailInputs> gatherDetailInputs(const TFoundFileRec& rec,
       QStringLiteral("The file \"%1\" is too large for the detail view.").arg(in.fileName);
   // The 8-bit loader reads only the name of a file found by its name.
   const bool nameOnly = !kWideBuild && rec.byFileName;
-  auto fileSize = [](const std::string& path) {
-    return QFileInfo(pathToQString(path)).size();
+  auto fileSize = [](const std::string& path) -> int64_t {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : static_cast<int64_t>(size);
   };
 
   if (view == kDetailNormal) {

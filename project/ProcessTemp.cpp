@@ -80,8 +80,10 @@ int sweepStaleTempFolders(const std::string& baseDir, int minAgeSeconds) {
     const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) continue;  // not ours, or not locked yet
     struct stat lockSt {};
-    const bool oldEnough =
-        fstat(fd, &lockSt) == 0 && now - lockSt.st_mtime >= minAgeSeconds && lockSt.st_uid == me;
+    // Compared in whole seconds of the same clock reading the file system gives, and not
+    // at all for an age of 0: a fine-grained file time may run ahead of a coarse clock.
+    const bool oldEnough = fstat(fd, &lockSt) == 0 && lockSt.st_uid == me &&
+                           (minAgeSeconds <= 0 || now - lockSt.st_mtime >= minAgeSeconds);
     if (oldEnough && flock(fd, LOCK_EX | LOCK_NB) == 0) stale.push_back(folder);
     ::close(fd);
   }

@@ -49,9 +49,13 @@ QString modifyDateText(double dt) {
 
 QString fileRowText(const TFoundFileRec& rec) {
   const QChar bar(QLatin1Char('|'));
-  return recordFileName(rec) + bar + QString::number(rec.matchCount) + bar +
-         fileSizeText(rec.size) + bar + modifyDateText(rec.modifyDate) + bar + recordTypeName(rec) +
-         bar;
+  // A "|" is legal in a Linux file name; left as it is it would move the columns after it,
+  // so the row shows it as the list's stand-in character (the record keeps the real name).
+  const QChar standIn(0x00A6);
+  auto part = [&](QString text) { return text.replace(bar, standIn) + bar; };
+  return part(recordFileName(rec)) + part(QString::number(rec.matchCount)) +
+         part(fileSizeText(rec.size)) + part(modifyDateText(rec.modifyDate)) +
+         part(recordTypeName(rec));
 }
 
 std::vector<ListRow> buildListRows(const TFoundFileList& results, int fromIndex, QString* lastDir) {

@@ -301,10 +301,11 @@ void RunControl::onMatched() {
   rec.textFile = info.textFile;
   rec.destDir = info.destination;
   rec.fileName = fileNameOf(info.currentFile);
-  struct stat st {};
-  if (::stat(info.currentFile.c_str(), &st) == 0) {
-    rec.size = st.st_size;
-    rec.modifyDate = dateTimeFromUnix(st.st_mtim.tv_sec, int(st.st_mtim.tv_nsec / 1000000));
+  // Size and time from just before the file was read, so that the replacement stage
+  // refuses a file that changed after (or while) its matches were found.
+  if (info.statted) {
+    rec.size = info.size;
+    rec.modifyDate = dateTimeFromUnix(info.modifySec, info.modifyNsec / 1000000);
   }
   rec.matchCount = info.matchTotal;
   rec.lineCount = info.lineRecordCount;

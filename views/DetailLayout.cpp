@@ -5,10 +5,9 @@
 namespace quillon {
 namespace {
 
-constexpr int kHexLineLength = kHexCharColumn + kHexBytesPerLine;  // without the break
-constexpr int kMinOffsetDigits = 5;
-
-bool printable(unsigned char b) { return b >= 32 && b <= 126; }
+constexpr int kBytesPerHexLine = static_cast<int>(kHexBytesPerLine);
+// A hex line's length without its break: every line of the contents shown (below 256 MiB).
+constexpr int kHexLineLength = static_cast<int>(kHexCharColumn + kHexBytesPerLine);
 
 QString normalText(const QString& completed) {
   QString t = completed;
@@ -22,57 +21,26 @@ QString normalText(const QString& completed) {
   return t;
 }
 
-QString columnsText(const QByteArray& bytes) {
+// A byte layout for the text area: its line breaks become "\n".
+QString withoutCarriageReturns(const std::string& dump) {
   QString t;
-  const qsizetype n = bytes.size();
-  t.reserve(n + n / kColumnsPerLine + 1);
-  for (qsizetype i = 0; i < n; i += kColumnsPerLine) {
-    const qsizetype end = std::min(n, i + kColumnsPerLine);
-    for (qsizetype k = i; k < end; ++k) {
-      const auto b = static_cast<unsigned char>(bytes[k]);
-      t += printable(b) && b != '{' && b != '}' ? QChar(b) : QChar(u'.');
-    }
-    t += u'\n';
-  }
+  t.reserve(static_cast<qsizetype>(dump.size()));
+  for (char ch : dump)
+    if (ch != '\r') t += QLatin1Char(ch);
   return t;
 }
 
-QString hexText(const QByteArray& bytes) {
-  QString t;
-  const qsizetype n = bytes.size();
-  t.reserve((n / kHexBytesPerLine + 1) * (kHexLineLength + 2));
-  for (qsizetype i = 0; i < n; i += kHexBytesPerLine) {
-    const int count = static_cast<int>(std::min<qsizetype>(kHexBytesPerLine, n - i));
-    t += DetailLayout::hexLine(i, bytes.constData() + i, count);
-    t += u'\n';
-  }
-  return t;
+std::string_view viewOf(const QByteArray& bytes) {
+  return std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 }  // namespace
 
 QString DetailLayout::hexLine(int64_t offset, const char* data, int count) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  QString line = QStringLiteral(";%1  ").arg(offset, kMinOffsetDigits, 16, QChar(u'0'));
-  for (int c = 0; c < count; ++c) {
-    const auto b = static_cast<unsigned char>(data[c]);
-    line += QChar(kDigits[b >> 4]);
-    line += QChar(kDigits[b & 15]);
-    line += u' ';
-    if (c % 4 == 3) line += u' ';
-  }
-  if (line.size() < kHexCharColumn) line += QString(kHexCharColumn - line.size(), u' ');
-  for (int c = 0; c < count; ++c) {
-    const auto b = static_cast<unsigned char>(data[c]);
-    line += printable(b) ? QChar(b) : QChar(u'.');
-  }
-  return line;
-}
-
-int DetailLayout::prefixLength(int64_t offset) {
-  int digits = 1;
-  for (int64_t v = offset >> 4; v > 0; v >>= 4) ++digits;
-  return 1 + std::max(digits, kMinOffsetDigits) + 2;
+  std::string line;
+  appendHexDumpLine(line, static_cast<size_t>(offset),
+                    std::string_view(data, static_cast<size_t>(count)));
+  return QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
 }
 
 DetailLayout::DetailLayout(const DetailInputs& in) : in_(in) {
@@ -82,10 +50,10 @@ DetailLayout::DetailLayout(const DetailInputs& in) : in_(in) {
     for (qsizetype i = 0; i < text_.size(); ++i)
       if (text_[i] == u'\n') lineFeeds_.push_back(i);
   } else if (in.view == kDetailHex) {
-    text_ = hexText(in.bytes);
+    text_ = withoutCarriageReturns(hexDumpText(viewOf(in.bytes)));
     contentSize_ = in.bytes.size();
   } else {
-    text_ = columnsText(in.bytes);
+    text_ = withoutCarriageReturns(columnDumpText(viewOf(in.bytes)));
     contentSize_ = in.bytes.size();
   }
 }
@@ -111,7 +79,7 @@ std::vector<MarkPiece> DetailLayout::pieces(int64_t offset, int64_t length) cons
     out.push_back({a, z - a});
     return out;
   }
-  const int perLine = in_.view == kDetailHex ? kHexBytesPerLine : kColumnsPerLine;
+  const int perLine = in_.view == kDetailHex ? kBytesPerHexLine : kColumnsPerLine;
   // Each document line: the line's characters and one position for its break.
   const int stride = (in_.view == kDetailHex ? kHexLineLength : kColumnsPerLine) + 1;
   for (int64_t r = b / perLine; r <= last / perLine; ++r) {
@@ -119,10 +87,13 @@ std::vector<MarkPiece> DetailLayout::pieces(int64_t offset, int64_t length) cons
     const int c1 = r == last / perLine ? static_cast<int>(last % perLine) : perLine - 1;
     const int lineStart = static_cast<int>(r * stride);
     if (in_.view == kDetailHex) {
-      const int prefix = prefixLength(r * perLine);
-      auto hexCol = [prefix](int c) { return prefix + 3 * c + c / 4; };
+      const auto lineOffset = static_cast<size_t>(r * perLine);
+      auto hexCol = [lineOffset](int c) {
+        return static_cast<int>(hexDumpDigitColumn(lineOffset, static_cast<size_t>(c)));
+      };
+      const int charCol = static_cast<int>(hexDumpCharColumn(lineOffset));
       out.push_back({lineStart + hexCol(c0), hexCol(c1) + 2 - hexCol(c0)});
-      out.push_back({lineStart + kHexCharColumn + c0, c1 + 1 - c0});
+      out.push_back({lineStart + charCol + c0, c1 + 1 - c0});
     } else {
       out.push_back({lineStart + c0, c1 + 1 - c0});
     }

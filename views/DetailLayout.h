@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/ByteDump.h"
 #include "project/DetailInputs.h"
 
 namespace quillon {
 
-inline constexpr int kHexBytesPerLine = 16;
-inline constexpr int kHexCharColumn = 62;
-inline constexpr int kColumnsPerLine = 80;
+// The byte views' lines are those of engine/ByteDump.h.
+inline constexpr int kColumnsPerLine = static_cast<int>(kColumnTextWidth);
 
 struct MarkPiece {
   int pos;
@@ -39,7 +39,6 @@ class DetailLayout {
 
  private:
   int docPosOfTextIndex(int64_t t) const;
-  static int prefixLength(int64_t offset);
 
   const DetailInputs& in_;
   QString text_;

@@ -1,9 +1,8 @@
 // Reading the two files of the diff view and laying the comparison out in rows.
 #include "views/DiffModel.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "engine/ByteDump.h"
@@ -87,27 +86,37 @@ void markChanges(std::u16string_view a, std::u16string_view b, bool columnsKept,
     marksB.push_back({start, static_cast<int>(b.size() - d.prefix - d.suffix)});
 }
 
+// The files are looked at by their native names: Qt's own file classes would turn a byte
+// of a name that is not UTF-8 into another character and miss the file.
+std::filesystem::path nativePath(const QString& path) { return qStringToPath(path); }
+
 bool sameBytes(const QString& a, const QString& b) {
-  QFile fa(a), fb(b);
-  if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
-  if (fa.size() != fb.size()) return false;
-  return fa.readAll() == fb.readAll();
+  std::error_code ec;
+  const auto sizeA = std::filesystem::file_size(nativePath(a), ec);
+  if (ec) return false;
+  const auto sizeB = std::filesystem::file_size(nativePath(b), ec);
+  if (ec || sizeA != sizeB) return false;
+  std::string bytesA, bytesB;
+  return fileio::readWholeFile(qStringToPath(a), bytesA) &&
+         fileio::readWholeFile(qStringToPath(b), bytesB) && bytesA == bytesB;
 }
 
 }  // namespace
 
 bool DiffModel::readAsShown(const QString& path, int view, QString& text, QString* error) {
-  const QFileInfo info(path);
-  if (!info.exists()) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(nativePath(path), ec);
+  if (!std::filesystem::exists(status)) {
     setError(error, QStringLiteral("The file \"%1\" does not exist.").arg(path));
     return false;
   }
-  if (!info.isFile()) {
+  if (!std::filesystem::is_regular_file(status)) {
     setError(error, QStringLiteral("\"%1\" is not a file.").arg(path));
     return false;
   }
   const qint64 limit = view == kDiffViewHex ? kMaxDiffHexBytes : kMaxDiffTextBytes;
-  if (info.size() > limit) {
+  const auto size = std::filesystem::file_size(nativePath(path), ec);
+  if (!ec && size > static_cast<std::uintmax_t>(limit)) {
     setError(error, QStringLiteral("The file \"%1\" is too large to compare (more than %2 MiB).")
                         .arg(path)
                         .arg(limit >> 20));
@@ -139,14 +148,14 @@ bool DiffModel::load(const QString& original, const QString& changed, int view, 
     setError(error, QStringLiteral("Unknown view %1.").arg(view));
     return false;
   }
-  if (!QFileInfo::exists(changed)) {
+  std::error_code ec;
+  if (!std::filesystem::exists(nativePath(changed), ec)) {
     setError(error, QStringLiteral("The changed copy of \"%1\" does not exist.").arg(original));
     return false;
   }
   // A destination that is the source folder itself gets the change in place: the
   // original is gone, and comparing the file with itself would claim "no differences".
-  const QString canonicalOriginal = QFileInfo(original).canonicalFilePath();
-  if (!canonicalOriginal.isEmpty() && canonicalOriginal == QFileInfo(changed).canonicalFilePath()) {
+  if (std::filesystem::equivalent(nativePath(original), nativePath(changed), ec) && !ec) {
     setError(error, QStringLiteral("The file \"%1\" was changed in place: there is no original "
                                    "left to compare it with.")
                         .arg(original));
@@ -251,12 +260,18 @@ QString DiffModel::columnText(DiffSide side) const {
     }
   }
   // A byte that the code page does not know travels as U+DC80 + byte; shown, it is the
-  // usual replacement character (compared, it stays the byte it was).
+  // usual replacement character (compared, it stays the byte it was). The text area would
+  // start a new paragraph at U+2029 and at its frame marks, and a second line at U+2028:
+  // the row would no longer be one line level with the other column's, so those show as
+  // ".", like the control characters.
   QChar* p = out.data();
   for (qsizetype i = 0, n = out.size(); i < n; ++i) {
     const char16_t c = p[i].unicode();
     if (c >= 0xDC80 && c <= 0xDCFF && (i == 0 || !p[i - 1].isHighSurrogate())) {
       p[i] = QChar(QChar::ReplacementCharacter);
+    } else if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == 0xFDD0 ||
+               c == 0xFDD1) {
+      p[i] = QLatin1Char('.');
     }
   }
   return out;

@@ -3,10 +3,25 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "project/QtTextConvert.h"
 #include "views/ViewServices.h"
 #include "workers/MaskMatcher.h"
 
 namespace quillon {
+
+namespace {
+
+// The address of a local file for the desktop. A byte of a name that is not UTF-8 travels
+// in the text as U+DC80 + byte, which QUrl would write as another character's UTF-8; the
+// name's own bytes are percent-encoded instead, so that the desktop opens that file.
+QUrl localFileUrl(const QString& path) {
+  const std::string native = qStringToPath(path);
+  const QByteArray bytes(native.data(), static_cast<qsizetype>(native.size()));
+  if (bytes == path.toUtf8() || !bytes.startsWith('/')) return QUrl::fromLocalFile(path);
+  return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"), QUrl::StrictMode);
+}
+
+}  // namespace
 
 bool matchesWarnPatterns(const QString& path, const QString& warnPatterns) {
   const std::string full = path.toStdString();
@@ -28,12 +43,12 @@ bool shellOpenFile(QWidget* parent, const QString& path, const QString& warnPatt
     if (!s.warnYesNo || !s.warnYesNo(parent, question)) return false;
   }
   const ViewServices& s = viewServices();
-  return s.openUrl && s.openUrl(QUrl::fromLocalFile(path));
+  return s.openUrl && s.openUrl(localFileUrl(path));
 }
 
 bool openFileDirectory(const QString& path) {
   const ViewServices& s = viewServices();
-  return s.openUrl && s.openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+  return s.openUrl && s.openUrl(localFileUrl(QFileInfo(path).absolutePath()));
 }
 
 }  // namespace quillon

@@ -153,6 +153,12 @@ bool TDetailF::Build() {
     progress->setWindowTitle(QStringLiteral("Processing...."));
     progress->setWindowModality(Qt::ApplicationModal);
     progress->setMinimumDuration(0);
+    // Reaching the end would reset the window and with it a cancel just given; the build
+    // closes it itself.
+    progress->setAutoReset(false);
+    // Escape closes a dialog by rejecting it, which hides a progress window without
+    // cancelling it: the build would go on unseen and open the viewer anyway.
+    QObject::connect(progress.get(), &QDialog::rejected, progress.get(), &QProgressDialog::cancel);
     progress->setValue(0);
   }
   // Lets the window handle its messages (and the cancel button); false when cancelled.

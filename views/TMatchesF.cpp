@@ -104,11 +104,26 @@ TMatchesF::TMatchesF(const TFoundFileList& results, std::string tempDir, int win
   Repage();
 }
 
-void TMatchesF::Repage() {
+std::vector<MatchesPagingInput> TMatchesF::pagingInput() const {
   std::vector<MatchesPagingInput> input;
   input.reserve(results_->size());
   for (const TFoundFileRec& r : *results_) input.push_back({r.Removed, r.lineCount});
-  pages_ = buildMatchesPages(input);
+  return input;
+}
+
+void TMatchesF::RepageIfChanged() {
+  const std::vector<MatchesPagingInput> input = pagingInput();
+  const bool same = std::equal(
+      input.begin(), input.end(), pagedInput_.begin(), pagedInput_.end(),
+      [](const MatchesPagingInput& a, const MatchesPagingInput& b) {
+        return a.removed == b.removed && a.lineCount == b.lineCount;
+      });
+  if (!same) Repage();
+}
+
+void TMatchesF::Repage() {
+  pagedInput_ = pagingInput();
+  pages_ = buildMatchesPages(pagedInput_);
 
   const QSignalBlocker block(MatchListPageE);
   MatchListPageE->clear();

@@ -31,6 +31,9 @@ class TMatchesF : public QWidget {
             QWidget* parent = nullptr);
 
   void Repage();           // the results changed: page table and page list again
+  // Repage only when the results changed since the last paging, so that showing the
+  // window again keeps the page the user is on.
+  void RepageIfChanged();
   void startBuildTimer();  // PGosterTim
   void BuildPage();        // the selected page now
   void removeResultSection(int resultIndex);
@@ -53,7 +56,10 @@ class TMatchesF : public QWidget {
   void MatchListPageEChange();
   void clearSections();
 
+  std::vector<MatchesPagingInput> pagingInput() const;
+
   const TFoundFileList* results_;
+  std::vector<MatchesPagingInput> pagedInput_;  // what the page table was made from
   std::string tempDir_;
   int windowNumber_;
   std::vector<MatchesPage> pages_;

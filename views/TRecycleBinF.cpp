@@ -117,7 +117,9 @@ void TRecycleBinF::fill() {
     const std::string dir = directoryOf(rec.fullPath);
     if (!dirNode || dir != lastDir) {
       dirNode = new QTreeWidgetItem(List->Ftv);
-      dirNode->setText(0, pathToQString(dir));
+      // A "|" in a folder name would split the folder row into columns.
+      dirNode->setText(0, pathToQString(dir).replace(List->Ftv->Seperator(),
+                                                     TTreeList::kSeperatorStandIn));
       dirNode->setIcon(0, folderIcon);
       lastDir = dir;
     }

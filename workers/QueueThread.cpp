@@ -1,5 +1,7 @@
 #include "workers/QueueThread.h"
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 #include <chrono>
@@ -277,6 +279,14 @@ bool TQueueThread::processFile(const QueueFileInfo& fileIn, uint64_t generation)
   auto interrupted = [&] {
     return !active_.load() || terminated() || deactivations_.load() != generation;
   };
+  struct stat st {};
+  if (::stat(fileIn.currentFile.c_str(), &st) == 0) {
+    std::lock_guard<std::mutex> lock(dataMutex_);
+    info_.statted = true;
+    info_.size = st.st_size;
+    info_.modifySec = st.st_mtim.tv_sec;
+    info_.modifyNsec = int(st.st_mtim.tv_nsec);
+  }
   LoadedText loaded = loadText(fileIn.textFile, fileIn.byFileName, genMax, [&] {
     if (!terminated()) sendCode(kQBlockRead);
     return !interrupted();

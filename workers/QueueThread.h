@@ -62,6 +62,12 @@ struct QueueFileInfo {
   int64_t matchTotal = 0;
   int lineRecordCount = 0;
   int fileNumber = 0;  // the results count when the file was taken
+  // The found file as it stood just before it was read: a later change (even one made
+  // while it was being read) then shows as a different size or time.
+  bool statted = false;
+  int64_t size = 0;
+  int64_t modifySec = 0;
+  int modifyNsec = 0;
 };
 
 class TQueueThread : public ThreadComponent {

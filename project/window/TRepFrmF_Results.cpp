@@ -198,7 +198,10 @@ void TRepFrmF::listPendingRows() {
     if (r.Removed) continue;
     const QString dir = recordDirectory(r);
     if (!lastGroup_ || dir != lastGroupDir_) {
-      lastGroup_ = new QTreeWidgetItem(tree, QStringList{dir});
+      // A "|" in a folder name would split the folder row into columns.
+      QString shown = dir;
+      shown.replace(FileListTree->Ftv->Seperator(), TTreeList::kSeperatorStandIn);
+      lastGroup_ = new QTreeWidgetItem(tree, QStringList{shown});
       lastGroup_->setIcon(0, images_->icon(folderImageIndex()));
       lastGroup_->setExpanded(true);
       lastGroupDir_ = dir;
@@ -281,10 +284,11 @@ void TRepFrmF::ViewDiff(int view) {
 
 void TRepFrmF::RemoveClick() {
   QTreeWidget* tree = FileListTree->Ftv;
-  QList<QTreeWidgetItem*> items = tree->selectedItems();
+  QList<QTreeWidgetItem*> items = FileListTree->Ftv->selectionOrder();
   if (items.isEmpty() && tree->currentItem()) items.append(tree->currentItem());
   QStringList names;
-  // From the last selected row to the first.
+  // From the last selected row to the first (the order the user picked them, not the
+  // rows' order).
   for (qsizetype k = items.size() - 1; k >= 0; --k) {
     QTreeWidgetItem* item = items[k];
     const int index = recordOf(item);
@@ -320,7 +324,7 @@ void TRepFrmF::ShowMatchesClick() {
                              doc_->windowNumber(), this);
     matches_->setAttribute(Qt::WA_DeleteOnClose);
   }
-  matches_->Repage();
+  matches_->RepageIfChanged();
   matches_->show();
   matches_->raise();
   matches_->startBuildTimer();

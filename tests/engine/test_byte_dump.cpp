@@ -1,6 +1,7 @@
 // The hexadecimal dump and the 80-column text of the result viewers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "engine/ByteDump.h"
@@ -57,6 +58,33 @@ TEST(ByteDump, LongOffsetsKeepTheCharactersApart) {
   const std::string last = dump.substr(dump.rfind(";"));
   EXPECT_EQ(last.substr(0, 10), ";100000  7");
   EXPECT_EQ(last.substr(kHexCharColumn, 16), std::string(16, 'y'));
+}
+
+// The viewer places its marks with the column functions: they must agree with the line
+// laid out, whatever the offset's width.
+TEST(ByteDump, ColumnsAgreeWithTheLineForEveryOffsetWidth) {
+  std::string bytes;
+  for (int i = 0; i < 16; ++i) bytes += static_cast<char>('a' + i);
+  for (size_t offset : {size_t(0x10), size_t(0x100000), size_t(0x1000000), size_t(0x10000000)}) {
+    std::string line;
+    appendHexDumpLine(line, offset, bytes);
+    const size_t chars = hexDumpCharColumn(offset);
+    EXPECT_EQ(line.substr(chars), bytes) << offset;
+    EXPECT_EQ(line[chars - 1], ' ') << offset;
+    for (size_t c = 0; c < 16; ++c) {
+      char digits[3];
+      std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned char>(bytes[c]));
+      EXPECT_EQ(line.substr(hexDumpDigitColumn(offset, c), 2), digits) << offset << " " << c;
+    }
+    // Up to seven digits (below 256 MiB) a full line keeps its 78 characters.
+    if (offset < 0x10000000) {
+      EXPECT_EQ(line.size(), kHexCharColumn + 16) << offset;
+    }
+  }
+  // A short line puts its characters in the same column as a full one.
+  std::string shortLine;
+  appendHexDumpLine(shortLine, 0x10000000, "xy");
+  EXPECT_EQ(shortLine.substr(hexDumpCharColumn(0x10000000)), "xy");
 }
 
 TEST(ByteDump, ColumnTextBreaksEveryEightyBytes) {

@@ -156,6 +156,10 @@ std::vector<ContentCase> contentCases() {
   regexSub.SubMatchText = T("red");
   TWordObj regexSubAcross = regex("a\\r\\nb", "X");
   regexSubAcross.SubMatchText = T("a");
+  // Found in another case: only the sub-match part of the text found changes.
+  TWordObj subAnyCase = plain("colour red", "blue");
+  subAnyCase.SubMatchText = T("red");
+  subAnyCase.CaseSens = false;
   TWordObj keepSub = with(regex("[a-z]+ red", "blue"), keep);
   keepSub.SubMatchText = T("red");
   return {
@@ -163,6 +167,8 @@ std::vector<ContentCase> contentCases() {
       {"LongerAndShorter", "aXb aXb", {plain("X", "xyz"), plain("b", "")}, "axyz axyz", 4},
       {"Regex", "id=12 id=345;", {regex("[0-9]+", "N")}, "id=N id=N;", 2},
       {"SubMatch", "a colour red here", {sub}, "a colour blue here", 1},
+      {"SubMatchAnyCase", "a Colour RED, a COLOUR red", {subAnyCase},
+       "a Colour blue, a COLOUR blue", 2},
       // A pattern's sub-match is replaced in the text found, not in the pattern.
       {"RegexSubMatch", "a color red, a colour red", {regexSub}, "a color blue, a colour blue", 2},
       {"RegexSubMatchKeepCase", "BIG RED, small red", {keepSub}, "BIG BLUE, small blue", 2},
@@ -480,6 +486,22 @@ TEST_F(Stage, InPlaceKeepsPermissionsAndLeavesNoTemporaryFile) {
   EXPECT_EQ(entries, 1);
 }
 
+TEST_F(Stage, InPlaceKeepsTheOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only a privileged user can give a file away";
+  words = {plain("foo", "bar")};
+  const std::string path = src + "a.txt";
+  writeBytes(path, "a foo b");
+  ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+  ASSERT_EQ(search(path), 1);
+  const ReplaceFileResult r = replace(path, src);
+  ASSERT_EQ(r.outcome, ReplaceOutcome::Replaced) << r.reason;
+  EXPECT_EQ(readBytes(path), "a bar b");
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 4322u);
+}
+
 TEST_F(Stage, MissingDestinationFoldersAreMade) {
   words = {plain("foo", "bar")};
   const std::string path = src + "deep/a.txt";
@@ -491,6 +513,72 @@ TEST_F(Stage, MissingDestinationFoldersAreMade) {
   EXPECT_EQ(readBytes(dest + "x/deep/a.txt"), "bar");
   EXPECT_EQ(fs::status(dest + "x/deep/a.txt").permissions() & fs::perms::all, fs::perms(0604));
 }
+
+TEST_F(Stage, LongFileNameIsReplaced) {
+  words = {plain("foo", "bar")};
+  const std::string path = src + std::string(250, 'n') + ".txt";  // near the longest name
+  writeBytes(path, "a foo");
+  ASSERT_EQ(search(path), 1);
+  ReplaceFileResult r = replace(path, dest);
+  ASSERT_EQ(r.outcome, ReplaceOutcome::Replaced) << r.reason;
+  EXPECT_EQ(readBytes(r.destPath), "a bar");
+  r = replace(path, src);
+  ASSERT_EQ(r.outcome, ReplaceOutcome::Replaced) << r.reason;
+  EXPECT_EQ(readBytes(path), "a bar");
+}
+
+// A name in the destination folder that leads to the source (a hard link, a symbolic
+// link) gets the changed copy in its own place; the source is written only when the
+// destination folder is the source's folder (here through a link to it).
+enum class DestLink { HardLink, SymbolicLink, FolderLinkToSource };
+
+class LinkedDestination : public Stage, public ::testing::WithParamInterface<DestLink> {};
+
+TEST_P(LinkedDestination, SourceIsWrittenOnlyInPlace) {
+  words = {plain("foo", "bar")};
+  const std::string path = src + "a.txt";
+  writeBytes(path, "a foo b");
+  ASSERT_EQ(search(path), 1);
+  std::string destDir = dest;
+  switch (GetParam()) {
+    case DestLink::HardLink:
+      fs::create_directories(dest);
+      fs::create_hard_link(path, dest + "a.txt");
+      break;
+    case DestLink::SymbolicLink:
+      fs::create_directories(dest);
+      fs::create_symlink(path, dest + "a.txt");
+      break;
+    case DestLink::FolderLinkToSource:
+      fs::create_directory_symlink(src, temp.path() + "/srclink");
+      destDir = temp.path() + "/srclink/";
+      break;
+  }
+  const ReplaceFileResult r = replace(path, destDir);
+  ASSERT_EQ(r.outcome, ReplaceOutcome::Replaced) << r.reason;
+  EXPECT_EQ(readBytes(destDir + "a.txt"), "a bar b");
+  if (GetParam() == DestLink::FolderLinkToSource) {
+    EXPECT_EQ(readBytes(path), "a bar b");
+  } else {
+    EXPECT_EQ(readBytes(path), "a foo b") << "the source was written through the link";
+    EXPECT_FALSE(fs::is_symlink(dest + "a.txt"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ReplaceStage, LinkedDestination,
+                         ::testing::Values(DestLink::HardLink, DestLink::SymbolicLink,
+                                           DestLink::FolderLinkToSource),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case DestLink::HardLink:
+                               return "HardLink";
+                             case DestLink::SymbolicLink:
+                               return "SymbolicLink";
+                             case DestLink::FolderLinkToSource:
+                               break;
+                           }
+                           return "FolderLinkToSource";
+                         });
 
 // Random texts with every kind of line break, multi-byte and undecodable bytes: the
 // changed file, loaded again, is the loaded text with the replacements made, so every

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -208,6 +209,60 @@ class ProjectWindowResultsTest : public QObject {
     QVERIFY(rowOf(*w, QStringLiteral("c.txt")));
   }
 
+  // The message lists the removed files from the last selected to the first, whatever
+  // order the rows have: here the lower row is picked first, then a range up from it.
+  void removeListsTheLastSelectedFirst() {
+    auto w = ranWindow();
+    QTreeWidget* tree = w->FileListTree->Ftv;
+    QTreeWidgetItem* group = rowOf(*w, QStringLiteral("a.txt"))->parent();
+    QCOMPARE(group->childCount(), 2);
+    QTreeWidgetItem* upper = group->child(0);
+    QTreeWidgetItem* lower = group->child(1);
+    const QString upperPath =
+        pathToQString(w->document().Results[size_t(upper->data(0, Qt::UserRole).toInt())].fullPath);
+    const QString lowerPath =
+        pathToQString(w->document().Results[size_t(lower->data(0, Qt::UserRole).toInt())].fullPath);
+    tree->clearSelection();
+    lower->setSelected(true);
+    const QModelIndex up = tree->indexFromItem(upper);
+    const QModelIndex down = tree->indexFromItem(lower);
+    tree->selectionModel()->select(QItemSelection(up, down), QItemSelectionModel::Select);
+    QCOMPARE(w->FileListTree->Ftv->selectionOrder(), (QList<QTreeWidgetItem*>{lower, upper}));
+    dialogs_ = ScriptedDialogs();
+    w->RemoveClick();
+    QCOMPARE(dialogs_.messages.size(), 1);
+    const QString& message = dialogs_.messages[0];
+    const qsizetype upperAt = message.indexOf(upperPath);
+    const qsizetype lowerAt = message.indexOf(lowerPath);
+    QVERIFY2(upperAt >= 0 && lowerAt >= 0, qPrintable(message));
+    QVERIFY2(upperAt < lowerAt, qPrintable(message));
+  }
+
+  // A "|" is legal in Linux names: the folder and file rows keep their columns.
+  void barInAFolderOrFileNameKeepsTheColumns() {
+    QTemporaryDir odd;
+    QVERIFY(QDir(odd.path()).mkpath(QStringLiteral("p|q")));
+    writeFile(odd.filePath(QStringLiteral("p|q/x|y.txt")), "needle\r\n");
+    auto w = std::make_unique<TRepFrmF>(kModeMultiSearch, settings_, dialogs_);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->document().Sources.push_back(dirSource(odd.path()));
+    w->document().AddWordRule(rule("needle"));
+    w->document().notifySourcesChanged();
+    run(*w);
+    TTreeList* tree = w->FileListTree->Ftv;
+    QCOMPARE(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* group = tree->topLevelItem(0);
+    const QChar standIn(0x00A6);
+    QCOMPARE(tree->columnTexts(group),
+             QStringList{odd.path() + QStringLiteral("/p") + standIn + QLatin1Char('q')});
+    QCOMPARE(group->childCount(), 1);
+    const QStringList cols = tree->columnTexts(group->child(0));
+    QCOMPARE(cols.value(0), QString(QLatin1Char('x') + QString(standIn) + QStringLiteral("y.txt")));
+    QCOMPARE(cols.value(1), QStringLiteral("1"));  // matches
+    QCOMPARE(pathToQString(w->document().Results.at(0).fullPath),
+             odd.filePath(QStringLiteral("p|q/x|y.txt")));
+  }
+
   void removedFilesBinRestores() {
     auto w = ranWindow();
     select(*w, {QStringLiteral("b.txt")});
@@ -296,6 +351,34 @@ class ProjectWindowResultsTest : public QObject {
     QCOMPARE(w->matchesWindow(), matches.data());  // one per window
     w.reset();
     QVERIFY(matches.isNull());  // it goes with its window
+  }
+
+  // Showing the matches window again keeps its page unless the results changed.
+  void matchesWindowKeepsItsPageUntilTheResultsChange() {
+    QTemporaryDir big;
+    QByteArray text;
+    for (int i = 0; i < 1100; ++i) text += "a needle\r\n";
+    writeFile(big.filePath(QStringLiteral("big.txt")), text);
+    writeFile(big.filePath(QStringLiteral("small.txt")), "needle\r\n");
+    auto w = std::make_unique<TRepFrmF>(kModeMultiSearch, settings_, dialogs_);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->document().Sources.push_back(dirSource(big.path()));
+    w->document().AddWordRule(rule("needle"));
+    w->document().notifySourcesChanged();
+    run(*w);
+    w->ShowMatchesClick();
+    TMatchesF* matches = w->matchesWindow();
+    QVERIFY(matches);
+    QCOMPARE(matches->MatchListPageE->count(), 2);
+    matches->MatchListPageE->setCurrentIndex(1);
+    w->ShowMatchesClick();
+    QCOMPARE(matches->MatchListPageE->currentIndex(), 1);
+
+    select(*w, {QStringLiteral("big.txt")});
+    w->RemoveClick();
+    w->ShowMatchesClick();
+    QCOMPARE(matches->MatchListPageE->count(), 1);
+    QCOMPARE(matches->MatchListPageE->currentIndex(), 0);
   }
 
   void listIsPrintedThroughThePreview() {

@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,19 @@ TEST_F(DetailInputsTest, PositionFilesGiveOneSortedListPerRule) {
   EXPECT_EQ(in->matchLists[1], (Matches{{5, 3}}));
   EXPECT_TRUE(in->matchNote.isEmpty());
   EXPECT_EQ(in->fileName, pathToQString(r.fullPath));
+}
+
+// The run's folders and files may carry a byte that is not UTF-8 in their names.
+TEST_F(DetailInputsTest, NamesThatAreNotUtf8AreRead) {
+  tempDir_ += "t\xE9mp/";
+  ASSERT_TRUE(std::filesystem::create_directory(tempDir_));
+  const TFoundFileRec r = fileRec("one two\r\n", "caf\xE9.txt");
+  writePositions(0, {{5, 3}});
+  for (int view : {int(kDetailNormal), int(kDetailHex)}) {
+    auto in = gather(r, view);
+    ASSERT_TRUE(in) << error_.toStdString();
+    EXPECT_EQ(in->matchLists[0], (Matches{{5, 3}})) << view;
+  }
 }
 
 TEST_F(DetailInputsTest, MissingFileOrEmptySearchTextGivesNoMatches) {

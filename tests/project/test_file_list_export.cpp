@@ -50,6 +50,18 @@ TEST(ResultsListText, FileRowJoinsTheColumnsEachFollowedByABar) {
             QStringLiteral("a.txt|3|") + fileSizeText(2048) + QStringLiteral("||Plain Text|"));
 }
 
+TEST(ResultsListText, BarInsideANameOrTypeDoesNotMoveTheColumns) {
+  TFoundFileRec r = rec("/data/a|b.txt", 2, 10, 0);
+  r.typeName = "odd|type";
+  const QString text = fileRowText(r);
+  const QStringList parts = text.split(QLatin1Char('|'));
+  ASSERT_EQ(parts.size(), 6) << text.toStdString();
+  EXPECT_EQ(parts[0], QString(QStringLiteral("a")) + QChar(0x00A6) + QStringLiteral("b.txt"));
+  EXPECT_EQ(parts[1], QStringLiteral("2"));
+  EXPECT_EQ(parts[4], QString(QStringLiteral("odd")) + QChar(0x00A6) + QStringLiteral("type"));
+  EXPECT_EQ(pathToQString(r.fullPath), QStringLiteral("/data/a|b.txt"));
+}
+
 TEST(ResultsListText, RowWithoutNameOrTypeTakesThemFromThePath) {
   TFoundFileRec r = rec("/data/b.txt");
   r.fileName.clear();

@@ -12,7 +12,9 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -427,17 +429,54 @@ class DetailViewerTest : public QObject {
       if (auto* p = qobject_cast<QProgressDialog*>(w)) QVERIFY(!p->isVisible());
   }
 
+  void cancelledProgressDiscardsTheBuild_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("cancel") << "cancel";
+    QTest::newRow("cancel button") << "button";
+    QTest::newRow("escape key") << "escape";
+  }
   void cancelledProgressDiscardsTheBuild() {
+    QFETCH(QString, how);
     const QByteArray bytes = counting(200000);
     Matches m;
     for (int off = 1; off < bytes.size(); off += 1000) m.push_back({off, 2});
-    QTimer::singleShot(0, [] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<QProgressDialog*>(w)) p->cancel();
+    QTimer::singleShot(0, [how] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* p = qobject_cast<QProgressDialog*>(w);
+        if (!p || !p->isVisible()) continue;
+        if (how == QLatin1String("cancel")) p->cancel();
+        if (how == QLatin1String("escape")) QTest::keyClick(p, Qt::Key_Escape);
+        if (how == QLatin1String("button"))
+          if (auto* b = p->findChild<QPushButton*>()) b->click();
+      }
     });
     TDetailF f;
     f.setInputs(byteInputs(kDetailHex, bytes, {m}));
     QVERIFY(!f.Build());
+  }
+
+  // A cancel that arrives while the bar takes its last step must not be lost when the bar
+  // reaches its end.
+  void cancelAtTheLastStepDiscardsTheBuild() {
+    const QByteArray bytes = counting(200000);
+    TDetailF f;
+    // One mark at the very end: the bar goes from 60 straight to 100.
+    f.setInputs(byteInputs(kDetailHex, bytes, {{{bytes.size(), 1}}}));
+    bool cancelled = false;
+    QTimer::singleShot(0, [&cancelled] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* p = qobject_cast<QProgressDialog*>(w);
+        auto* bar = p ? p->findChild<QProgressBar*>() : nullptr;
+        if (!bar) continue;
+        QObject::connect(bar, &QProgressBar::valueChanged, p, [p, &cancelled](int value) {
+          if (value != 100 || cancelled) return;
+          cancelled = true;
+          QTimer::singleShot(0, p, [p] { p->cancel(); });
+        });
+      }
+    });
+    QVERIFY(!f.Build());
+    QVERIFY(cancelled);
   }
 
   void smallContentShowsNoProgress() {
@@ -580,6 +619,21 @@ class DetailViewerTest : public QObject {
   void shellOpenReportsADesktopFailure() {
     viewServices().openUrl = [](const QUrl&) { return false; };
     QVERIFY(!shellOpenFile(nullptr, QStringLiteral("/data/a.txt"), QString()));
+  }
+
+  // A byte of a name that is not UTF-8 goes to the desktop as that byte.
+  void shellOpenOfANameThatIsNotUtf8() {
+    QList<QUrl> urls;
+    viewServices().openUrl = [&](const QUrl& u) {
+      urls << u;
+      return true;
+    };
+    const QString path = pathToQString("/data/d\xE9j\xE0/caf\xE9 #1.txt");
+    QVERIFY(shellOpenFile(nullptr, path, QString()));
+    QVERIFY(openFileDirectory(path));
+    QCOMPARE(urls.size(), 2);
+    QCOMPARE(urls[0].toEncoded(), QByteArray("file:///data/d%E9j%E0/caf%E9%20%231.txt"));
+    QCOMPARE(urls[1].toEncoded(), QByteArray("file:///data/d%E9j%E0"));
   }
 
   void openFileDirectoryOpensTheFolder() {

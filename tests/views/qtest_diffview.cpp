@@ -13,8 +13,11 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <memory>
 
+#include "engine/CodePage.h"
+#include "engine/FileIo.h"
 #include "engine/QText.h"
 #include "project/QtTextConvert.h"
 #include "views/DiffModel.h"
@@ -548,6 +551,55 @@ class DiffViewTest : public QObject {
     QVERIFY(columns);
     QCOMPARE(columns->model().lineText(DiffSide::Original, 0), QStringLiteral("head....tail.x.."));
     shoot(*columns, QStringLiteral("columns"));
+  }
+
+  // A text area starts a new paragraph at U+2029 and at its frame marks; shown as they
+  // are, they would give a pane more rows than the model and the columns would slip apart.
+  void separatorCharactersKeepTheRowsLevel_data() {
+    QTest::addColumn<QByteArray>("inside");
+    QTest::newRow("paragraph separator") << QByteArray("\xE2\x80\xA9");
+    QTest::newRow("line separator") << QByteArray("\xE2\x80\xA8");
+    QTest::newRow("frame marks") << QByteArray("\xEF\xB7\x90\xEF\xB7\x91");
+  }
+  void separatorCharactersKeepTheRowsLevel() {
+    QFETCH(QByteArray, inside);
+    setSystemCodePage("UTF-8");
+    const QByteArray mark("\xEF\xBB\xBF");
+    const QByteArray a = mark + "one" + inside + "two\nsame\nlast\n";
+    const QByteArray b = mark + "one" + inside + "two\nsame\nlast changed\n";
+    DiffWindow w = open(a, b, 0);
+    setSystemCodePage("");
+    QVERIFY(w);
+    QCOMPARE(kindsOf(w->model().rows(DiffSide::Original)), QStringLiteral("==~"));
+    for (DiffPane* pane : {w->originalPane(), w->changedPane()}) {
+      QCOMPARE(pane->document()->blockCount(), 3);
+      QCOMPARE(pane->document()->findBlockByNumber(0).layout()->lineCount(), 1);
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QCOMPARE(tintsOf(*w->changedPane(), DiffSide::Changed), QStringLiteral("==t"));
+    QCOMPARE(w->originalPane()->rowRect(2).top(), w->changedPane()->rowRect(2).top());
+  }
+
+  // A name that is not UTF-8 (a byte of an older code page) still names its file.
+  void fileNamesThatAreNotUtf8_data() {
+    QTest::addColumn<int>("view");
+    QTest::newRow("text") << 0;
+    QTest::newRow("hex") << 1;
+  }
+  void fileNamesThatAreNotUtf8() {
+    QFETCH(int, view);
+    const std::string base = qStringToPath(dir_.path());
+    const std::string a = base + "/caf\xE9.txt";
+    const std::string b = base + "/copy/caf\xE9.txt";
+    QVERIFY(fileio::writeWholeFile(a, "one\ntwo\n"));
+    QVERIFY(fileio::writeWholeFile(b, "one\nTWO\n"));
+    QString error;
+    DiffWindow w(TDiffF::openDiff(pathToQString(a), pathToQString(b), view, nullptr, &error));
+    QVERIFY2(w, qPrintable(error));
+    QCOMPARE(w->differenceCount(), 1);
+    // The same file under both names is no comparison.
+    QVERIFY(!TDiffF::openDiff(pathToQString(a), pathToQString(a), view, nullptr, &error));
+    QVERIFY(error.contains(QStringLiteral("changed in place")));
   }
 
   void veryLongLinesAreShownInPieces() {

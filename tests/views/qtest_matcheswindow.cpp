@@ -384,6 +384,29 @@ class MatchesWindowTest : public QObject {
     QCOMPARE(shown(w), (QStringList{"0:600:1-600", "2:10:1-10"}));
   }
 
+  void repageOnlyWhenTheResultsChanged() {
+    Fixture f;
+    f.add(600);
+    f.add(600);
+    f.add(10);
+    TMatchesF w(f.results, f.tempDir(), kWindow);
+    QCOMPARE(w.MatchListPageE->count(), 2);
+    w.MatchListPageE->setCurrentIndex(1);
+    w.RepageIfChanged();  // shown again, nothing changed: the user's page stays
+    QCOMPARE(w.MatchListPageE->currentIndex(), 1);
+    QCOMPARE(shown(w), (QStringList{"1:200:401-600", "2:10:1-10"}));
+
+    f.results[0].Removed = true;
+    w.RepageIfChanged();
+    QCOMPARE(pageItems(w.MatchListPageE), QStringList{"1"});
+    QCOMPARE(w.MatchListPageE->currentIndex(), 0);
+
+    f.results.push_back(f.results[2]);  // a further result
+    w.RepageIfChanged();
+    QCOMPARE(pageItems(w.MatchListPageE), QStringList{"1"});
+    QCOMPARE(w.pages().back().lastResult, 3);
+  }
+
   void printPageCount_data() {
     QTest::addColumn<QList<int>>("lines");
     QTest::addColumn<bool>("afterHeader");  // lines counted from the rows that fit under a header

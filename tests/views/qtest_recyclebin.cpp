@@ -188,6 +188,15 @@ class RecycleBinTest : public QObject {
     QCOMPARE(cols[1], fileSizeText(10));
   }
 
+  void separatorInAFolderKeepsItsRowWhole() {
+    TFoundFileList results{record("/x/a|b/f.txt", true)};
+    TRecycleBinF bin(results, nullptr, 0);
+    bin.Build();
+    QTreeWidgetItem* dir = bin.List->Ftv->topLevelItem(0);
+    QCOMPARE(bin.List->Ftv->columnTexts(dir), QStringList{QStringLiteral("/x/a\u00A6b/")});
+    QCOMPARE(results[0].fullPath, std::string("/x/a|b/f.txt"));  // the record keeps the name
+  }
+
   void imagesFromTheOwner() {
     QTemporaryDir tmp;
     TSysImageList images;

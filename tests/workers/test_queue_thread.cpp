@@ -181,6 +181,30 @@ TEST_F(QueueTest, FilesWithAndWithoutMatches) {
   EXPECT_TRUE(q.Idle.load());
 }
 
+// The result carries the file's size from before it was read: a change made while it is
+// being read must not look like the state the matches were found in. Only the 8-bit
+// loader reads in blocks and reports each one, which gives the test its moment.
+TEST_F(QueueTest, SizeIsTakenBeforeTheFileIsRead) {
+  if constexpr (kWideBuild) GTEST_SKIP() << "the wide loader reads the file in one piece";
+  const std::string content = "hello\r\n" + std::string(3 * kReadBlockSize, 'x');
+  const std::string path = tree.file("growing.txt", content);
+  std::atomic<bool> appended{false};
+  sink.setHandler([&](const std::string& t) {
+    if (t == queueCodeText(kQBlockRead) && !appended.exchange(true)) {
+      std::ofstream(path, std::ios::app) << std::string(1000, 'y');
+    }
+    onText(t);
+  });
+  q.appendEntry(entryFor(path));
+  drain();
+  ASSERT_TRUE(appended.load());
+  const auto r = resultsCopy();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_TRUE(r[0].statted);
+  EXPECT_EQ(r[0].size, int64_t(content.size()));
+  EXPECT_EQ(std::filesystem::file_size(path), content.size() + 1000);
+}
+
 TEST_F(QueueTest, FileWithoutMatchSendsOnlyCodeZero) {
   add("b.txt", "nothing\r\n");
   drain();

@@ -17,6 +17,7 @@
 #include "engine/CodePage.h"
 #include "engine/FileIo.h"
 #include "engine/Formats.h"
+#include "engine/TextUtil.h"
 
 namespace quillon {
 namespace {
@@ -229,9 +230,7 @@ DocumentKind documentKind(const std::string& path, bool usePdfFiles, bool useOle
 
 std::string documentCopyName(const std::string& tempDir, int windowNumber, int resultsCount) {
   const std::string digits = lastDigits(resultsCount < 0 ? 0 : resultsCount, kCopyNumberDigits);
-  std::string dir = tempDir;
-  if (!dir.empty() && dir.back() != '/') dir.push_back('/');
-  return dir + "prcs" + std::to_string(windowNumber) + "_" + digits + ".txt";
+  return withTrailingSlash(tempDir) + "prcs" + std::to_string(windowNumber) + "_" + digits + ".txt";
 }
 
 bool convertDocument(DocumentKind kind, const std::string& source, const std::string& dest,

@@ -16,6 +16,7 @@
 #include "engine/RegexObj.h"
 #include "engine/Scopes.h"
 #include "engine/SysVars.h"
+#include "engine/TextUtil.h"
 
 namespace quillon {
 
@@ -366,10 +367,8 @@ TWordObj expandRuleForFile(const TWordObj& original, const std::string& filePath
 
 std::string rulePositionFileName(const std::string& tempDir, int windowNumber, int fileNumber,
                                  int ruleIndex) {
-  std::string dir = tempDir;
-  if (!dir.empty() && dir.back() != '/') dir.push_back('/');
-  return dir + "sf" + std::to_string(windowNumber) + "_" + lastDigits(fileNumber, 6) +
-         lastDigits(int64_t(ruleIndex) + 1, 5) + ".tmp";
+  return withTrailingSlash(tempDir) + "sf" + std::to_string(windowNumber) + "_" +
+         lastDigits(fileNumber, 6) + lastDigits(int64_t(ruleIndex) + 1, 5) + ".tmp";
 }
 
 }  // namespace quillon

@@ -4,6 +4,8 @@
 #include <numeric>
 #include <utility>
 
+#include "engine/TextUtil.h"
+
 namespace quillon {
 
 namespace {
@@ -20,20 +22,6 @@ constexpr EscapePair kEscapes[] = {
     {"#", "$+35"}, {".", "#46"},  {",", "#44"}, {"\r", "#13"}, {"\n", "#10"},
     {";", "#59"},  {"\"", "#34"}, {"'", "#39"}, {"=", "#61"},
 };
-
-// Leftmost, non-overlapping replacement of every occurrence.
-void replaceAll(TString& s, const TString& from, const TString& to) {
-  if (s.find(from) == TString::npos) return;
-  TString out;
-  out.reserve(s.size());
-  size_t pos = 0;
-  for (size_t hit; (hit = s.find(from, pos)) != TString::npos; pos = hit + from.size()) {
-    out.append(s, pos, hit - pos);
-    out += to;
-  }
-  out.append(s, pos, TString::npos);
-  s = std::move(out);
-}
 
 int colourOfMark(int mark) { return mark == 0 ? 0 : kMarkColours[(mark - 1) % 8]; }
 

@@ -19,6 +19,7 @@
 #include "engine/MatchEngine.h"
 #include "engine/RegexObj.h"
 #include "engine/SysVars.h"
+#include "engine/TextUtil.h"
 
 namespace quillon {
 namespace {
@@ -242,8 +243,7 @@ ReplaceFileResult replaceChecked(const ReplaceContext& ctx, const ReplaceFileInp
   } else if (!makeFolders(dirName(target), reason)) {
     return fail(result, reason);
   }
-  if (!writeAtomically(target, applied.bytes, src.st_mode & 0777, inPlace ? &src : nullptr,
-                       reason))
+  if (!writeAtomically(target, applied.bytes, src.st_mode & 0777, inPlace ? &src : nullptr, reason))
     return fail(result, reason);
   result.outcome = ReplaceOutcome::Replaced;
   result.replacements = applied.applied;
@@ -255,9 +255,7 @@ ReplaceFileResult replaceChecked(const ReplaceContext& ctx, const ReplaceFileInp
 
 std::string changedCopyPath(const std::string& destDir, const std::string& fullPath) {
   if (destDir.empty()) return {};
-  std::string path = destDir;
-  if (path.back() != '/') path += '/';
-  return path + baseName(fullPath);
+  return withTrailingSlash(destDir) + baseName(fullPath);
 }
 
 ReplaceFileResult replaceInFile(const ReplaceContext& ctx, const ReplaceFileInput& file) {

@@ -11,27 +11,13 @@
 #include "engine/CodePage.h"
 #include "engine/Formats.h"
 #include "engine/RegexObj.h"
+#include "engine/TextUtil.h"
 
 namespace quillon {
 
 namespace {
 
 const TString kMarker = T("@sv");
-
-void replaceAll(TString& s, TStringView from, TStringView to) {
-  size_t hit = s.find(from);
-  if (hit == TString::npos) return;
-  TString out;
-  out.reserve(s.size());
-  size_t pos = 0;
-  for (; hit != TString::npos; hit = s.find(from, pos)) {
-    out.append(s, pos, hit - pos);
-    out += to;
-    pos = hit + from.size();
-  }
-  out.append(s, pos, TString::npos);
-  s = std::move(out);
-}
 
 struct FileFacts {
   TString fullName, nameWithExt, dir, nameNoExt, ext;

@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/TextUtil.h"
+
 namespace quillon {
 
 namespace {
@@ -25,9 +27,7 @@ constexpr int kSweepMinAgeSeconds = 60;
 
 std::string tempBase() {
   const char* base = std::getenv("TMPDIR");
-  std::string dir = (base && *base) ? base : "/tmp";
-  if (dir.back() != '/') dir += '/';
-  return dir;
+  return withTrailingSlash((base && *base) ? base : "/tmp");
 }
 
 struct TempFolder {
@@ -61,9 +61,8 @@ struct TempFolder {
 }  // namespace
 
 int sweepStaleTempFolders(const std::string& baseDir, int minAgeSeconds) {
-  std::string base = baseDir;
-  if (base.empty()) return 0;
-  if (base.back() != '/') base += '/';
+  if (baseDir.empty()) return 0;
+  const std::string base = withTrailingSlash(baseDir);
   DIR* dir = opendir(base.c_str());
   if (!dir) return 0;
   const uid_t me = getuid();

@@ -13,16 +13,12 @@
 
 #include "engine/CodePage.h"
 #include "engine/Formats.h"
+#include "engine/TextUtil.h"
 #include "workers/MaskMatcher.h"
 
 namespace quillon {
 
 namespace {
-
-std::string withSlash(std::string s) {
-  if (!s.empty() && s.back() != '/') s += '/';
-  return s;
-}
 
 std::string dirOf(const std::string& path) {
   size_t p = path.rfind('/');
@@ -174,7 +170,7 @@ void TFileSearchThread::walkSource(const TSrcFileSelRec& src, Walk& walk) {
           continue;  // reached again through a link
         }
         const std::string dir = path == "/" ? path : path + "/";
-        const std::string destDir = dest.empty() ? dest : withSlash(dest);
+        const std::string destDir = withTrailingSlash(dest);
         DIR* d = ::opendir(dir.c_str());
         if (!d) {
           if (errno != ENOENT && errno != ENOTDIR) ++unreadableDirs_;
@@ -308,9 +304,7 @@ std::string TMainFileSearch::CurrentDir() const {
 
 bool TMainFileSearch::Running() const { return thread_ && thread_->running(); }
 
-bool TMainFileSearch::Held() const {
-  return !thread_ || !thread_->running() || thread_->parked();
-}
+bool TMainFileSearch::Held() const { return !thread_ || !thread_->running() || thread_->parked(); }
 
 int64_t TMainFileSearch::ScannedCount() const { return thread_ ? thread_->ScannedCount() : 0; }
 

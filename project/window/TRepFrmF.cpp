@@ -47,8 +47,6 @@ constexpr int kSingleTextHeightReplace = 281;
 constexpr int kStatusPanelCount = 4;
 constexpr int kMarqueeWidth = 160;
 
-QString L(const char* text) { return QString::fromLatin1(text); }
-
 QPushButton* linkButton(const QString& text, QWidget* parent) {
   auto* b = new QPushButton(text, parent);
   b->setFlat(true);
@@ -338,16 +336,16 @@ void TRepFrmF::createActions() {
       DeleteWordClick();
   });
   add(edit, "NextA", "Next", QKeySequence(Qt::Key_F8), [this] { NextBtnClick(); });
-  ViewDetailA = add(results, "ViewDetailA", "View Detail", QKeySequence(Qt::Key_F11),
-                    [this] { ViewDetail(kViewNormal); });
+  add(results, "ViewDetailA", "View Detail", QKeySequence(Qt::Key_F11),
+      [this] { ViewDetail(kViewNormal); });
   ViewDiffA = add(results, "ViewDiffA", "View Diff", QKeySequence(Qt::Key_F12),
                   [this] { ViewDiff(kViewNormal); });
   add(report, "SaveReportA", "Save report", QKeySequence(Qt::CTRL | Qt::Key_S),
       [this] { SaveReportClick(); });
   add(report, "PrintReportA", "Print report", QKeySequence(Qt::CTRL | Qt::Key_P),
       [this] { PrintReportClick(); });
-  RemoveA = add(results, "RemoveA", "Remove", QKeySequence(Qt::CTRL | Qt::Key_Delete),
-                [this] { RemoveClick(); });
+  add(results, "RemoveA", "Remove", QKeySequence(Qt::CTRL | Qt::Key_Delete),
+      [this] { RemoveClick(); });
   add(results, "ShowMatchesA", "Show Matches Form", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_M),
       [this] { ShowMatchesClick(); });
   add(results, "ShellOpenA", "Shell Open", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_E),

@@ -206,9 +206,7 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   QPushButton* SearchBtn = nullptr;
   std::array<QLabel*, 4> StatusPanels{};
   TMarqueeProgressBar* Marquee = nullptr;
-  QAction* ViewDetailA = nullptr;
   QAction* ViewDiffA = nullptr;
-  QAction* RemoveA = nullptr;
   QAction* StartReplaceA = nullptr;
 
   // Status bar panel 0.

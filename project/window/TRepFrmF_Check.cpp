@@ -21,8 +21,6 @@ namespace quillon {
 namespace {
 constexpr int kWrongRowsWidths[4] = {65, 231, 68, 230};
 
-QString L(const char* text) { return QString::fromLatin1(text); }
-
 bool isDelimiter(TChar c) {
   static const TString delims = defaultWordDelimiters();
   return delims.find(c) != TString::npos;

@@ -42,7 +42,6 @@ constexpr int kSourceEditColumn = 1;
 constexpr int kSourceDeleteColumn = 2;
 constexpr int kWordNumberWidth = 35;
 
-QString L(const char* text) { return QString::fromLatin1(text); }
 QString yn(bool on) { return on ? QStringLiteral("Y") : QStringLiteral("N"); }
 
 QTableWidget* makeGrid(QWidget* parent) {

@@ -25,6 +25,7 @@
 #include "project/settings/AppSettings.h"
 #include "project/window/MainWindowServices.h"
 #include "project/window/TRepFrmF.h"
+#include "project/window/WindowTexts.h"
 #include "views/FileListPrint.h"
 #include "views/RichTextSave.h"
 #include "views/ShellOpen.h"
@@ -39,7 +40,11 @@ namespace quillon {
 
 namespace {
 
-QString L(const char* text) { return QString::fromLatin1(text); }
+// The variants of View Details and View Diff, with their view codes.
+constexpr std::pair<const char*, int> kViewVariants[] = {
+    {"View Normal", TRepFrmF::kViewNormal},
+    {"View 80 Column Text", TRepFrmF::kView80Columns},
+    {"View Hex", TRepFrmF::kViewHex}};
 
 // Any plain folder gives the folder icon; the root is never one of the special folders.
 constexpr char kPlainFolder[] = "/";
@@ -85,10 +90,7 @@ QWidget* TRepFrmF::createFileListPage() {
   };
   auto* detailMenu = new QMenu(page);
   auto* diffMenu = new QMenu(page);
-  const std::pair<const char*, int> variants[] = {{"View Normal", kViewNormal},
-                                                  {"View 80 Column Text", kView80Columns},
-                                                  {"View Hex", kViewHex}};
-  for (const auto& [text, code] : variants) {
+  for (const auto& [text, code] : kViewVariants) {
     connect(detailMenu->addAction(L(text)), &QAction::triggered, this,
             [this, code = code] { ViewDetail(code); });
     connect(diffMenu->addAction(L(text)), &QAction::triggered, this,
@@ -119,10 +121,7 @@ void TRepFrmF::createResultsMenu() {
   ResultsPUP = new QMenu(this);
   ResultsPUP->setObjectName(QStringLiteral("ResultsPUP"));
   QMenu* details = ResultsPUP->addMenu(QStringLiteral("View Details"));
-  const std::pair<const char*, int> variants[] = {{"View Normal", kViewNormal},
-                                                  {"View 80 Column Text", kView80Columns},
-                                                  {"View Hex", kViewHex}};
-  for (const auto& [text, code] : variants)
+  for (const auto& [text, code] : kViewVariants)
     connect(details->addAction(L(text)), &QAction::triggered, this,
             [this, code = code] { ViewDetail(code); });
   auto add = [this](QMenu* menu, const char* name, const char* text, auto slot) {

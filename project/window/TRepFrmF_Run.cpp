@@ -44,7 +44,6 @@ void TRepFrmF::createRun() {
     const int waiting = int(doc_->Results.size()) - listedRows_;
     if (waiting >= 2 && lastListRefresh_.elapsed() >= listRefreshMs_) listPendingRows();
   });
-
 }
 
 void TRepFrmF::pressSearch() { SearchBtnClick(); }

@@ -1,6 +1,15 @@
 #pragma once
 // The captions and messages of the project window.
 
+#include <QString>
+
+namespace quillon {
+
+// The window's texts are plain ASCII.
+inline QString L(const char* text) { return QString::fromLatin1(text); }
+
+}  // namespace quillon
+
 namespace quillon::wintext {
 
 inline constexpr char kPageSingleSearch[] = "Single Search";

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, configures and builds Quillon into build/ (or $QUILLON_BUILD_DIR).
+# QUILLON_JOBS caps the parallel compile jobs (default: all cores); a ccache on PATH is used.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUILLON_BUILD_DIR:-$root/build}"
+jobs="${QUILLON_JOBS:-$(nproc)}"
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+launcher=()
+if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
+cmake --build "$build" --parallel "$jobs"

@@ -6,13 +6,14 @@
 
 #include <cerrno>
 
+#include "engine/LongPath.h"
 #include "engine/TextCodec.h"
 
 namespace quillon::fileio {
 
 InputFile::InputFile(const std::string& path) {
   // O_NONBLOCK so that opening a FIFO does not wait for a writer; it is refused below.
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  fd_ = openAnyLength(path, O_RDONLY | O_NONBLOCK);
   if (fd_ < 0) return;
   struct stat st {};
   if (::fstat(fd_, &st) != 0) return;

@@ -127,6 +127,8 @@ struct TSrcFileSelRec {
   double ModifiedFrom = 0;  // days since 1899-12-30, 0 = no bound
   double ModifiedTo = 0;
   bool ByFileName = false;
+  // How the walk treats what it meets; all off keeps a source's results as they were.
+  bool FollowLinks = false;  // enter links to folders (a folder reached twice is skipped)
 
   bool operator==(const TSrcFileSelRec&) const = default;
 };

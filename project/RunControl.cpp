@@ -126,6 +126,9 @@ bool RunControl::checkStart() {
     emit errorMessage(QString::fromLatin1(kEmptyWordListError));
     return false;
   }
+  // A source that is not there would quietly give no files; say so, and search the rest.
+  for (const std::string& path : missingSources(job_.sources, job_.mode))
+    emit errorMessage(missingSourceMessage(path));
   return true;
 }
 
@@ -440,6 +443,7 @@ void RunControl::finishRun() {
   lines_.addText(l);
   if (!queue_->errors().empty()) onReadError();
 
+  counters_.unreadableFolders = fileSearch_->UnreadableDirs();
   report_.append(totalsLines(counters_, startTime_, nowDateTime()));
   emit statusMessage(QStringLiteral("Preparing the list of founded files"));
   QSet<QString> removed;

@@ -134,12 +134,20 @@ QStringList totalsLines(const RunCounters& c, double startTime, double endTime) 
   if (c.filesUnreadable > 0) {
     out.append(QStringLiteral("%1 files could not read.").arg(c.filesUnreadable));
   }
+  if (!c.unreadableFolders.empty()) {
+    out.append(QStringLiteral("%1 folders could not be read.").arg(c.unreadableFolders.size()));
+    for (const std::string& f : c.unreadableFolders) out.append(QString::fromStdString(f));
+  }
   out.append(QStringLiteral("Search operation is Completed at %1.").arg(dateTimeText(endTime)));
   double elapsed = endTime - startTime;
   if (elapsed < 0) elapsed = 0;
   out.append(QStringLiteral("Search time is %1 totaly.")
                  .arg(QString::fromStdString(longTimeText(elapsed))));
   return out;
+}
+
+QString missingSourceMessage(const std::string& utf8Path) {
+  return QStringLiteral("The source \"%1\" does not exist.").arg(QString::fromStdString(utf8Path));
 }
 
 }  // namespace quillon

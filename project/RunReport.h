@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/JobModel.h"
@@ -17,6 +18,7 @@ struct RunCounters {
   int64_t filesWithMatches = 0;  // result rows
   int64_t totalMatches = 0;
   int64_t filesUnreadable = 0;
+  std::vector<std::string> unreadableFolders;  // folders the walk could not list, UTF-8
 };
 
 // The system's default date-time form: short date, a blank, long time.
@@ -38,6 +40,9 @@ inline const char* const kCancelledLine = "Operation cancelled by the user.";
 inline const char* const kEmptySearchTextError =
     " this operation Can not start. Because \"Search Text\" is empty.";
 inline const char* const kNoTempFolderError = "Can not create the temporary folder.";
+// Said before a run for each source whose file or folder does not exist; the run goes on.
+QString missingSourceMessage(const std::string& utf8Path);
+
 inline const char* const kEmptyWordListError =
     "This operation Can not start. Because word list is empty.";
 

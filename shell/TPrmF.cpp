@@ -295,9 +295,15 @@ void TPrmF::loadFromRecord(const TAppDefRec& r) {
   for (QWidget* w : {static_cast<QWidget*>(BeforeDateE), static_cast<QWidget*>(BeforeTimeE)})
     w->setEnabled(BeforeDateChk->isChecked());
 
-  const int sizeChoice = r.FileSizeOption >= 0 && r.FileSizeOption <= kCustomChoice
-                             ? static_cast<int>(r.FileSizeOption)
-                             : 0;
+  int sizeChoice = r.FileSizeOption >= 0 && r.FileSizeOption <= kCustomChoice
+                       ? static_cast<int>(r.FileSizeOption)
+                       : 0;
+  // Stored bounds keep their meaning: a preset whose bounds they are not opens as
+  // "Custom" (settings saved when the presets set the opposite bound).
+  if (sizeChoice > 0 && sizeChoice < kCustomChoice) {
+    const SizeBounds preset = sizeChoiceBounds(sizeChoice);
+    if (preset.lower != r.MinFileSize || preset.upper != r.MaxFileSize) sizeChoice = kCustomChoice;
+  }
   FileSizeGroup->button(sizeChoice)->setChecked(true);
   MinSizeE->setText(r.MinFileSize > 0 ? QString::number(r.MinFileSize) : QStringLiteral("0"));
   MinSizeChk->setChecked(r.MinFileSize > 0);

@@ -34,11 +34,11 @@ struct SizePreset {
   int64_t minSize;
   int64_t maxSize;
 };
-// Each "Up To" choice sets the lower bound and each "Over" choice the upper bound.
+// As their captions say: "Up To" is an upper bound, "Over" a lower one.
 inline constexpr SizePreset kSizePresets[] = {
-    {"Any Size", 0, 0},         {"Up To 1 KB", 1024, 0},  {"Up To 100 KB", 102400, 0},
-    {"Up To 1 MB", 1048576, 0}, {"Over 25 KB", 0, 25600}, {"Over 100 KB", 0, 102400},
-    {"Over 1 MB", 0, 1048576},  {"Custom", 0, 0},
+    {"Any Size", 0, 0},         {"Up To 1 KB", 0, 1024},  {"Up To 100 KB", 0, 102400},
+    {"Up To 1 MB", 0, 1048576}, {"Over 25 KB", 25600, 0}, {"Over 100 KB", 102400, 0},
+    {"Over 1 MB", 1048576, 0},  {"Custom", 0, 0},
 };
 // An upper bound from here on counts as no bound when the dialog opens.
 inline constexpr int64_t kNoUpperBoundFrom = 34000001;

@@ -13,6 +13,7 @@
 
 #include "engine/CodePage.h"
 #include "engine/Formats.h"
+#include "engine/LongPath.h"
 #include "engine/TextUtil.h"
 #include "workers/MaskMatcher.h"
 
@@ -43,6 +44,7 @@ struct TFileSearchThread::Walk {
   bool hasExclude = false;
   bool subDirs = true;
   bool byFileName = false;
+  bool followLinks = false;
   int64_t minSize = 0, maxSize = 0;
   double from = 0, to = 0;
   std::set<std::pair<dev_t, ino_t>> visited;  // folders already listed in this walk
@@ -51,6 +53,10 @@ struct TFileSearchThread::Walk {
   bool passes(const std::string& name, const struct stat* st) const {
     if (!include.matches(name)) return false;
     if (hasExclude && exclude.matches(name)) return false;
+    return passesFilters(st);
+  }
+  // The size and date tests.
+  bool passesFilters(const struct stat* st) const {
     const int64_t size = st ? static_cast<int64_t>(st->st_size) : 0;
     if (minSize != 0 || maxSize != 0) {
       if (minSize != 0 && size < minSize) return false;
@@ -114,6 +120,10 @@ void TFileSearchThread::countEntry() {
 void TFileSearchThread::execute() {
   scannedCount_ = 0;
   unreadableDirs_ = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    unreadableNames_.clear();
+  }
   while (!terminated()) {
     if (!checkSuspended()) break;
     if (StopRequested.load()) {
@@ -132,6 +142,7 @@ void TFileSearchThread::execute() {
       walk.hasExclude = !src.ExcludeMasks.empty();
       walk.subDirs = src.SubDirs == 'Y';
       walk.byFileName = src.ByFileName;
+      walk.followLinks = src.FollowLinks;
       walk.minSize = src.MinSize;
       walk.maxSize = src.MaxSize;
       walk.from = src.ModifiedFrom;
@@ -146,11 +157,45 @@ void TFileSearchThread::execute() {
   }
 }
 
+void TFileSearchThread::noteUnreadable(const std::string& dir) {
+  ++unreadableDirs_;
+  std::lock_guard<std::mutex> lock(mutex_);
+  unreadableNames_.push_back(dir);
+}
+
+void TFileSearchThread::reportFound(std::string entry) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lastFound_ = entry;
+  }
+  notifyAhead(fileFoundText(entry));
+}
+
+// A file source means exactly that file: its name is no pattern, whatever it holds.
+void TFileSearchThread::walkSingleFile(const std::string& path, const std::string& dest,
+                                       Walk& walk) {
+  struct stat st {};
+  if (!statAnyLength(path, st)) return;  // missing: the start check has said so
+  if (S_ISDIR(st.st_mode)) return;
+  countEntry();
+  if (terminated()) return;
+  notifyAhead(std::string(kFileScannedText));
+  setCurrentDir(dirOf(path));
+  if (S_ISREG(st.st_mode) && walk.passesFilters(&st) && keepGoing()) {
+    const char flag = walk.byFileName ? 'Y' : 'N';
+    reportFound(path + ";" + withTrailingSlash(dest) + ";" + flag + ";");
+  }
+}
+
 void TFileSearchThread::walkSource(const TSrcFileSelRec& src, Walk& walk) {
   std::string root = toUtf8(src.SourcePath);
   while (root.size() > 1 && root.back() == '/') root.pop_back();
   if (root.empty()) return;
   const std::string destRoot = toUtf8(src.DestDir);
+  if (src.SourceKind == 'F') {
+    walkSingleFile(singleFileSourcePath(src), destRoot, walk);
+    return;
+  }
   const char flag = walk.byFileName ? 'Y' : 'N';
 
   std::deque<std::pair<std::string, std::string>> queue;
@@ -160,77 +205,112 @@ void TFileSearchThread::walkSource(const TSrcFileSelRec& src, Walk& walk) {
     if (!checkSuspended()) break;
     auto [path, dest] = std::move(queue.front());
     queue.pop_front();
-    struct stat st {};
-    const bool statOk = ::stat(path.c_str(), &st) == 0;
-    // An unreadable attribute counts as a folder: listing it then finds nothing.
-    if (!statOk || S_ISDIR(st.st_mode)) {
-      if (first || walk.subDirs) {
-        if (statOk && !walk.visited.insert({st.st_dev, st.st_ino}).second) {
-          first = false;
-          continue;  // reached again through a link
-        }
-        const std::string dir = path == "/" ? path : path + "/";
-        const std::string destDir = withTrailingSlash(dest);
-        DIR* d = ::opendir(dir.c_str());
-        if (!d) {
-          if (errno != ENOENT && errno != ENOTDIR) ++unreadableDirs_;
-          first = false;
-          continue;
-        }
-        std::vector<std::pair<std::string, std::string>> subDirs;
-        const int dfd = ::dirfd(d);
-        while (keepGoing()) {
-          if (!checkSuspended()) break;
-          errno = 0;
-          struct dirent* e = ::readdir(d);
-          if (!e) break;
-          const std::string name = e->d_name;
-          if (name == "." || name == "..") continue;
-          struct stat est {};
-          // Follow links; a link that leads nowhere is a file whose attributes
-          // cannot be read.
-          const bool estOk = ::fstatat(dfd, name.c_str(), &est, 0) == 0;
-          if (estOk && S_ISDIR(est.st_mode)) {
-            if (walk.subDirs)
-              subDirs.emplace_back(dir + name, destDir.empty() ? destDir : destDir + name);
-            continue;
-          }
-          setCurrentDir(dir);
-          countEntry();
-          notifyAhead(std::string(kFileScannedText));
-          // Only regular files go to the queue: reading a pipe or a device would
-          // block or never end.
-          const bool regular = estOk && S_ISREG(est.st_mode);
-          if (regular && walk.passes(name, &est) && keepGoing()) {
-            std::string entry = dir + name + ";" + destDir + ";" + flag + ";";
-            {
-              std::lock_guard<std::mutex> lock(mutex_);
-              lastFound_ = entry;
-            }
-            notifyAhead(fileFoundText(entry));
-          }
-        }
-        ::closedir(d);
-        for (auto& p : subDirs) queue.push_back(std::move(p));
+    const bool isRoot = first;
+    first = false;
+    if (!isRoot && !walk.subDirs) continue;
+    // The source path itself is followed when it is a link; links met inside the tree
+    // only when the source asks for it. Folders are opened by descriptor, so a path
+    // longer than the system's limit is still walked.
+    const int openFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK |
+                          (isRoot || walk.followLinks ? 0 : O_NOFOLLOW);
+    const int fd = openAnyLength(path, openFlags);
+    if (fd < 0) {
+      const int err = errno;
+      if (isRoot && err == ENOTDIR) {
+        walkRootFile(path, dest, walk);
+        continue;
       }
-      first = false;
+      // Gone since it was listed, or swapped for a link: nothing to say.
+      if (err != ENOENT && err != ENOTDIR && err != ELOOP) noteUnreadable(path);
       continue;
     }
-    first = false;
-    // The source path is a file itself.
-    countEntry();
-    if (terminated()) break;
-    notifyAhead(std::string(kFileScannedText));
-    setCurrentDir(dirOf(path));
-    if (S_ISREG(st.st_mode) && walk.passes(nameOf(path), &st) && keepGoing()) {
-      std::string entry = path + ";" + dest + ";" + flag + ";" + flag + ";";
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        lastFound_ = entry;
-      }
-      notifyAhead(fileFoundText(entry));
+    struct stat dst {};
+    if (::fstat(fd, &dst) == 0 && !walk.visited.insert({dst.st_dev, dst.st_ino}).second) {
+      ::close(fd);
+      continue;  // reached again through a link
     }
+    DIR* d = ::fdopendir(fd);
+    if (!d) {
+      ::close(fd);
+      noteUnreadable(path);
+      continue;
+    }
+    const std::string dir = path == "/" ? path : path + "/";
+    const std::string destDir = withTrailingSlash(dest);
+    std::vector<std::pair<std::string, std::string>> subDirs;
+    const int dfd = ::dirfd(d);
+    while (keepGoing()) {
+      if (!checkSuspended()) break;
+      errno = 0;
+      struct dirent* e = ::readdir(d);
+      if (!e) {
+        if (errno != 0) noteUnreadable(path);
+        break;
+      }
+      const std::string name = e->d_name;
+      if (name == "." || name == "..") continue;
+      struct stat est {};
+      bool estOk = ::fstatat(dfd, name.c_str(), &est, AT_SYMLINK_NOFOLLOW) == 0;
+      const bool isLink = estOk && S_ISLNK(est.st_mode);
+      // A link that leads nowhere is a file whose attributes cannot be read.
+      if (isLink) estOk = ::fstatat(dfd, name.c_str(), &est, 0) == 0;
+      if (estOk && S_ISDIR(est.st_mode)) {
+        // A link to a folder is left alone unless the source follows links: it may lead
+        // out of the tree (to "/" or "/proc") or into a loop.
+        if (walk.subDirs && (!isLink || walk.followLinks))
+          subDirs.emplace_back(dir + name, destDir.empty() ? destDir : destDir + name);
+        continue;
+      }
+      setCurrentDir(dir);
+      countEntry();
+      notifyAhead(std::string(kFileScannedText));
+      // Only regular files go to the queue: reading a pipe or a device would block or
+      // never end.
+      const bool regular = estOk && S_ISREG(est.st_mode);
+      if (regular && walk.passes(name, &est) && keepGoing())
+        reportFound(dir + name + ";" + destDir + ";" + flag + ";");
+    }
+    ::closedir(d);
+    for (auto& p : subDirs) queue.push_back(std::move(p));
   }
+}
+
+// The source path is a file itself.
+void TFileSearchThread::walkRootFile(const std::string& path, const std::string& dest,
+                                     Walk& walk) {
+  struct stat st {};
+  const bool statOk = statAnyLength(path, st);
+  countEntry();
+  if (terminated()) return;
+  notifyAhead(std::string(kFileScannedText));
+  setCurrentDir(dirOf(path));
+  const char flag = walk.byFileName ? 'Y' : 'N';
+  if (statOk && S_ISREG(st.st_mode) && walk.passes(nameOf(path), &st) && keepGoing())
+    reportFound(path + ";" + dest + ";" + flag + ";" + flag + ";");
+}
+
+std::string singleFileSourcePath(const TSrcFileSelRec& src) {
+  std::string dir = toUtf8(src.SourcePath);
+  if (!dir.empty() && dir.back() != '/') dir.push_back('/');
+  return dir + toUtf8(src.IncludeMasks);
+}
+
+std::vector<std::string> missingSources(const std::vector<TSrcFileSelRec>& sources, int mode) {
+  std::vector<std::string> out;
+  for (const TSrcFileSelRec& src : sources) {
+    if (src.SourcePath.empty()) continue;
+    if (isReplaceMode(mode) && src.DestDir.empty()) continue;
+    const std::string path = src.SourceKind == 'F' ? singleFileSourcePath(src)
+                                                   : toUtf8(src.SourcePath);
+    struct stat st {};
+    if (!statAnyLength(path, st) && (errno == ENOENT || errno == ENOTDIR)) out.push_back(path);
+  }
+  return out;
+}
+
+std::vector<std::string> TFileSearchThread::UnreadableDirs() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return unreadableNames_;
 }
 
 // The component.
@@ -296,6 +376,10 @@ void TMainFileSearch::Continue() {
     thread_->resume();
   else
     thread_->start();
+}
+
+std::vector<std::string> TMainFileSearch::UnreadableDirs() const {
+  return thread_ ? thread_->UnreadableDirs() : std::vector<std::string>();
 }
 
 std::string TMainFileSearch::CurrentDir() const {

@@ -42,6 +42,7 @@ class TFileSearchThread : public ThreadComponent {
   std::string LastFound() const;  // the last "FileFound" entry sent
   // Directories that could not be listed in this run (skipped, never fatal).
   int64_t UnreadableDirCount() const { return unreadableDirs_.load(); }
+  std::vector<std::string> UnreadableDirs() const;  // their paths, in walk order
   int mode() const { return mode_; }
 
  protected:
@@ -50,6 +51,10 @@ class TFileSearchThread : public ThreadComponent {
  private:
   struct Walk;
   void walkSource(const TSrcFileSelRec& src, Walk& walk);
+  void walkSingleFile(const std::string& path, const std::string& dest, Walk& walk);
+  void walkRootFile(const std::string& path, const std::string& dest, Walk& walk);
+  void reportFound(std::string entry);
+  void noteUnreadable(const std::string& dir);
   bool keepGoing() const;
   void notify(const std::string& text);
   // For the per-file texts: the walk goes on without waiting for each to be handled
@@ -65,9 +70,15 @@ class TFileSearchThread : public ThreadComponent {
   mutable std::mutex mutex_;
   std::string currentDir_;  // guarded by mutex_
   std::string lastFound_;   // guarded by mutex_
+  std::vector<std::string> unreadableNames_;  // guarded by mutex_
   std::atomic<int64_t> scannedCount_{0};
   std::atomic<int64_t> unreadableDirs_{0};
 };
+
+// The one file a single-file source stands for: its folder and its name, taken as is.
+std::string singleFileSourcePath(const TSrcFileSelRec& source);
+// The usable sources (as the walk counts them) whose path does not exist, UTF-8.
+std::vector<std::string> missingSources(const std::vector<TSrcFileSelRec>& sources, int mode);
 
 // The component the window holds; operations in the order the window uses them.
 class TMainFileSearch {
@@ -102,6 +113,8 @@ class TMainFileSearch {
   // The walk takes no further step: it waits at its pause, or its body is not running.
   bool Held() const;
   int64_t ScannedCount() const;
+  // The folders the last walk could not read.
+  std::vector<std::string> UnreadableDirs() const;
   // Waits until the thread's body has ended (tests, shutdown).
   void waitForEnd();
   TFileSearchThread* thread() { return thread_.get(); }

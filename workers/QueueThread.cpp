@@ -9,6 +9,7 @@
 
 #include "engine/CodePage.h"
 #include "engine/Documents.h"
+#include "engine/LongPath.h"
 #include "engine/MatchEngine.h"
 #include "engine/MatchRecords.h"
 #include "engine/TextFile.h"
@@ -280,7 +281,7 @@ bool TQueueThread::processFile(const QueueFileInfo& fileIn, uint64_t generation)
     return !active_.load() || terminated() || deactivations_.load() != generation;
   };
   struct stat st {};
-  if (::stat(fileIn.currentFile.c_str(), &st) == 0) {
+  if (statAnyLength(fileIn.currentFile, st)) {
     std::lock_guard<std::mutex> lock(dataMutex_);
     info_.statted = true;
     info_.size = st.st_size;

@@ -20,8 +20,8 @@ const char kMsgLowerNotBelowUpper[] =
     "Error ! Check file sizes (\"This size or bigger\"<\"This size or smaller\").";
 
 // Lower and upper byte bounds of the size choices "Any Size" .. "Over 1 MB".
-const SizeBounds kSizeChoices[7] = {{0, 0},       {1024, 0},   {102400, 0}, {1048576, 0},
-                                    {0, 25600},   {0, 102400}, {0, 1048576}};
+const SizeBounds kSizeChoices[7] = {{0, 0},       {0, 1024},   {0, 102400}, {0, 1048576},
+                                    {25600, 0},   {102400, 0}, {1048576, 0}};
 
 TString homeFolder() {
   QString h = QDir::homePath();

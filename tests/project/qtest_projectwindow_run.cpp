@@ -146,7 +146,7 @@ class ProjectWindowRunTest : public QObject {
     QCOMPARE(int(w->document().Words.size()), 1);
   }
 
-  void missingSourceEndsWithZeroCounts() {
+  void missingSourceIsSaidAndEndsWithZeroCounts() {
     auto w = std::make_unique<TRepFrmF>(kModeMultiSearch, settings_, dialogs_);
     w->document().Sources.push_back(dirSource(tree_.filePath(QStringLiteral("not-there"))));
     w->document().AddWordRule(rule("needle"));
@@ -155,7 +155,9 @@ class ProjectWindowRunTest : public QObject {
     QVERIFY(ended.wait(10000));
     QCOMPARE(w->fileRowCount(), 0);
     QVERIFY(w->ReportE->toPlainText().contains(QStringLiteral("0 files are scanned")));
-    QVERIFY(dialogs_.messages.isEmpty());
+    // Said before the run, naming the source, instead of a silent empty result.
+    QCOMPARE(dialogs_.messages.size(), 1);
+    QVERIFY(dialogs_.messages[0].contains(QStringLiteral("not-there")));
   }
 
   void pauseContinueAndStop() {

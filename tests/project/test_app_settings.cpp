@@ -284,8 +284,9 @@ INSTANTIATE_TEST_SUITE_P(Values, GenMaxFileSizeCheck,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SaveChecks, SizeChoices) {
-  const SizeBounds expect[] = {{0, 0},     {1024, 0},   {102400, 0},  {1048576, 0},
-                               {0, 25600}, {0, 102400}, {0, 1048576}, {7, 9}};
+  // "Up To" is an upper bound, "Over" a lower one.
+  const SizeBounds expect[] = {{0, 0},     {0, 1024},   {0, 102400},  {0, 1048576},
+                               {25600, 0}, {102400, 0}, {1048576, 0}, {7, 9}};
   for (int c = 0; c < 8; ++c) {
     SizeBounds b = sizeChoiceBounds(c, 7, 9);
     EXPECT_EQ(b.lower, expect[c].lower) << c;

@@ -30,6 +30,8 @@ class OptionsTest : public QObject {
   void init();
   void captionsAndPages();
   void controlsShowTheRecord();
+  void storedSizeChoiceOpensByItsBounds_data();
+  void storedSizeChoiceOpensByItsBounds();
   void customGroupsFollowTheChoice();
   void saveChecks_data();
   void saveChecks();
@@ -149,6 +151,35 @@ void OptionsTest::controlsShowTheRecord() {
   QVERIFY(dlg.RegExExtendedChk1->isChecked());
 }
 
+void OptionsTest::storedSizeChoiceOpensByItsBounds_data() {
+  QTest::addColumn<int>("stored");
+  QTest::addColumn<qint64>("lower");
+  QTest::addColumn<qint64>("upper");
+  QTest::addColumn<int>("shown");
+  QTest::newRow("up to 1 KB") << 1 << 0LL << 1024LL << 1;
+  QTest::newRow("over 25 KB") << 4 << 25600LL << 0LL << 4;
+  // Saved when "Up To" set the lower bound: the bound keeps its meaning, shown as custom.
+  QTest::newRow("up to 1 KB with lower bound 1024") << 1 << 1024LL << 0LL << 7;
+  QTest::newRow("over 1 MB with upper bound") << 6 << 0LL << 1048576LL << 7;
+  QTest::newRow("any size") << 0 << 0LL << 0LL << 0;
+}
+
+void OptionsTest::storedSizeChoiceOpensByItsBounds() {
+  QFETCH(int, stored);
+  QFETCH(qint64, lower);
+  QFETCH(qint64, upper);
+  QFETCH(int, shown);
+  TAppDefRec rec;
+  rec.FileSizeOption = stored;
+  rec.MinFileSize = lower;
+  rec.MaxFileSize = upper;
+  TPrmF dlg(rec);
+  QCOMPARE(dlg.FileSizeGroup->checkedId(), shown);
+  const TAppDefRec edited = dlg.editedRecord();
+  QCOMPARE(qint64(edited.MinFileSize), lower);
+  QCOMPARE(qint64(edited.MaxFileSize), upper);
+}
+
 void OptionsTest::customGroupsFollowTheChoice() {
   TAppDefRec rec;
   TPrmF dlg(rec);
@@ -214,12 +245,12 @@ void OptionsTest::saveChecks_data() {
   QTest::newRow("unchecked bound counts as none") << "64" << 7 << ""
                                                   << ""
                                                   << "" << 0LL << 0LL;
-  QTest::newRow("up to 1 KB sets the lower bound") << "64" << 1 << ""
+  QTest::newRow("up to 1 KB sets the upper bound") << "64" << 1 << ""
                                                    << ""
-                                                   << "" << 1024LL << 0LL;
-  QTest::newRow("over 1 MB sets the upper bound") << "64" << 6 << ""
+                                                   << "" << 0LL << 1024LL;
+  QTest::newRow("over 1 MB sets the lower bound") << "64" << 6 << ""
                                                   << ""
-                                                  << "" << 0LL << 1048576LL;
+                                                  << "" << 1048576LL << 0LL;
   QTest::newRow("size message comes first") << "1650" << 7 << "100"
                                             << "100"
                                             << "Max filesize must be less than 1650" << 0LL << 0LL;

@@ -494,8 +494,8 @@ class SourceDialogsTest : public QObject {
     });
     click(dlg.BitBtn1);
     QCOMPARE(dlg.filterState.SourceOption, 3);
-    QCOMPARE(dlg.filterState.MinSize, int64_t(0));
-    QCOMPARE(dlg.filterState.MaxSize, int64_t(1048576));
+    QCOMPARE(dlg.filterState.MinSize, int64_t(1048576));
+    QCOMPARE(dlg.filterState.MaxSize, int64_t(0));
   }
 
   // ---- the source operations --------------------------------------------------------
@@ -590,10 +590,15 @@ class SourceDialogsTest : public QObject {
     QTest::addColumn<int>("choice");
     QTest::addColumn<QString>("bigger");
     QTest::addColumn<QString>("smaller");
-    QTest::newRow("up to 1 KB") << qint64(1024) << qint64(0) << 1 << "1"
-                                << "0";
-    QTest::newRow("over 100 KB") << qint64(0) << qint64(102400) << 5 << "0"
-                                 << "100";
+    QTest::newRow("up to 1 KB") << qint64(0) << qint64(1024) << 1 << "0"
+                                << "1";
+    QTest::newRow("over 100 KB") << qint64(102400) << qint64(0) << 5 << "100"
+                                 << "0";
+    // Bounds stored when "Up To" set the lower bound keep their meaning: no preset has them.
+    QTest::newRow("lower bound 1024 is custom") << qint64(1024) << qint64(0) << 7 << "1"
+                                                << "0";
+    QTest::newRow("upper bound 25600 is custom") << qint64(0) << qint64(25600) << 7 << "0"
+                                                 << "25";
     QTest::newRow("any, huge upper bound") << qint64(0) << qint64(50000000) << 0 << "0"
                                            << "48828";
     QTest::newRow("any, upper bound at limit") << qint64(0) << qint64(34000001) << 0 << "0"
@@ -637,12 +642,13 @@ class SourceDialogsTest : public QObject {
     QTest::addColumn<qint64>("minSize");
     QTest::addColumn<qint64>("maxSize");
     QTest::newRow("Any Size") << 0 << qint64(0) << qint64(0);
-    QTest::newRow("Up To 1 KB") << 1 << qint64(1024) << qint64(0);
-    QTest::newRow("Up To 100 KB") << 2 << qint64(102400) << qint64(0);
-    QTest::newRow("Up To 1 MB") << 3 << qint64(1048576) << qint64(0);
-    QTest::newRow("Over 25 KB") << 4 << qint64(0) << qint64(25600);
-    QTest::newRow("Over 100 KB") << 5 << qint64(0) << qint64(102400);
-    QTest::newRow("Over 1 MB") << 6 << qint64(0) << qint64(1048576);
+    // "Up To" is an upper bound, "Over" a lower one, as the captions say.
+    QTest::newRow("Up To 1 KB") << 1 << qint64(0) << qint64(1024);
+    QTest::newRow("Up To 100 KB") << 2 << qint64(0) << qint64(102400);
+    QTest::newRow("Up To 1 MB") << 3 << qint64(0) << qint64(1048576);
+    QTest::newRow("Over 25 KB") << 4 << qint64(25600) << qint64(0);
+    QTest::newRow("Over 100 KB") << 5 << qint64(102400) << qint64(0);
+    QTest::newRow("Over 1 MB") << 6 << qint64(1048576) << qint64(0);
   }
   void searchPropsPresets() {
     QFETCH(int, choice);

@@ -3,6 +3,8 @@
 // stop, pause and continue.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "engine/CodePage.h"
+#include "engine/FileIo.h"
 #include "engine/Formats.h"
 #include "support/TempTree.h"
 #include "workers/FileSearch.h"
@@ -227,6 +230,75 @@ TEST_F(FileSearchTest, SingleFileSourceIsItsFolderWithTheNameAsPattern) {
   EXPECT_EQ(foundNames(runWalk({src})), std::set<std::string>{"one.txt"});
 }
 
+// A file source means that one file: a name with pattern characters is no pattern, and
+// the name's letter case counts.
+struct ExactFileCase {
+  const char* name;
+  const char* file;
+  std::vector<const char*> decoys;
+};
+
+class ExactFileTest : public FileSearchTest, public ::testing::WithParamInterface<ExactFileCase> {};
+
+TEST_P(ExactFileTest, FindsOnlyTheNamedFile) {
+  const ExactFileCase& c = GetParam();
+  tree.file(std::string("src/") + c.file);
+  for (const char* d : c.decoys) tree.file(std::string("src/") + d);
+  TSrcFileSelRec src = dirSource(tree.path("src") + "/", c.file);
+  src.SourceKind = 'F';
+  src.SubDirs = 'N';
+  auto texts = runWalk({src});
+  EXPECT_EQ(foundPaths(texts), std::vector<std::string>{tree.path(std::string("src/") + c.file)});
+  EXPECT_EQ(countOf(texts, kFileScannedText), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ExactFileTest,
+    ::testing::Values(ExactFileCase{"Brackets", "a[1].txt", {"a1.txt", "a[1]x.txt"}},
+                      ExactFileCase{"Star", "star*.txt", {"starX.txt", "star.txt"}},
+                      ExactFileCase{"Question", "q?.txt", {"qx.txt"}},
+                      ExactFileCase{"LetterCase", "TR.UQVF", {"tr.uqvf"}},
+                      ExactFileCase{"Semicolon", "a;b.txt", {"a", "b.txt"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileSearchTest, MissingSingleFileGivesNothingEvenWhenAPatternWouldMatch) {
+  tree.file("src/a1.txt");
+  TSrcFileSelRec src = dirSource(tree.path("src"), "a[1].txt");
+  src.SourceKind = 'F';
+  auto texts = runWalk({src});
+  EXPECT_TRUE(foundEntries(texts).empty());
+  EXPECT_EQ(countOf(texts, kFileScannedText), 0u);
+}
+
+TEST_F(FileSearchTest, SingleFileSourceKeepsItsSizeFilter) {
+  tree.sized("src/big.txt", 2000);
+  TSrcFileSelRec src = dirSource(tree.path("src"), "big.txt");
+  src.SourceKind = 'F';
+  src.MaxSize = 1000;
+  EXPECT_TRUE(foundEntries(runWalk({src})).empty());
+  src.MaxSize = 0;
+  EXPECT_EQ(foundNames(runWalk({src})), std::set<std::string>{"big.txt"});
+}
+
+// Sources that are not there
+
+TEST_F(FileSearchTest, MissingSourcesAreNamed) {
+  tree.file("src/a.txt");
+  TSrcFileSelRec there = dirSource(tree.path("src"));
+  TSrcFileSelRec gone = dirSource(tree.path("gone"));
+  TSrcFileSelRec file = dirSource(tree.path("src"), "a.txt");
+  file.SourceKind = 'F';
+  TSrcFileSelRec goneFile = dirSource(tree.path("src"), "b[1].txt");
+  goneFile.SourceKind = 'F';
+  TSrcFileSelRec noPath;  // not usable: never walked, never named
+  EXPECT_EQ(missingSources({there, gone, file, goneFile, noPath}, kModeMultiSearch),
+            (std::vector<std::string>{tree.path("gone"), tree.path("src/b[1].txt")}));
+  // A replace-mode source without destination is not walked, so it is not named either.
+  EXPECT_TRUE(missingSources({gone}, kModeMultiReplace).empty());
+  gone.DestDir = fromUtf8(tree.path("dest"));
+  EXPECT_EQ(missingSources({gone}, kModeMultiReplace).size(), 1u);
+}
+
 TEST_F(FileSearchTest, NamesKeepTheirBytes) {
   tree.file("src/caf\xc3\xa9;menu.txt");
   tree.file("src/raw\xff.txt");
@@ -348,7 +420,7 @@ TEST_F(FileSearchTest, FromBoundIsInclusive) {
 
 // Links and odd entries
 
-TEST_F(FileSearchTest, LinkLoopsAreWalkedOnce) {
+TEST_F(FileSearchTest, LinkLoopsAreWalkedOnceWhenLinksAreFollowed) {
   tree.file("src/a/a1.txt");
   tree.file("src/b/b1.txt");
   ASSERT_TRUE(tree.link(tree.path("src"), "src/a/up"));  // to an ancestor
@@ -356,10 +428,103 @@ TEST_F(FileSearchTest, LinkLoopsAreWalkedOnce) {
   ASSERT_TRUE(tree.link("../a", "src/b/toA"));           // to a sibling
   ASSERT_TRUE(tree.link("loop2", "src/loop1"));          // a link cycle
   ASSERT_TRUE(tree.link("loop1", "src/loop2"));
+  for (bool follow : {false, true}) {
+    TSrcFileSelRec src = dirSource(tree.path("src"));
+    src.FollowLinks = follow;
+    auto texts = runWalk({src});
+    EXPECT_EQ(foundNames(texts), (std::set<std::string>{"a1.txt", "b1.txt"})) << follow;
+    EXPECT_EQ(foundPaths(texts).size(), 2u) << follow;
+  }
+}
+
+// Links to folders lead out of the tree (to "/", "/proc", another tree): they are
+// entered only when the source asks for it.
+TEST_F(FileSearchTest, LinksToFoldersAreNotFollowedUnlessAsked) {
+  tree.file("src/a.txt");
+  tree.file("outside/o.txt");
+  tree.file("outside/deeper/p.txt");
+  ASSERT_TRUE(tree.link("../outside", "src/out"));
+  ASSERT_TRUE(tree.link("/", "src/root"));
+  TSrcFileSelRec src = dirSource(tree.path("src"));
+  auto texts = runWalk({src});
+  EXPECT_EQ(foundPaths(texts), std::vector<std::string>{tree.path("src/a.txt")});
+  EXPECT_EQ(countOf(texts, kFileScannedText), 1u);  // a folder link is no entry
+
+  ::unlink(tree.path("src/root").c_str());
+  src.FollowLinks = true;
+  EXPECT_EQ(foundPaths(runWalk({src})),
+            (std::vector<std::string>{tree.path("src/a.txt"), tree.path("src/out/o.txt"),
+                                      tree.path("src/out/deeper/p.txt")}));
+}
+
+TEST_F(FileSearchTest, ASourceThatIsALinkToAFolderIsWalked) {
+  tree.file("real/a.txt");
+  ASSERT_TRUE(tree.link("real", "alias"));
+  EXPECT_EQ(foundPaths(runWalk({dirSource(tree.path("alias"))})),
+            std::vector<std::string>{tree.path("alias/a.txt")});
+}
+
+// A tree deeper than the system's path limit: twenty folders of 255-byte names.
+class DeepTree {
+ public:
+  DeepTree(const std::string& base, int levels, size_t nameBytes) : base_(base) {
+    int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY);
+    path_ = base;
+    for (int i = 0; i < levels && fd >= 0; ++i) {
+      std::string name(nameBytes, char('a' + i % 26));
+      if (::mkdirat(fd, name.c_str(), 0700) != 0) {
+        ::close(fd);
+        fd = -1;
+        break;
+      }
+      const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+      ::close(fd);
+      fd = next;
+      path_ += "/" + name;
+      names_.push_back(name);
+    }
+    if (fd < 0) return;
+    const int f = ::openat(fd, "deep.txt", O_WRONLY | O_CREAT, 0600);
+    ok_ = f >= 0 && ::write(f, "deep needle", 11) == 11;
+    if (f >= 0) ::close(f);
+    ::close(fd);
+  }
+  ~DeepTree() {
+    // Removed from the bottom up by descriptor: the whole path is too long for one call.
+    std::vector<int> fds{::open(base_.c_str(), O_RDONLY | O_DIRECTORY)};
+    for (const auto& n : names_) fds.push_back(::openat(fds.back(), n.c_str(), O_RDONLY | O_DIRECTORY));
+    ::unlinkat(fds.back(), "deep.txt", 0);
+    for (size_t i = names_.size(); i-- > 0;) {
+      ::close(fds[i + 1]);
+      ::unlinkat(fds[i], names_[i].c_str(), AT_REMOVEDIR);
+    }
+    ::close(fds[0]);
+  }
+  bool ok() const { return ok_; }
+  std::string file() const { return path_ + "/deep.txt"; }
+
+ private:
+  std::string base_, path_;
+  std::vector<std::string> names_;
+  bool ok_ = false;
+};
+
+TEST_F(FileSearchTest, TreesDeeperThanThePathLimitAreWalkedAndRead) {
+  tree.dir("src");
+  tree.file("src/top.txt");
+  DeepTree deep(tree.path("src"), 20, 255);
+  ASSERT_TRUE(deep.ok());
+  ASSERT_GT(deep.file().size(), size_t(PATH_MAX));
   auto texts = runWalk({dirSource(tree.path("src"))});
-  auto paths = foundPaths(texts);
-  EXPECT_EQ(foundNames(texts), (std::set<std::string>{"a1.txt", "b1.txt"}));
-  EXPECT_EQ(paths.size(), 2u);
+  EXPECT_EQ(foundPaths(texts), (std::vector<std::string>{tree.path("src/top.txt"), deep.file()}));
+  std::string content;
+  EXPECT_TRUE(fileio::readWholeFile(deep.file(), content));
+  EXPECT_EQ(content, "deep needle");
+  // A single-file source deep down is found as well.
+  TSrcFileSelRec one = dirSource(deep.file().substr(0, deep.file().rfind('/') + 1), "deep.txt");
+  one.SourceKind = 'F';
+  EXPECT_EQ(foundPaths(runWalk({one})), std::vector<std::string>{deep.file()});
+  EXPECT_TRUE(missingSources({one}, kModeMultiSearch).empty());
 }
 
 TEST_F(FileSearchTest, LinkedFileIsFoundAndBrokenLinkIsOnlyCounted) {
@@ -406,6 +571,7 @@ TEST_F(FileSearchTest, UnreadableFolderIsCountedAndSkipped) {
       fs.StartWalk({dirSource(tree.path("src"))});
       if (!sink.waitFor(kReadyText, kWalkLimit)) ::_exit(4);
       result = std::to_string(fs.thread()->UnreadableDirCount()) + "\n";
+      for (const auto& d : fs.UnreadableDirs()) result += d + "\n";
       fs.StopWalk();
       fs.waitForEnd();
     }
@@ -423,7 +589,7 @@ TEST_F(FileSearchTest, UnreadableFolderIsCountedAndSkipped) {
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot give up root rights here";
   ASSERT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(got, "1\na.txt\nb.txt\n");
+  EXPECT_EQ(got, "1\n" + tree.path("src/locked") + "\na.txt\nb.txt\n");
 }
 
 // Sources that give nothing

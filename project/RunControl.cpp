@@ -184,6 +184,8 @@ bool RunControl::startRun(bool single) {
       if (r.Removed) removedNames_.push_back(r.fullPath);
     }
   }
+  removedKeys_.clear();
+  for (const std::string& n : removedNames_) removedKeys_.insert(qs(n).toUpper());
   deletePreviousTempFiles();
   results_.clear();
   tempRuleCount_ = job_.words.size();
@@ -316,6 +318,12 @@ void RunControl::onMatched() {
   rec.lineCount = info.lineRecordCount;
   rec.fileNumber = info.fileNumber;
   rec.byFileName = info.byFileName;
+  // A file the user removed in the previous run stays removed when this run finds it
+  // again, from the moment its row could be shown.
+  if (!removedKeys_.isEmpty() && removedKeys_.contains(qs(rec.fullPath).toUpper())) {
+    rec.Removed = true;
+    anyRemoved_ = true;
+  }
   tempFileNumbers_.push_back(rec.fileNumber);
   if (rec.textFile != rec.fullPath) tempCopies_.push_back(rec.textFile);
   results_.push_back(std::move(rec));
@@ -324,6 +332,7 @@ void RunControl::onMatched() {
   counters_.totalMatches += info.matchTotal;
   progressDirty_ = true;
   emit resultAdded(int(results_.size()) - 1);
+  emit resultsAdded(int(results_.size()) - 1, 1);
   if (queue_->StopRequested) requestFinish();
   queue_->Acknowledged = true;
 }

@@ -127,6 +127,11 @@ bool RunControl::checkStart() {
     emit errorMessage(QString::fromLatin1(kEmptyWordListError));
     return false;
   }
+  // Without a source the run would end at once and report "Completed" on no files.
+  if (job_.sources.empty()) {
+    emit errorMessage(QString::fromLatin1(kNoSourceError));
+    return false;
+  }
   // A source that is not there would quietly give no files; say so, and search the rest.
   for (const std::string& path : missingSources(job_.sources, job_.mode))
     emit errorMessage(missingSourceMessage(path));

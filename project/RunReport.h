@@ -45,5 +45,7 @@ QString missingSourceMessage(const std::string& utf8Path);
 
 inline const char* const kEmptyWordListError =
     "This operation Can not start. Because word list is empty.";
+inline const char* const kNoSourceError =
+    "This operation Can not start. Because no file or folder is chosen to search in.";
 
 }  // namespace quillon

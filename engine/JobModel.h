@@ -128,10 +128,18 @@ struct TSrcFileSelRec {
   double ModifiedTo = 0;
   bool ByFileName = false;
   // How the walk treats what it meets; all off keeps a source's results as they were.
-  bool FollowLinks = false;  // enter links to folders (a folder reached twice is skipped)
+  bool FollowLinks = false;     // enter links to folders (a folder reached twice is skipped)
+  bool SkipBinary = false;      // leave out files with a NUL byte in their first block
+  bool SkipHidden = false;      // leave out files and folders whose names begin with "."
+  bool UseIgnoreFiles = false;  // leave out what .gitignore and .ignore files exclude
 
   bool operator==(const TSrcFileSelRec&) const = default;
 };
+
+// Whether a source sets any of the walk flags (stored only then).
+inline bool hasWalkFlags(const TSrcFileSelRec& s) {
+  return s.FollowLinks || s.SkipBinary || s.SkipHidden || s.UseIgnoreFiles;
+}
 
 // One accepted match: rule index (0-based), 1-based position, length in characters.
 struct MatchEntry {

@@ -100,7 +100,12 @@ std::string makeSourceRow(const TSrcFileSelRec& s, bool withByFileName) {
   plain(std::to_string(s.SourceOption));
   plain(formatProjectDate(s.ModifiedFrom));
   plain(formatProjectDate(s.ModifiedTo));
-  if (withByFileName) plain(s.ByFileName ? "Y" : "N");
+  if (hasWalkFlags(s)) {
+    plain(s.ByFileName ? "Y" : "N");
+    for (bool f : {s.FollowLinks, s.SkipBinary, s.SkipHidden, s.UseIgnoreFiles}) plain(f ? "Y" : "N");
+  } else if (withByFileName) {
+    plain(s.ByFileName ? "Y" : "N");
+  }
   return row;
 }
 
@@ -125,6 +130,11 @@ TSrcFileSelRec readSourceRow(std::string_view row) {
   s.ModifiedTo = parseProjectDate(field(10));
   std::string_view by = field(11);
   s.ByFileName = by == "Y" || by == "y";
+  auto flag = [&field](size_t i) { return field(i) == "Y" || field(i) == "y"; };
+  s.FollowLinks = flag(12);
+  s.SkipBinary = flag(13);
+  s.SkipHidden = flag(14);
+  s.UseIgnoreFiles = flag(15);
   return s;
 }
 

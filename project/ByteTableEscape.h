@@ -39,6 +39,8 @@ std::vector<std::basic_string_view<CharT>> splitFields(std::basic_string_view<Ch
 
 // The SourceRow of a source: six byte-table escaped text fields, MinSize, MaxSize,
 // SourceOption, the two dates ("GGAAYYYYSADASN") and, when withByFileName, "Y"/"N".
+// When a walk flag is set, ByFileName and the four walk flags (FollowLinks, SkipBinary,
+// SkipHidden, UseIgnoreFiles) follow as "Y"/"N", in every row.
 std::string makeSourceRow(const TSrcFileSelRec& source, bool withByFileName = true);
 
 // Reads a source row (or a "[File List]" line of a project file).

@@ -146,6 +146,11 @@ TString formatSourceLine(const TSrcFileSelRec& s) {
   line += T(formatProjectDate(s.ModifiedFrom) + ";");
   line += T(formatProjectDate(s.ModifiedTo) + ";");
   line += flag(s.ByFileName);
+  // Four more fields only when one is set: a file of sources without them is
+  // byte for byte what it was, and readers that stop at twelve fields still read it.
+  if (hasWalkFlags(s)) {
+    for (bool f : {s.FollowLinks, s.SkipBinary, s.SkipHidden, s.UseIgnoreFiles}) line += flag(f);
+  }
   return line;
 }
 

@@ -207,12 +207,25 @@ QWidget* TPrmF::createSearchPage() {
   connect(FileModifyGroup, &QButtonGroup::idToggled, this, [this] { updateCustomGroups(); });
   connect(FileSizeGroup, &QButtonGroup::idToggled, this, [this] { updateCustomGroups(); });
 
+  WalkOptionsGrp = new QGroupBox(QString::fromLatin1(kWalkOptionsTitle), page);
+  WalkOptionsGrp->setObjectName(QStringLiteral("WalkOptionsGrp"));
+  SkipBinaryChk = check("SkipBinaryChk", kSkipBinaryCaption, WalkOptionsGrp);
+  SkipHiddenChk = check("SkipHiddenChk", kSkipHiddenCaption, WalkOptionsGrp);
+  UseIgnoreFilesChk = check("UseIgnoreFilesChk", kUseIgnoreFilesCaption, WalkOptionsGrp);
+  FollowLinksChk = check("FollowLinksChk", kFollowLinksCaption, WalkOptionsGrp);
+  auto* wg = new QGridLayout(WalkOptionsGrp);
+  wg->addWidget(SkipBinaryChk, 0, 0);
+  wg->addWidget(SkipHiddenChk, 1, 0);
+  wg->addWidget(UseIgnoreFilesChk, 0, 1);
+  wg->addWidget(FollowLinksChk, 1, 1);
+
   auto* grid = new QGridLayout(page);
   grid->addWidget(FileModifyR, 0, 0);
   grid->addWidget(FileSizeR, 0, 1);
   grid->addWidget(CustomDateGrp, 1, 0, Qt::AlignTop);
   grid->addWidget(CustomSizeGrp, 1, 1, Qt::AlignTop);
-  grid->setRowStretch(2, 1);
+  grid->addWidget(WalkOptionsGrp, 2, 0, 1, 2, Qt::AlignTop);
+  grid->setRowStretch(3, 1);
   return page;
 }
 
@@ -309,6 +322,10 @@ void TPrmF::loadFromRecord(const TAppDefRec& r) {
   MinSizeChk->setChecked(r.MinFileSize > 0);
   MaxSizeE->setText(r.MaxFileSize > 0 ? QString::number(r.MaxFileSize) : QStringLiteral("0"));
   MaxSizeChk->setChecked(r.MaxFileSize > 0);
+  SkipBinaryChk->setChecked(r.SkipBinaryFiles);
+  SkipHiddenChk->setChecked(r.SkipHiddenFiles);
+  UseIgnoreFilesChk->setChecked(r.UseIgnoreFiles);
+  FollowLinksChk->setChecked(r.FollowDirLinks);
   MinSizeE->setEnabled(MinSizeChk->isChecked());
   MaxSizeE->setEnabled(MaxSizeChk->isChecked());
 
@@ -354,6 +371,10 @@ TAppDefRec TPrmF::editedRecord() const {
   r.FileSizeOption = sizeChoice;
   r.MinFileSize = sizes.lower;
   r.MaxFileSize = sizes.upper;
+  r.SkipBinaryFiles = SkipBinaryChk->isChecked();
+  r.SkipHiddenFiles = SkipHiddenChk->isChecked();
+  r.UseIgnoreFiles = UseIgnoreFilesChk->isChecked();
+  r.FollowDirLinks = FollowLinksChk->isChecked();
 
   const int dateChoice = FileModifyGroup->checkedId();
   const DateBounds dates = dateChoiceDates(

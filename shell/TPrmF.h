@@ -81,6 +81,11 @@ class TPrmF : public QDialog {
   QLineEdit* MinSizeE = nullptr;
   QCheckBox* MaxSizeChk = nullptr;
   QLineEdit* MaxSizeE = nullptr;
+  QGroupBox* WalkOptionsGrp = nullptr;
+  QCheckBox* SkipBinaryChk = nullptr;
+  QCheckBox* SkipHiddenChk = nullptr;
+  QCheckBox* UseIgnoreFilesChk = nullptr;
+  QCheckBox* FollowLinksChk = nullptr;
 
   // "Default File Selection Options"
   QLineEdit* DirE = nullptr;

@@ -71,6 +71,10 @@ bool TRepMainF::showImportFilesDlg(const ImportDialogRequest& request,
   d.filters.SourceOption = s.dateOption;
   d.filters.ModifiedFrom = s.fromDate;
   d.filters.ModifiedTo = s.toDate;
+  d.filters.FollowLinks = s.followLinks;
+  d.filters.SkipBinary = s.skipBinary;
+  d.filters.SkipHidden = s.skipHidden;
+  d.filters.UseIgnoreFiles = s.useIgnoreFiles;
   std::vector<std::string> paths;
   for (const QString& p : request.paths) paths.push_back(toCodePageBytes(toTString(p)));
   const bool ok = quillon::ShowImportFilesDlg(paths, request.mode,

@@ -18,6 +18,10 @@ SourceDefaults sourceDefaultsOf(const TAppDefRec& s) {
   d.filters.SourceOption = s.DateOption;
   d.filters.ModifiedFrom = s.MinDate;
   d.filters.ModifiedTo = s.MaxDate;
+  d.filters.FollowLinks = s.FollowDirLinks;
+  d.filters.SkipBinary = s.SkipBinaryFiles;
+  d.filters.SkipHidden = s.SkipHiddenFiles;
+  d.filters.UseIgnoreFiles = s.UseIgnoreFiles;
   return d;
 }
 

@@ -10,7 +10,8 @@ const QDate kEpoch(1899, 12, 30);
 }  // namespace
 
 SourceFilters filtersOf(const TSrcFileSelRec& s) {
-  return {s.MinSize, s.MaxSize, s.SourceOption, s.ModifiedFrom, s.ModifiedTo};
+  return {s.MinSize,     s.MaxSize,    s.SourceOption, s.ModifiedFrom,  s.ModifiedTo,
+          s.FollowLinks, s.SkipBinary, s.SkipHidden,   s.UseIgnoreFiles};
 }
 
 void applyFilters(TSrcFileSelRec& s, const SourceFilters& f) {
@@ -19,6 +20,10 @@ void applyFilters(TSrcFileSelRec& s, const SourceFilters& f) {
   s.SourceOption = f.SourceOption;
   s.ModifiedFrom = f.ModifiedFrom;
   s.ModifiedTo = f.ModifiedTo;
+  s.FollowLinks = f.FollowLinks;
+  s.SkipBinary = f.SkipBinary;
+  s.SkipHidden = f.SkipHidden;
+  s.UseIgnoreFiles = f.UseIgnoreFiles;
 }
 
 int sizeChoiceFor(int32_t bigger, int32_t smaller) {

@@ -16,6 +16,11 @@ struct SourceFilters {
   int SourceOption = 0;  // index of the "File modified dates" choice
   double ModifiedFrom = 0;
   double ModifiedTo = 0;
+  // What the walk leaves out or enters (off: as before).
+  bool FollowLinks = false;
+  bool SkipBinary = false;
+  bool SkipHidden = false;
+  bool UseIgnoreFiles = false;
 
   bool operator==(const SourceFilters&) const = default;
 };
@@ -28,6 +33,13 @@ inline const char* const kFileModifiedTexts[] = {
     "This week", "This month",     "This Year", "Custom",
 };
 inline constexpr int kCustomChoice = 7;
+
+// The walk options, as the search properties and the options dialog caption them.
+inline constexpr const char* kWalkOptionsTitle = "Walking Folders";
+inline constexpr const char* kSkipBinaryCaption = "Skip binary files";
+inline constexpr const char* kSkipHiddenCaption = "Skip hidden files and folders";
+inline constexpr const char* kUseIgnoreFilesCaption = "Honour .gitignore and .ignore files";
+inline constexpr const char* kFollowLinksCaption = "Follow links to folders";
 
 struct SizePreset {
   const char* caption;

@@ -106,12 +106,24 @@ TExSelDirF::TExSelDirF(const SourceFilters& filters, QWidget* parent)
   sizeGrid->addWidget(CustomFileSizeSmallerChk, 2, 0);
   sizeGrid->addWidget(CustomFileSizeSmallerE, 3, 0);
 
+  WalkOptionsG = new QGroupBox(QString::fromLatin1(kWalkOptionsTitle), page);
+  SkipBinaryChk = new QCheckBox(QString::fromLatin1(kSkipBinaryCaption), WalkOptionsG);
+  SkipHiddenChk = new QCheckBox(QString::fromLatin1(kSkipHiddenCaption), WalkOptionsG);
+  UseIgnoreFilesChk = new QCheckBox(QString::fromLatin1(kUseIgnoreFilesCaption), WalkOptionsG);
+  FollowLinksChk = new QCheckBox(QString::fromLatin1(kFollowLinksCaption), WalkOptionsG);
+  auto* walkGrid = new QGridLayout(WalkOptionsG);
+  walkGrid->addWidget(SkipBinaryChk, 0, 0);
+  walkGrid->addWidget(SkipHiddenChk, 1, 0);
+  walkGrid->addWidget(UseIgnoreFilesChk, 0, 1);
+  walkGrid->addWidget(FollowLinksChk, 1, 1);
+
   auto* pageGrid = new QGridLayout(page);
   pageGrid->addWidget(FileModifyBox, 0, 0);
   pageGrid->addWidget(FileSizeBox, 0, 1);
   pageGrid->addWidget(CustomFileModifyG, 1, 0, Qt::AlignTop);
   pageGrid->addWidget(CustomFileSizeG, 1, 1, Qt::AlignTop);
-  pageGrid->setRowStretch(2, 1);
+  pageGrid->addWidget(WalkOptionsG, 2, 0, 1, 2, Qt::AlignTop);
+  pageGrid->setRowStretch(3, 1);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(toolBar);
@@ -138,6 +150,10 @@ TExSelDirF::TExSelDirF(const SourceFilters& filters, QWidget* parent)
   CustomFileSizeSmallerE->setPosition(int(smaller / kKb));
   CustomFileSizeBiggerChk->setChecked(bigger > 0);
   CustomFileSizeSmallerChk->setChecked(smaller > 0);
+  SkipBinaryChk->setChecked(filters.SkipBinary);
+  SkipHiddenChk->setChecked(filters.SkipHidden);
+  UseIgnoreFilesChk->setChecked(filters.UseIgnoreFiles);
+  FollowLinksChk->setChecked(filters.FollowLinks);
 
   updateCustomGroups();
   connect(FileModifyR, &QButtonGroup::idToggled, this, [this] { updateCustomGroups(); });
@@ -169,6 +185,10 @@ void TExSelDirF::updateCustomGroups() {
 
 void TExSelDirF::SaveBtnClick() {
   SourceFilters f;
+  f.FollowLinks = FollowLinksChk->isChecked();
+  f.SkipBinary = SkipBinaryChk->isChecked();
+  f.SkipHidden = SkipHiddenChk->isChecked();
+  f.UseIgnoreFiles = UseIgnoreFilesChk->isChecked();
   f.SourceOption = dateChoice();
   if (f.SourceOption == kCustomChoice) {
     f.ModifiedFrom = FileModifyAfterChk->isChecked()

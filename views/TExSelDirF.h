@@ -51,6 +51,11 @@ class TExSelDirF : public QDialog {
   LenientSpinEdit* CustomFileSizeBiggerE;
   QCheckBox* CustomFileSizeSmallerChk;
   LenientSpinEdit* CustomFileSizeSmallerE;
+  QGroupBox* WalkOptionsG;
+  QCheckBox* SkipBinaryChk;
+  QCheckBox* SkipHiddenChk;
+  QCheckBox* UseIgnoreFilesChk;
+  QCheckBox* FollowLinksChk;
 
  private:
   void SaveBtnClick();

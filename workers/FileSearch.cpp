@@ -15,11 +15,16 @@
 #include "engine/Formats.h"
 #include "engine/LongPath.h"
 #include "engine/TextUtil.h"
+#include "workers/BinaryProbe.h"
+#include "workers/IgnoreRules.h"
 #include "workers/MaskMatcher.h"
 
 namespace quillon {
 
 namespace {
+
+// Git's own folder holds no work files; the ignore files never name it.
+constexpr std::string_view kGitFolder = ".git";
 
 std::string dirOf(const std::string& path) {
   size_t p = path.rfind('/');
@@ -45,9 +50,17 @@ struct TFileSearchThread::Walk {
   bool subDirs = true;
   bool byFileName = false;
   bool followLinks = false;
+  bool skipBinary = false;
+  bool skipHidden = false;
+  bool useIgnoreFiles = false;
   int64_t minSize = 0, maxSize = 0;
   double from = 0, to = 0;
   std::set<std::pair<dev_t, ino_t>> visited;  // folders already listed in this walk
+
+  // Read only for files that passed every other test.
+  bool isBinary(int dirFd, const std::string& name) const {
+    return skipBinary && looksBinary(dirFd, name);
+  }
 
   // The tests in their order; st is null when the file's attributes cannot be read.
   bool passes(const std::string& name, const struct stat* st) const {
@@ -143,6 +156,9 @@ void TFileSearchThread::execute() {
       walk.subDirs = src.SubDirs == 'Y';
       walk.byFileName = src.ByFileName;
       walk.followLinks = src.FollowLinks;
+      walk.skipBinary = src.SkipBinary;
+      walk.skipHidden = src.SkipHidden;
+      walk.useIgnoreFiles = src.UseIgnoreFiles;
       walk.minSize = src.MinSize;
       walk.maxSize = src.MaxSize;
       walk.from = src.ModifiedFrom;
@@ -181,7 +197,8 @@ void TFileSearchThread::walkSingleFile(const std::string& path, const std::strin
   if (terminated()) return;
   notifyAhead(std::string(kFileScannedText));
   setCurrentDir(dirOf(path));
-  if (S_ISREG(st.st_mode) && walk.passesFilters(&st) && keepGoing()) {
+  if (S_ISREG(st.st_mode) && walk.passesFilters(&st) && !walk.isBinary(AT_FDCWD, path) &&
+      keepGoing()) {
     const char flag = walk.byFileName ? 'Y' : 'N';
     reportFound(path + ";" + withTrailingSlash(dest) + ";" + flag + ";");
   }
@@ -198,13 +215,20 @@ void TFileSearchThread::walkSource(const TSrcFileSelRec& src, Walk& walk) {
   }
   const char flag = walk.byFileName ? 'Y' : 'N';
 
-  std::deque<std::pair<std::string, std::string>> queue;
-  queue.emplace_back(root, destRoot);
+  // A folder to list, its destination, and the ignore files in force above it.
+  struct Pending {
+    std::string path, dest;
+    IgnoreStack::Ptr ignore;
+  };
+  std::deque<Pending> queue;
+  queue.push_back({root, destRoot, walk.useIgnoreFiles ? IgnoreStack::forRoot(root) : nullptr});
   bool first = true;
   while (!queue.empty() && keepGoing()) {
     if (!checkSuspended()) break;
-    auto [path, dest] = std::move(queue.front());
+    Pending pending = std::move(queue.front());
     queue.pop_front();
+    const std::string& path = pending.path;
+    const std::string& dest = pending.dest;
     const bool isRoot = first;
     first = false;
     if (!isRoot && !walk.subDirs) continue;
@@ -237,8 +261,10 @@ void TFileSearchThread::walkSource(const TSrcFileSelRec& src, Walk& walk) {
     }
     const std::string dir = path == "/" ? path : path + "/";
     const std::string destDir = withTrailingSlash(dest);
-    std::vector<std::pair<std::string, std::string>> subDirs;
+    std::vector<Pending> subDirs;
     const int dfd = ::dirfd(d);
+    const IgnoreStack::Ptr ignore =
+        walk.useIgnoreFiles ? IgnoreStack::enter(pending.ignore, dir, dfd) : nullptr;
     while (keepGoing()) {
       if (!checkSuspended()) break;
       errno = 0;
@@ -249,16 +275,22 @@ void TFileSearchThread::walkSource(const TSrcFileSelRec& src, Walk& walk) {
       }
       const std::string name = e->d_name;
       if (name == "." || name == "..") continue;
+      // Hidden and ignored entries are left out as if they were not there.
+      if (walk.skipHidden && name[0] == '.') continue;
       struct stat est {};
       bool estOk = ::fstatat(dfd, name.c_str(), &est, AT_SYMLINK_NOFOLLOW) == 0;
       const bool isLink = estOk && S_ISLNK(est.st_mode);
       // A link that leads nowhere is a file whose attributes cannot be read.
       if (isLink) estOk = ::fstatat(dfd, name.c_str(), &est, 0) == 0;
-      if (estOk && S_ISDIR(est.st_mode)) {
+      const bool isDir = estOk && S_ISDIR(est.st_mode);
+      if (walk.useIgnoreFiles &&
+          ((isDir && name == kGitFolder) || IgnoreStack::ignored(ignore, dir, name, isDir)))
+        continue;
+      if (isDir) {
         // A link to a folder is left alone unless the source follows links: it may lead
         // out of the tree (to "/" or "/proc") or into a loop.
         if (walk.subDirs && (!isLink || walk.followLinks))
-          subDirs.emplace_back(dir + name, destDir.empty() ? destDir : destDir + name);
+          subDirs.push_back({dir + name, destDir.empty() ? destDir : destDir + name, ignore});
         continue;
       }
       setCurrentDir(dir);
@@ -267,7 +299,7 @@ void TFileSearchThread::walkSource(const TSrcFileSelRec& src, Walk& walk) {
       // Only regular files go to the queue: reading a pipe or a device would block or
       // never end.
       const bool regular = estOk && S_ISREG(est.st_mode);
-      if (regular && walk.passes(name, &est) && keepGoing())
+      if (regular && walk.passes(name, &est) && !walk.isBinary(dfd, name) && keepGoing())
         reportFound(dir + name + ";" + destDir + ";" + flag + ";");
     }
     ::closedir(d);
@@ -285,7 +317,8 @@ void TFileSearchThread::walkRootFile(const std::string& path, const std::string&
   notifyAhead(std::string(kFileScannedText));
   setCurrentDir(dirOf(path));
   const char flag = walk.byFileName ? 'Y' : 'N';
-  if (statOk && S_ISREG(st.st_mode) && walk.passes(nameOf(path), &st) && keepGoing())
+  if (statOk && S_ISREG(st.st_mode) && walk.passes(nameOf(path), &st) &&
+      !walk.isBinary(AT_FDCWD, path) && keepGoing())
     reportFound(path + ";" + dest + ";" + flag + ";" + flag + ";");
 }
 

@@ -111,6 +111,10 @@ bool LoadDefaultSettings(TAppDefRec& rec, QSettings& store, UserDialogs* dialogs
     in.flag("RegExExtendedChk", r.RegExExtendedChk);
     in.flag("RegExAnchoredChk", r.RegExAnchoredChk);
     in.flag("SubDirs", r.SubDirs);
+    in.flag("FollowDirLinks", r.FollowDirLinks);
+    in.flag("SkipBinaryFiles", r.SkipBinaryFiles);
+    in.flag("SkipHiddenFiles", r.SkipHiddenFiles);
+    in.flag("UseIgnoreFiles", r.UseIgnoreFiles);
     in.number("FileSizeOption", r.FileSizeOption);
     in.number("MinFileSize", r.MinFileSize);
     in.number("MaxFileSize", r.MaxFileSize);
@@ -200,6 +204,10 @@ bool saveOptions(const TAppDefRec& e, QSettings& store, UserDialogs* dialogs) {
   flag("UseOLEAutomation", e.UseOLEAutomation);
   flag("UsePDFFiles", e.UsePDFFiles);
   store.setValue("GenMaxFileSize", e.GenMaxFileSize);
+  flag("FollowDirLinks", e.FollowDirLinks);
+  flag("SkipBinaryFiles", e.SkipBinaryFiles);
+  flag("SkipHiddenFiles", e.SkipHiddenFiles);
+  flag("UseIgnoreFiles", e.UseIgnoreFiles);
   store.sync();
   if (store.status() != QSettings::NoError) {
     if (dialogs) {

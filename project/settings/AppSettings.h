@@ -50,6 +50,11 @@ struct TAppDefRec {
   bool RegExExtendedChk = false;
   bool RegExAnchoredChk = false;
   bool SubDirs = true;
+  // Ours: the walk options of a new source (all off, so jobs keep their results).
+  bool FollowDirLinks = false;
+  bool SkipBinaryFiles = false;
+  bool SkipHiddenFiles = false;
+  bool UseIgnoreFiles = false;
   int64_t FileSizeOption = 0;
   int64_t MinFileSize = 0;
   int64_t MaxFileSize = 0;

@@ -58,6 +58,14 @@ enum class Sw {
   PrintFiles,
   PrintLines,
   Utf8Output,
+  FollowLinks,
+  NoFollowLinks,
+  SkipBinary,
+  NoSkipBinary,
+  SkipHidden,
+  NoSkipHidden,
+  IgnoreFiles,
+  NoIgnoreFiles,
 };
 
 struct SwitchDef {
@@ -127,6 +135,18 @@ const SwitchDef kSwitches[] = {
      "hidden run: print each matching line as path:line:text on standard output"},
     {"UTF8OUTPUT", "U8", Sw::Utf8Output, nullptr,
      "write -RF, -EXWF and -EXLF in UTF-8 instead of the program's own encoding"},
+    {"FOLLOWLINKS", "FL", Sw::FollowLinks, nullptr,
+     "enter links to folders (each folder is still walked once)"},
+    {"NOFOLLOWLINKS", "NFL", Sw::NoFollowLinks, nullptr, "leave links to folders alone"},
+    {"SKIPBINARY", "SB", Sw::SkipBinary, nullptr,
+     "skip binary files (a NUL byte in the first block)"},
+    {"NOSKIPBINARY", "NSB", Sw::NoSkipBinary, nullptr, "search binary files too"},
+    {"SKIPHIDDEN", "SH", Sw::SkipHidden, nullptr,
+     "skip hidden files and folders (names beginning with \".\")"},
+    {"NOSKIPHIDDEN", "NSH", Sw::NoSkipHidden, nullptr, "search hidden files and folders too"},
+    {"IGNOREFILES", "IGF", Sw::IgnoreFiles, nullptr,
+     "skip what .gitignore and .ignore files exclude"},
+    {"NOIGNOREFILES", "NIGF", Sw::NoIgnoreFiles, nullptr, "do not read .gitignore and .ignore"},
 };
 
 const SwitchDef* findSwitch(const QString& upperName) {
@@ -186,6 +206,22 @@ void applySwitch(const SwitchDef& d, const QString& value, CommandLineState& s) 
       break;
     case Sw::NoSubs:
       s.subDirs = false;
+      break;
+    case Sw::FollowLinks:
+    case Sw::NoFollowLinks:
+      s.followLinks = d.id == Sw::FollowLinks;
+      break;
+    case Sw::SkipBinary:
+    case Sw::NoSkipBinary:
+      s.skipBinary = d.id == Sw::SkipBinary;
+      break;
+    case Sw::SkipHidden:
+    case Sw::NoSkipHidden:
+      s.skipHidden = d.id == Sw::SkipHidden;
+      break;
+    case Sw::IgnoreFiles:
+    case Sw::NoIgnoreFiles:
+      s.useIgnoreFiles = d.id == Sw::IgnoreFiles;
       break;
     case Sw::WordsFile:
       f.MatchedWordsFile = value;
@@ -401,6 +437,10 @@ CommandLineState parseCommandLine(const QStringList& args, const CommandLineDefa
   s.dateOption = defaults.dateOption;
   s.fromDate = defaults.minDate;
   s.toDate = defaults.maxDate;
+  s.followLinks = defaults.followLinks;
+  s.skipBinary = defaults.skipBinary;
+  s.skipHidden = defaults.skipHidden;
+  s.useIgnoreFiles = defaults.useIgnoreFiles;
 
   bool switchesEnded = false;
   for (const QString& raw : args) {
@@ -485,6 +525,10 @@ std::string sourceRowForArgument(const QString& arg, const CommandLineState& sta
   src.SourceOption = state.dateOption;
   src.ModifiedFrom = state.fromDate;
   src.ModifiedTo = state.toDate;
+  src.FollowLinks = state.followLinks;
+  src.SkipBinary = state.skipBinary;
+  src.SkipHidden = state.skipHidden;
+  src.UseIgnoreFiles = state.useIgnoreFiles;
   return makeSourceRow(src, /*withByFileName=*/false);
 }
 
@@ -498,6 +542,10 @@ CommandLineDefaults commandLineDefaultsOf(const TAppDefRec& rec) {
   d.dateOption = rec.DateOption;
   d.minDate = rec.MinDate;
   d.maxDate = rec.MaxDate;
+  d.followLinks = rec.FollowDirLinks;
+  d.skipBinary = rec.SkipBinaryFiles;
+  d.skipHidden = rec.SkipHiddenFiles;
+  d.useIgnoreFiles = rec.UseIgnoreFiles;
   return d;
 }
 

@@ -25,6 +25,11 @@ struct CommandLineDefaults {
   int dateOption = 0;
   double minDate = 0;
   double maxDate = 0;
+  // Ours: the walk options of the settings.
+  bool followLinks = false;
+  bool skipBinary = false;
+  bool skipHidden = false;
+  bool useIgnoreFiles = false;
 };
 
 struct TAppDefRec;
@@ -66,6 +71,10 @@ struct CommandLineState {
   double fromDate = 0;
   double toDate = 0;
   bool subDirs = false;
+  bool followLinks = false;
+  bool skipBinary = false;
+  bool skipHidden = false;
+  bool useIgnoreFiles = false;
   QString searchText;
   QString subMatchText;
   QString replaceText;

@@ -108,6 +108,10 @@ TAppDefRec edited() {
   e.UsePDFFiles = false;
   e.UseOLEAutomation = false;
   e.GenMaxFileSize = 1649;
+  e.FollowDirLinks = true;
+  e.SkipBinaryFiles = true;
+  e.SkipHiddenFiles = true;
+  e.UseIgnoreFiles = true;
   return e;
 }
 
@@ -143,6 +147,10 @@ TEST_F(SettingsTest, SavedOptionsReadBack) {
   EXPECT_EQ(r.DateOption, expect.DateOption);
   EXPECT_EQ(r.MinDate, expect.MinDate);
   EXPECT_EQ(r.MaxDate, expect.MaxDate);
+  EXPECT_EQ(r.FollowDirLinks, expect.FollowDirLinks);
+  EXPECT_EQ(r.SkipBinaryFiles, expect.SkipBinaryFiles);
+  EXPECT_EQ(r.SkipHiddenFiles, expect.SkipHiddenFiles);
+  EXPECT_EQ(r.UseIgnoreFiles, expect.UseIgnoreFiles);
   EXPECT_EQ(r.UsePDFFiles, expect.UsePDFFiles);
   EXPECT_EQ(r.UseOLEAutomation, expect.UseOLEAutomation);
   EXPECT_EQ(r.GenMaxFileSize, expect.GenMaxFileSize);
@@ -154,7 +162,7 @@ TEST_F(SettingsTest, SavedOptionsReadBack) {
   QSettings raw(storePath(), QSettings::IniFormat);
   EXPECT_EQ(raw.value("CaseSensChk").toString(), "1");
   EXPECT_EQ(raw.value("GenMaxFileSize").toInt(), 1649);
-  EXPECT_EQ(raw.allKeys().size(), 23);
+  EXPECT_EQ(raw.allKeys().size(), 27);  // with the four walk options
 }
 
 TEST_F(SettingsTest, SizesAreStoredIn32Bits) {

@@ -32,6 +32,7 @@ class OptionsTest : public QObject {
   void controlsShowTheRecord();
   void storedSizeChoiceOpensByItsBounds_data();
   void storedSizeChoiceOpensByItsBounds();
+  void walkOptionsShowAndEditTheRecord();
   void customGroupsFollowTheChoice();
   void saveChecks_data();
   void saveChecks();
@@ -178,6 +179,26 @@ void OptionsTest::storedSizeChoiceOpensByItsBounds() {
   const TAppDefRec edited = dlg.editedRecord();
   QCOMPARE(qint64(edited.MinFileSize), lower);
   QCOMPARE(qint64(edited.MaxFileSize), upper);
+}
+
+void OptionsTest::walkOptionsShowAndEditTheRecord() {
+  TAppDefRec rec;
+  QVERIFY(!rec.SkipBinaryFiles && !rec.SkipHiddenFiles && !rec.UseIgnoreFiles && !rec.FollowDirLinks);
+  rec.SkipHiddenFiles = true;
+  rec.FollowDirLinks = true;
+  TPrmF dlg(rec);
+  QVERIFY(!dlg.SkipBinaryChk->isChecked());
+  QVERIFY(dlg.SkipHiddenChk->isChecked());
+  QVERIFY(!dlg.UseIgnoreFilesChk->isChecked());
+  QVERIFY(dlg.FollowLinksChk->isChecked());
+  dlg.SkipBinaryChk->setChecked(true);
+  dlg.SkipHiddenChk->setChecked(false);
+  dlg.UseIgnoreFilesChk->setChecked(true);
+  const TAppDefRec e = dlg.editedRecord();
+  QVERIFY(e.SkipBinaryFiles);
+  QVERIFY(!e.SkipHiddenFiles);
+  QVERIFY(e.UseIgnoreFiles);
+  QVERIFY(e.FollowDirLinks);
 }
 
 void OptionsTest::customGroupsFollowTheChoice() {

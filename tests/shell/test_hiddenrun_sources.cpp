@@ -124,4 +124,32 @@ TEST_F(HiddenRunSourcesTest, ExistingSourcesSayNothing) {
   EXPECT_TRUE(o.err.isEmpty()) << o.err.toStdString();
 }
 
+TEST_F(HiddenRunSourcesTest, WalkSwitchesLeaveOutWhatTheyName) {
+  write("tree/a.txt", "needle\r\n");
+  write("tree/.hidden.txt", "needle\r\n");
+  write("tree/bin.dat", QByteArray("needle\0\r\n", 9));
+  write("tree/.gitignore", "*.log\n");
+  write("tree/x.log", "needle\r\n");
+  const Outcome all = run({"-S", root + "/tree"});
+  EXPECT_TRUE(all.report.contains(QStringLiteral("4 files are selected with matches")))
+      << all.report.join('\n').toStdString();
+  const Outcome some = run({"-S", "-SH", "-SB", "-IGF", root + "/tree"});
+  EXPECT_EQ(some.exitCode, 0) << some.err.toStdString();
+  EXPECT_TRUE(some.report.contains(QStringLiteral("1 files are selected with matches")))
+      << some.report.join('\n').toStdString();
+}
+
+TEST_F(HiddenRunSourcesTest, LinksToFoldersAreFollowedOnlyWithTheSwitch) {
+  write("tree/a.txt", "needle\r\n");
+  QDir().mkpath(root + "/outside");
+  write("outside/o.txt", "needle\r\n");
+  ASSERT_TRUE(QFile::link(root + "/outside", root + "/tree/out"));
+  const Outcome plain = run({"-S", root + "/tree"});
+  EXPECT_TRUE(plain.report.contains(QStringLiteral("1 files are selected with matches")))
+      << plain.report.join('\n').toStdString();
+  const Outcome follow = run({"-S", "-FL", root + "/tree"});
+  EXPECT_TRUE(follow.report.contains(QStringLiteral("2 files are selected with matches")))
+      << follow.report.join('\n').toStdString();
+}
+
 }  // namespace

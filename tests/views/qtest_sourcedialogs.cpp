@@ -1010,6 +1010,87 @@ class SourceDialogsTest : public QObject {
     QCOMPARE(back.DestDir, t("/out:1/"));
     QCOMPARE(back.ModifiedTo, 39600.25);
   }
+
+  // ---- walk options of the search properties --------------------------------------
+
+  void searchPropsWalkOptions_data() {
+    QTest::addColumn<int>("which");  // 0 binary, 1 hidden, 2 ignore files, 3 links
+    QTest::newRow("skip binary") << 0;
+    QTest::newRow("skip hidden") << 1;
+    QTest::newRow("ignore files") << 2;
+    QTest::newRow("follow links") << 3;
+  }
+  void searchPropsWalkOptions() {
+    QFETCH(int, which);
+    bool SourceFilters::*fields[] = {&SourceFilters::SkipBinary, &SourceFilters::SkipHidden,
+                                     &SourceFilters::UseIgnoreFiles, &SourceFilters::FollowLinks};
+    SourceFilters f;
+    f.*fields[which] = true;
+    f.MaxSize = 5120;
+    TExSelDirF dlg(f);
+    showAndWait(dlg);
+    QCheckBox* boxes[] = {dlg.SkipBinaryChk, dlg.SkipHiddenChk, dlg.UseIgnoreFilesChk,
+                          dlg.FollowLinksChk};
+    for (int i = 0; i < 4; ++i) QCOMPARE(boxes[i]->isChecked(), i == which);
+    QCOMPARE(dlg.WalkOptionsG->title(), QStringLiteral("Walking Folders"));
+    // Off by default; "Ok" takes what the boxes show.
+    boxes[which]->click();
+    boxes[(which + 1) % 4]->click();
+    click(dlg.SaveBtn);
+    QVERIFY(dlg.okFlag());
+    const SourceFilters back = dlg.filters();
+    for (int i = 0; i < 4; ++i) QCOMPARE(back.*fields[i], i == (which + 1) % 4);
+    QCOMPARE(back.MaxSize, int64_t(5120));
+  }
+
+  void walkOptionsStartFromTheSettingsAndReachTheRow() {
+    SourceDefaults d;
+    d.filters.SkipHidden = true;
+    d.filters.UseIgnoreFiles = true;
+    onNextModal([](QDialog* dlg) {
+      auto* sel = qobject_cast<TSelDirF*>(dlg);
+      QVERIFY(sel);
+      sel->DirE->setText(QStringLiteral("/data"));
+      click(sel->OkBtn1);
+    });
+    std::vector<std::string> rows;
+    QVERIFY(ShowNewSourceDlg("/def", kModeMultiSearch, d, rows));
+    QCOMPARE(rows.size(), size_t(1));
+    const TSrcFileSelRec back = readSourceRow(rows[0]);
+    QVERIFY(back.SkipHidden);
+    QVERIFY(back.UseIgnoreFiles);
+    QVERIFY(!back.SkipBinary);
+    QVERIFY(!back.FollowLinks);
+  }
+
+  void editedSourceKeepsItsWalkOptions() {
+    TSrcFileSelRec src;
+    src.SourcePath = t("/data/");
+    src.SkipBinary = true;
+    src.FollowLinks = true;
+    onNextModal([](QDialog* dlg) { click(qobject_cast<TSelDirF*>(dlg)->OkBtn1); });
+    QVERIFY(ShowEditSourceDlg("/def", kModeMultiSearch, SourceDefaults{}, src));
+    QVERIFY(src.SkipBinary);
+    QVERIFY(src.FollowLinks);
+    QVERIFY(!src.SkipHidden);
+  }
+
+  // A single file whose name holds pattern characters comes back as that name.
+  void fileWithPatternCharactersIsKeptAsItsName() {
+    TSrcFileSelRec src;
+    onNextModal([](QDialog* dlg) {
+      auto* sel = qobject_cast<TSelDirF*>(dlg);
+      sel->showFilePage(true);
+      sel->FileNameE->setText(QStringLiteral("/data/a[1]*?.txt"));
+      click(sel->OkBtn2);
+    });
+    std::vector<std::string> rows;
+    QVERIFY(ShowNewSourceDlg("/def", kModeMultiSearch, SourceDefaults{}, rows));
+    const TSrcFileSelRec back = readSourceRow(rows[0]);
+    QCOMPARE(back.SourceKind, 'F');
+    QCOMPARE(back.SourcePath, t("/data/"));
+    QCOMPARE(back.IncludeMasks, t("a[1]*?.txt"));
+  }
 };
 
 QTEST_MAIN(SourceDialogsTest)

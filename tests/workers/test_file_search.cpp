@@ -592,6 +592,119 @@ TEST_F(FileSearchTest, UnreadableFolderIsCountedAndSkipped) {
   EXPECT_EQ(got, "1\n" + tree.path("src/locked") + "\na.txt\nb.txt\n");
 }
 
+// What a source may leave out: binary files, hidden entries, what ignore files exclude.
+// All off by default, so a job finds what it always found.
+
+struct SkipCase {
+  const char* name;
+  bool skipBinary, skipHidden, useIgnoreFiles;
+  std::set<std::string> found;  // paths below src
+};
+
+class SkipTest : public FileSearchTest, public ::testing::WithParamInterface<SkipCase> {
+ protected:
+  void SetUp() override {
+    FileSearchTest::SetUp();
+    tree.file("src/a.txt", "text");
+    tree.file("src/bin.dat", std::string("ab\0cd", 5));
+    tree.file("src/late-nul.txt", std::string(40000, 'a') + std::string(1, '\0'));
+    tree.file("src/utf16.txt", std::string("\xFF\xFE" "a\0b\0", 6));
+    tree.file("src/doc.pdf", std::string("%PDF\0", 5));  // read through its converter
+    tree.file("src/.hidden.txt", "text");
+    tree.file("src/.config/c.txt", "text");
+    tree.file("src/.git/HEAD", "ref");
+    tree.file("src/.gitignore", "*.log\nbuild/\n!keep.log\n");
+    tree.file("src/x.log", "log");
+    tree.file("src/keep.log", "log");
+    tree.file("src/build/out.txt", "text");
+    tree.file("src/sub/.ignore", "local.txt\n");
+    tree.file("src/sub/local.txt", "text");
+    tree.file("src/sub/b.txt", "text");
+  }
+};
+
+TEST_P(SkipTest, LeavesOutWhatIsAsked) {
+  const SkipCase& c = GetParam();
+  TSrcFileSelRec src = dirSource(tree.path("src"));
+  src.SkipBinary = c.skipBinary;
+  src.SkipHidden = c.skipHidden;
+  src.UseIgnoreFiles = c.useIgnoreFiles;
+  std::set<std::string> found;
+  for (const auto& p : foundPaths(runWalk({src}))) found.insert(p.substr(tree.path("src/").size()));
+  EXPECT_EQ(found, c.found);
+}
+
+const std::set<std::string> kEverything = {
+    "a.txt",        "bin.dat",    "late-nul.txt",     "utf16.txt",   "doc.pdf",
+    ".hidden.txt",  ".config/c.txt", ".git/HEAD",     ".gitignore",  "x.log",
+    "keep.log",     "build/out.txt", "sub/.ignore",   "sub/local.txt", "sub/b.txt"};
+
+std::set<std::string> without(std::set<std::string> s, std::initializer_list<const char*> out) {
+  for (const char* o : out) s.erase(o);
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, SkipTest,
+    ::testing::Values(
+        SkipCase{"Off", false, false, false, kEverything},
+        // A NUL byte after the first block, or in a UTF-16 text, is no sign of a binary file.
+        SkipCase{"Binary", true, false, false, without(kEverything, {"bin.dat"})},
+        SkipCase{"Hidden", false, true, false,
+                 without(kEverything, {".hidden.txt", ".config/c.txt", ".git/HEAD", ".gitignore",
+                                       "sub/.ignore"})},
+        // Git's own folder is never searched along with the ignore files.
+        SkipCase{"IgnoreFiles", false, false, true,
+                 without(kEverything, {".git/HEAD", "x.log", "build/out.txt", "sub/local.txt"})},
+        SkipCase{"All", true, true, true,
+                 {"a.txt", "late-nul.txt", "utf16.txt", "doc.pdf", "keep.log", "sub/b.txt"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileSearchTest, SkippedEntriesAreNotCounted) {
+  tree.file("src/a.txt");
+  tree.file("src/.b.txt");
+  tree.file("src/bin.dat", std::string("\0", 1));
+  TSrcFileSelRec src = dirSource(tree.path("src"));
+  src.SkipHidden = true;
+  src.SkipBinary = true;
+  auto texts = runWalk({src});
+  // The hidden file is not there for the walk; the binary one is looked at and left out.
+  EXPECT_EQ(countOf(texts, kFileScannedText), 2u);
+  EXPECT_EQ(foundNames(texts), std::set<std::string>{"a.txt"});
+}
+
+TEST_F(FileSearchTest, IgnoreFilesAboveTheSourceCountInsideACheckout) {
+  tree.dir("repo/.git");
+  tree.file("repo/.gitignore", "*.o\n/src/gen/\n");
+  tree.file("repo/src/a.c");
+  tree.file("repo/src/a.o");
+  tree.file("repo/src/gen/g.c");
+  TSrcFileSelRec src = dirSource(tree.path("repo/src"));
+  src.UseIgnoreFiles = true;
+  EXPECT_EQ(foundPaths(runWalk({src})), std::vector<std::string>{tree.path("repo/src/a.c")});
+}
+
+TEST_F(FileSearchTest, ANamedFileIsSearchedEvenWhenHiddenOrIgnored) {
+  tree.file("src/.gitignore", "*.log\n");
+  tree.file("src/.env", "x");
+  tree.file("src/x.log", "x");
+  for (const char* name : {".env", "x.log"}) {
+    TSrcFileSelRec src = dirSource(tree.path("src"), name);
+    src.SourceKind = 'F';
+    src.SkipHidden = true;
+    src.UseIgnoreFiles = true;
+    EXPECT_EQ(foundNames(runWalk({src})), std::set<std::string>{name});
+  }
+}
+
+TEST_F(FileSearchTest, ANamedBinaryFileIsSkippedWhenAsked) {
+  tree.file("src/bin.dat", std::string("\0", 1));
+  TSrcFileSelRec src = dirSource(tree.path("src"), "bin.dat");
+  src.SourceKind = 'F';
+  src.SkipBinary = true;
+  EXPECT_TRUE(foundEntries(runWalk({src})).empty());
+}
+
 // Sources that give nothing
 
 struct EmptyRunCase {

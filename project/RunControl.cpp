@@ -311,6 +311,8 @@ void RunControl::onMatched() {
   rec.lineCount = info.lineRecordCount;
   rec.fileNumber = info.fileNumber;
   rec.byFileName = info.byFileName;
+  rec.contentHashTaken = info.contentHashTaken;
+  rec.contentHash = info.contentHash;
   tempFileNumbers_.push_back(rec.fileNumber);
   if (rec.textFile != rec.fullPath) tempCopies_.push_back(rec.textFile);
   results_.push_back(std::move(rec));

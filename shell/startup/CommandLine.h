@@ -38,6 +38,9 @@ struct CommandLineFlags {
   bool AutoCloseFlag = false;
   bool IgnoreErrorsFlag = false;
   bool HideFlag = false;
+  bool InPlaceFlag = false;   // replacing the found files themselves is allowed
+  bool NoBackupFlag = false;  // no numbered backups of the files copies replace
+  QString UndoReplacePath;    // undo the replacement of this journal or folder
   QString MatchedWordsFile;
   QString MatchedLinesFile;
   QString ReportFile;
@@ -56,6 +59,7 @@ struct CommandLineState {
   QString includeMasks;
   QString excludeMasks;
   QString destDir;
+  bool destDirGiven = false;  // -DESTDIR was on the command line
   int64_t minSize = 0;
   int64_t maxSize = 0;
   int dateOption = 0;
@@ -83,6 +87,10 @@ struct CommandLineState {
 };
 
 inline const char* const kFileParamRequired = "-Error:File or Directory parameter required.";
+// A hidden replacement never guesses where its copies go.
+inline const char* const kHiddenReplaceNeedsDest =
+    "-Error:Replacing without a window needs the destination: -DESTDIR=folder for the "
+    "changed copies, or -INPLACE to replace the found files themselves.\r\n";
 
 // Reads the arguments (without the program name). Defaults fill the state first.
 CommandLineState parseCommandLine(const QStringList& args, const CommandLineDefaults& defaults);

@@ -16,6 +16,7 @@
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
 #include "project/ReplaceRun.h"
+#include "project/ReplaceUndo.h"
 #include "project/RunControl.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
@@ -93,6 +94,8 @@ class HiddenProject : public CommandLineProject {
   ReplaceRun replace;  // after the run when startReplace is set (replace modes)
   bool startReplace = false;
   bool started = false;
+  bool fromFileArgs = false;  // the job of the file arguments (not a project file)
+  bool destDirGiven = false;  // ... with -DESTDIR
 
  private:
   StderrDialogs& dialogs_;
@@ -116,6 +119,7 @@ class HiddenHost : public CommandLineHost {
   }
   CommandLineProject* newProjectWindow(int mode, const QString& caption) override {
     auto p = std::make_unique<HiddenProject>(settings_, dialogs_);
+    p->fromFileArgs = true;
     p->doc.setMode(mode);
     p->doc.setTitle(caption);
     projects.push_back(std::move(p));
@@ -197,7 +201,8 @@ class StopSignals {
 bool isHiddenRun(const QStringList& args) {
   if (!HideSwitchPrescan(args)) return false;
   const CommandLineState s = parseCommandLine(args, {});
-  return s.flags.AutoCloseFlag && s.flags.HideFlag && s.flags.startFlag();
+  return s.flags.AutoCloseFlag && s.flags.HideFlag &&
+         (s.flags.startFlag() || !s.flags.UndoReplacePath.isEmpty());
 }
 
 bool isHiddenRun(int argc, char** argv) { return isHiddenRun(argsOf(argc, argv)); }
@@ -270,6 +275,19 @@ int runHidden(const QStringList& args) {
   // A settings store that cannot be read leaves the defaults; the run goes on.
   dialogs.errors = 0;
 
+  // -UNDOREPLACE alone: put the files of that replacement back, nothing else.
+  {
+    const CommandLineState undo = parseCommandLine(args, commandLineDefaultsOf(settings));
+    if (!undo.flags.UndoReplacePath.isEmpty()) {
+      const ReplaceUndoReport r = undoLastReplacement(undo.flags.UndoReplacePath);
+      for (const QString& e : r.errorLines) printErr(e);
+      std::vector<TString> report;
+      for (const QString& line : r.reportLines) report.push_back(toTString(line));
+      const bool written = writeLines(undo.flags.ReportFile, report);
+      return r.ok() && written ? kExitMatched : kExitError;
+    }
+  }
+
   HiddenHost host(settings, dialogs);
   bool interrupted = false;
   StopSignals stopSignals([&] {
@@ -279,7 +297,9 @@ int runHidden(const QStringList& args) {
       p->replace.cancel();
     }
   });
-  RunCommandLine(args, commandLineDefaultsOf(settings), host);
+  const CommandLineState line = RunCommandLine(args, commandLineDefaultsOf(settings), host);
+  for (auto& p : host.projects)
+    if (p->fromFileArgs) p->destDirGiven = line.destDirGiven;
 
   std::vector<HiddenProject*> started;
   for (auto& p : host.projects) {
@@ -313,10 +333,18 @@ int runHidden(const QStringList& args) {
       }
       oneEnded();
     });
-    QObject::connect(&p->run, &RunControl::runEnded, [p, &oneEnded, &interrupted] {
+    QObject::connect(&p->run, &RunControl::runEnded, [p, &oneEnded, &interrupted, &host,
+                                                      &settings] {
       JobStamps stamps;
       stamps.windowNumber = p->run.windowNumber();
       stamps.runStartTime = p->run.startTime();
+      ReplaceOptions options;
+      options.sources = p->job.sources;
+      // Nobody confirms: in place only when the command line says so (-INPLACE, or -DD
+      // naming the files' own folder).
+      options.allowInPlace = host.flags().InPlaceFlag || p->destDirGiven;
+      options.keepBackups = settings.KeepBackups && !host.flags().NoBackupFlag;
+      p->replace.setOptions(options);
       const bool replace = p->startReplace && !interrupted && !p->run.cancelled() &&
                            isReplaceMode(p->doc.mode()) &&
                            p->replace.start(p->job.words, p->run.settings(), stamps, p->doc.Results,

@@ -41,6 +41,10 @@ struct CommandLineFlags {
   bool InPlaceFlag = false;   // replacing the found files themselves is allowed
   bool NoBackupFlag = false;  // no numbered backups of the files copies replace
   QString UndoReplacePath;    // undo the replacement of this journal or folder
+  // Ours, for scripts: results on standard output, outputs in UTF-8.
+  bool PrintFilesFlag = false;
+  bool PrintLinesFlag = false;
+  bool Utf8OutputFlag = false;
   QString MatchedWordsFile;
   QString MatchedLinesFile;
   QString ReportFile;
@@ -76,6 +80,8 @@ struct CommandLineState {
   bool onceInFile = false;          // STOPAFTERFIRSTFOUND
   bool stopAfterFirstFile = false;  // STOPAFTERMATCHALL
   QStringList ErrorLines;
+  // Unknown switches: named on standard error, the run goes on.
+  QStringList WarningLines;
   QStringList FileArgs;
   QString ProjectArgs;  // each project file followed by ";"
   int projectCount = 0;
@@ -91,6 +97,14 @@ inline const char* const kFileParamRequired = "-Error:File or Directory paramete
 inline const char* const kHiddenReplaceNeedsDest =
     "-Error:Replacing without a window needs the destination: -DESTDIR=folder for the "
     "changed copies, or -INPLACE to replace the found files themselves.\r\n";
+// Ends the switches: what follows is taken as files, directories and projects.
+inline const char* const kEndOfSwitches = "--";
+
+// argv[1..argc) as the parser reads them: each in the system code page, without loss
+// (a byte the code page does not know becomes U+DC00 + byte and maps back to itself).
+QStringList commandLineArguments(int argc, char** argv);
+// Text on standard error in the code page, lines ended by LF; a line end is added.
+void printToStandardError(const QString& text);
 
 // Reads the arguments (without the program name). Defaults fill the state first.
 CommandLineState parseCommandLine(const QStringList& args, const CommandLineDefaults& defaults);
@@ -98,7 +112,7 @@ CommandLineState parseCommandLine(const QStringList& args, const CommandLineDefa
 // One line per switch: long and short name, value, what it does.
 QString commandLineSwitchList();
 
-// True when an argument, trimmed and upper-cased, is exactly "-HIDE".
+// True when an argument before "--", trimmed and upper-cased, is "-HIDE" or "-H".
 bool HideSwitchPrescan(const QStringList& args);
 
 // Reads a CDMAFTER / CDMBEFORE value: day, month, four-digit year, as "GGAAYYYY"
@@ -160,6 +174,8 @@ class CommandLineHost {
                                   std::vector<std::string>& rows) = 0;
   // All error lines joined, in one error box (or on standard error).
   virtual void showErrorLines(const QString& text) = 0;
+  // The warnings (unknown switches), joined; standard error unless the host says otherwise.
+  virtual void showWarningLines(const QString& text);
   virtual void hideMainWindow() = 0;
 };
 

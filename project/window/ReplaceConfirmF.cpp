@@ -1,6 +1,7 @@
 #include "project/window/ReplaceConfirmF.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -177,8 +178,11 @@ TDiffF* ReplaceConfirmF::previewRow(int row) {
     PreviewLbl->setText(previewError_);
     return nullptr;
   }
-  const QString name =
-      previewFolder_ + QStringLiteral("/preview%1-%2").arg(r.resultIndex).arg(previewFiles_.size());
+  // Named after the copy, so the comparison window's heading names the file.
+  const QString name = previewFolder_ + QStringLiteral("/preview%1-%2-%3")
+                                            .arg(r.resultIndex)
+                                            .arg(previewFiles_.size())
+                                            .arg(QFileInfo(r.target).fileName());
   QSaveFile out(name);
   if (!out.open(QIODevice::WriteOnly) ||
       out.write(plan.bytes.data(), qint64(plan.bytes.size())) != qint64(plan.bytes.size()) ||

@@ -4,6 +4,7 @@
 // and Undo Replace, also from a new window after the first was closed.
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -237,6 +238,29 @@ class ProjectWindowSafetyTest : public QObject {
     QCOMPARE(readFile(dest + "/a.txt"), QByteArray("an earlier copy"));
     QVERIFY(!QFileInfo::exists(dest + "/sub/c.txt"));
     QVERIFY(again->undoJournal().isEmpty());
+  }
+
+  // Changed after the search with its size and time kept (rsync -t, tar x): the
+  // checksum of the search tells, and the file is refused instead of corrupted.
+  void contentChangedSinceTheSearchIsRefused() {
+    const QString dest = root_->filePath(QStringLiteral("out"));
+    auto w = window(dest);
+    QVERIFY(runSearch(*w));
+    const QString path = tree_ + "/a.txt";
+    const QFileInfo before(path);
+    const QDateTime modified = before.lastModified();
+    writeFile(path, "one xxxxxx\r\ntwo needle\r\n");  // same size
+    {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::ReadWrite));
+      QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    QVERIFY(replace(*w, [](ReplaceConfirmF&) { return int(QDialog::Accepted); }));
+    QVERIFY(!QFileInfo::exists(dest + "/a.txt"));
+    const QTreeWidgetItem* first = w->ReplaceOutcomesW->topLevelItem(0);
+    QCOMPARE(first->text(0), QStringLiteral("Failed"));
+    QVERIFY2(first->text(3).contains(QStringLiteral("content changed")), qPrintable(first->text(3)));
+    QCOMPARE(readFile(dest + "/sub/c.txt"), QByteArray("pin and pin\n"));
   }
 
   void undoRefusesAFileChangedSince() {

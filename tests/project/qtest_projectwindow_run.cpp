@@ -98,9 +98,9 @@ class ProjectWindowRunTest : public QObject {
     w->SearchBtnClick();
     QCOMPARE(dialogs_.asked.size(), 1);
     const QString asked = dialogs_.asked.front();
-    QVERIFY2(asked.startsWith(QStringLiteral(
-                 "Text Item 2: \"foo(\" is no valid regular expression (")),
-             qPrintable(asked));
+    QVERIFY2(
+        asked.startsWith(QStringLiteral("Text Item 2: \"foo(\" is no valid regular expression (")),
+        qPrintable(asked));
     QVERIFY2(asked.contains(QStringLiteral(" at offset 4), it finds nothing.")), qPrintable(asked));
     QVERIFY(asked.endsWith(QStringLiteral("Do you want to start the search anyway?")));
     QCOMPARE(w->runControl()->isRunning(), starts);

@@ -110,6 +110,23 @@ class ProjectWindowRunTest : public QObject {
     QCOMPARE(w->fileRowCount(), 2);
   }
 
+  void refusedStartKeepsTheListedResults() {
+    auto w = multiWindow();
+    QSignalSpy ended(w->runControl(), &RunControl::runEnded);
+    w->SearchBtnClick();
+    QVERIFY(ended.wait(10000));
+    QCOMPARE(w->fileRowCount(), 2);
+    TWordObj broken = rule("(");
+    broken.RegExUse = true;
+    w->document().AddWordRule(broken);
+    dialogs_.answers = {kAnswerNo};
+    w->SearchBtnClick();
+    QCOMPARE(dialogs_.asked.size(), 1);
+    QVERIFY(!w->runControl()->isRunning());
+    QCOMPARE(w->fileRowCount(), 2);
+    QCOMPARE(w->listedResults(), int(w->document().Results.size()));
+  }
+
   void multiRunFillsListAndReport() {
     auto w = multiWindow();
     QSignalSpy ended(w->runControl(), &RunControl::runEnded);

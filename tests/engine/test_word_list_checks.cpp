@@ -46,7 +46,8 @@ TEST_P(BrokenPattern, IsListedWithTheEnginesMessageAndOffset) {
   EXPECT_FALSE(regex.compile(T(GetParam().pattern)));
   EXPECT_EQ(regex.errorMessage(), broken[0].message);
   EXPECT_EQ(regex.errorOffset(), broken[0].offset);
-  EXPECT_EQ(regex.errorText(), broken[0].message + " at offset " + std::to_string(broken[0].offset));
+  EXPECT_EQ(regex.errorText(),
+            broken[0].message + " at offset " + std::to_string(broken[0].offset));
 }
 
 INSTANTIATE_TEST_SUITE_P(Patterns, BrokenPattern,

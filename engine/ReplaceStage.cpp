@@ -170,9 +170,13 @@ ReplaceFileResult replaceChecked(const ReplaceContext& ctx, const ReplaceFileInp
   for (size_t i = 0; i < ctx.words->size(); ++i) {
     const TWordObj& original = (*ctx.words)[i];
     if (original.SearchOnly || original.NoMatchRequired) continue;
-    const std::string name = rulePositionFileName(ctx.settings->tempDir, ctx.stamps.windowNumber,
-                                                  file.fileNumber, static_cast<int>(i));
-    if (!readPositions(name, positions, reason)) return fail(result, reason);
+    if (file.matches) {
+      positions = rulePositions(file.matches, static_cast<int>(i));
+    } else {
+      const std::string name = rulePositionFileName(
+          ctx.settings->tempDir, ctx.stamps.windowNumber, file.fileNumber, static_cast<int>(i));
+      if (!readPositions(name, positions, reason)) return fail(result, reason);
+    }
     if (positions.empty()) continue;
     expanded[i] = expandRuleForFile(original, file.fullPath, ctx.stamps.runStartTime);
     const TWordObj& rule = expanded[i];

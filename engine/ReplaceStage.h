@@ -47,6 +47,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FileMatchList.h"
 #include "engine/JobModel.h"
 #include "engine/QText.h"
 
@@ -67,6 +68,8 @@ struct ReplaceFileInput {
   bool byFileName = false;
   int64_t expectedSize = -1;      // the size at the search; -1: not checked
   double expectedModifyDate = 0;  // last-write time at the search; 0: not checked
+  // The run's matches of the file; null: read from the rule position files.
+  FileMatchList matches;
 };
 
 // What the stage needs of the run.

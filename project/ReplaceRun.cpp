@@ -37,6 +37,7 @@ bool ReplaceRun::start(const std::vector<TWordObj>& words, const RunSettings& se
     in.destDir = r.destDir;
     in.fileNumber = r.fileNumber;
     in.byFileName = r.byFileName;
+    in.matches = r.matches;
     // What the search saw: a file changed since then is not written.
     in.expectedSize = r.size;
     in.expectedModifyDate = r.modifyDate;

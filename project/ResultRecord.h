@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/FileMatchList.h"
+
 namespace quillon {
 
 struct TFoundFileRec {
@@ -18,11 +20,14 @@ struct TFoundFileRec {
   int64_t size = 0;      // bytes
   int iconIndex = -1;
   int64_t matchCount = 0;
-  int lineCount = 0;        // line records in the file's matches file
+  int lineCount = 0;        // line records of its matches
   int fileNumber = 0;       // index in the results, and the number in temporary names
   double modifyDate = 0;    // last-write time, days since 1899-12-30
   bool Removed = false;     // hidden from the list, kept in the results
   bool byFileName = false;  // the queue entry's file-name flag
+  // Every match the run accepted in the file's text (shared, never changed): the viewers
+  // and the replacement stage read them here; files are made from them on demand.
+  FileMatchList matches;
 };
 
 using TFoundFileList = std::vector<TFoundFileRec>;

@@ -32,7 +32,7 @@ void TRepFrmF::createRun() {
           [this](const QString& text) { dialogs_.ShowMessageText(text); });
   connect(run_.get(), &RunControl::statusMessage, this, &TRepFrmF::setStatusText);
   connect(run_.get(), &RunControl::progressChanged, this, &TRepFrmF::onProgress);
-  connect(run_.get(), &RunControl::resultAdded, this, &TRepFrmF::onResultAdded);
+  connect(run_.get(), &RunControl::resultsAdded, this, &TRepFrmF::onResultAdded);
   connect(run_.get(), &RunControl::runStarted, this, &TRepFrmF::onRunStarted);
   connect(run_.get(), &RunControl::runEnded, this, &TRepFrmF::onRunEnded);
 

@@ -19,6 +19,7 @@
 #include "project/ProcessTemp.h"
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
+#include "project/ResultRecordFiles.h"
 #include "project/RunControl.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
@@ -106,11 +107,15 @@ class ProjectWindowRunTest : public QObject {
     QCOMPARE(w->processViewer()->FoundLbl->text(), QStringLiteral("3"));
 
     // The temporary files of the run go with the window.
-    const std::string tempDir = processTempDir();
+    // A run writes none; a viewer has them made from the in-memory matches.
+    const std::string tempDir = w->runControl()->settings().tempDir;
     const int number = w->document().windowNumber();
     std::vector<std::string> files;
-    for (const TFoundFileRec& r : w->document().Results)
+    for (const TFoundFileRec& r : w->document().Results) {
       files.push_back(matchesFileName(tempDir, number, r.fileNumber));
+      QVERIFY(!QFileInfo::exists(QString::fromStdString(files.back())));
+      QVERIFY(writeResultRecordFiles(r, w->document().Words, tempDir, number));
+    }
     QVERIFY(!files.empty());
     QVERIFY(QFileInfo::exists(QString::fromStdString(files.front())));
     w.reset();
@@ -121,13 +126,15 @@ class ProjectWindowRunTest : public QObject {
     auto w = multiWindow();
     w->setListRefreshMs(0);
     QList<int> listed;
-    connect(w->runControl(), &RunControl::resultAdded, this,
-            [&](int) { listed << w->fileRowCount(); });
+    connect(w->runControl(), &RunControl::resultsAdded, this,
+            [&](int, int) { listed << w->fileRowCount(); });
     QSignalSpy ended(w->runControl(), &RunControl::runEnded);
     w->SearchBtnClick();
     QVERIFY(ended.wait(10000));
-    // One waiting row is not enough; the second brings both in.
-    QCOMPARE(listed, (QList<int>{0, 2}));
+    // One waiting row is not enough; the second brings both in (rows come in batches).
+    QVERIFY(!listed.isEmpty());
+    for (int n : listed) QVERIFY(n == 0 || n == 2);
+    QCOMPARE(listed.last(), 2);
     QCOMPARE(w->fileRowCount(), 2);
   }
 

@@ -18,8 +18,9 @@
 #include "engine/CodePage.h"
 #include "engine/MatchRecords.h"
 #include "engine/TextFile.h"
+#include "engine/MatchEngine.h"
 #include "project/ExtractedList.h"
-#include "project/NotificationHandOff.h"
+#include "project/ResultRecordFiles.h"
 
 using namespace quillon;
 namespace fs = std::filesystem;
@@ -176,20 +177,29 @@ TEST_F(RunControlTest, TemporaryFilesGoWithTheControl) {
   job.sources = {dirSource(root + "/d")};
   run();
   ASSERT_EQ(results.size(), 1u);
-  const std::string matches =
-      matchesFileName(rc->settings().tempDir, rc->windowNumber(), results[0].fileNumber);
-  EXPECT_TRUE(fs::exists(matches));
-  // A new run deletes the previous run's files before it starts.
-  fs::remove(root + "/d/a.txt");
-  ASSERT_TRUE(rc->startMulti());
-  ASSERT_TRUE(waitEnded(*rc));
+  // A run writes no file per found file; a viewer has them made on demand.
+  const std::string folder = rc->settings().tempDir;
+  const std::string matches = matchesFileName(folder, rc->windowNumber(), results[0].fileNumber);
+  const std::string positions =
+      rulePositionFileName(folder, rc->windowNumber(), results[0].fileNumber, 0);
   EXPECT_FALSE(fs::exists(matches));
-  writeFile(root + "/d/a.txt", "needle\r\n");
+  EXPECT_FALSE(fs::exists(positions));
+  ASSERT_TRUE(writeResultRecordFiles(results[0], job.words, folder, rc->windowNumber()));
+  EXPECT_TRUE(fs::exists(matches));
+  EXPECT_EQ(fs::file_size(positions), 8u);
+  // A new run works in a folder of its own; the previous run's goes, off this thread.
   ASSERT_TRUE(rc->startMulti());
   ASSERT_TRUE(waitEnded(*rc));
-  EXPECT_TRUE(fs::exists(matches));
+  EXPECT_NE(rc->settings().tempDir, folder);
+  const std::string second = rc->settings().tempDir;
+  ASSERT_TRUE(writeResultRecordFiles(results[0], job.words, second, rc->windowNumber()));
+  ASSERT_TRUE(rc->startMulti());  // joins the first cleaning before it starts another
+  ASSERT_TRUE(waitEnded(*rc));
+  EXPECT_FALSE(fs::exists(folder));
+  const std::string third = rc->settings().tempDir;
   rc.reset();
-  EXPECT_FALSE(fs::exists(matches));
+  EXPECT_FALSE(fs::exists(second));
+  EXPECT_FALSE(fs::exists(third));
 }
 
 TEST_F(RunControlTest, SingleStartWritesTheHeader) {
@@ -352,7 +362,7 @@ TEST_F(RunControlTest, StopMidRunEndsPromptly) {
   rc = std::make_unique<RunControl>(job, results, removed);
   ASSERT_TRUE(rc->startMulti());
   QEventLoop loop;
-  QObject::connect(rc.get(), &RunControl::resultAdded, &loop, &QEventLoop::quit);
+  QObject::connect(rc.get(), &RunControl::resultsAdded, &loop, &QEventLoop::quit);
   QTimer::singleShot(20000, &loop, &QEventLoop::quit);
   loop.exec();
   ASSERT_TRUE(rc->isRunning());
@@ -381,7 +391,7 @@ TEST_F(RunControlTest, RestartRightAfterStop) {
   ASSERT_TRUE(rc->startMulti());
   {
     QEventLoop loop;
-    QObject::connect(rc.get(), &RunControl::resultAdded, &loop, &QEventLoop::quit);
+    QObject::connect(rc.get(), &RunControl::resultsAdded, &loop, &QEventLoop::quit);
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     loop.exec();
   }
@@ -405,14 +415,8 @@ TEST_F(RunControlTest, PauseHoldsTheRunAndResumeFinishesIt) {
   job.sources = {dirSource(root + "/d")};
   rc = std::make_unique<RunControl>(job, results, removed);
   ASSERT_TRUE(rc->startMulti());
-  {
-    QEventLoop loop;
-    QObject::connect(rc.get(), &RunControl::resultAdded, &loop, &QEventLoop::quit);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
+  // Paused at once: the files are so small that a run may be over within one batch.
   rc->pause();
-  // During the walk the queue still takes the files found before the pause.
   ASSERT_TRUE(waitHeld(*rc));
   const int64_t held = rc->counters().filesWithMatches;
   {
@@ -702,125 +706,6 @@ TEST(ExtractedListTest, HundredThousandLines) {
   for (TChar c : text) upper.push_back(c >= 'a' && c <= 'z' ? TChar(c - 32) : c);
   EXPECT_EQ(list.addText(upper), 0);
   EXPECT_EQ(list.size(), 100000u);
-}
-
-TEST(HandOffTest, SendReturnsAfterTheOwnerHandledIt) {
-  app();
-  std::vector<std::string> got;
-  std::thread::id handlerThread;
-  NotificationHandOff handOff([&](const std::string& t) {
-    got.push_back(t);
-    handlerThread = std::this_thread::get_id();
-  });
-  std::atomic<bool> returned{false};
-  std::vector<std::string> seenWhenReturned;
-  std::thread sender([&] {
-    handOff.send("FileScanned;;");
-    returned = true;
-  });
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (returned) loop.quit();
-  });
-  poll.start(1);
-  QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-  loop.exec();
-  sender.join();
-  ASSERT_EQ(got, std::vector<std::string>({"FileScanned;;"}));
-  EXPECT_EQ(handlerThread, std::this_thread::get_id());
-}
-
-// Posted texts reach the owner in their order, mixed with sent ones; a send after posts
-// returns only once all of them were handled, and a poster never runs more than
-// kPostAhead texts ahead of the owner.
-TEST(HandOffTest, PostedTextsKeepTheirOrderAndASendWaitsForThem) {
-  app();
-  std::vector<std::string> got;
-  NotificationHandOff handOff([&](const std::string& t) { got.push_back(t); });
-  const int kPosts = int(NotificationHandOff::kPostAhead) * 3;
-  std::atomic<int> posted{0};
-  std::atomic<bool> returned{false};
-  size_t handledWhenReturned = 0;
-  std::thread sender([&] {
-    for (int i = 0; i < kPosts; ++i) {
-      handOff.post("FileFound;" + std::to_string(i) + ";");
-      ++posted;
-    }
-    handOff.send("Ready;;");
-    returned = true;
-  });
-  // Nobody runs the event loop yet: the poster stops at its limit.
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_LE(posted.load(), int(NotificationHandOff::kPostAhead) + 1);
-  EXPECT_TRUE(got.empty());
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (returned) {
-      handledWhenReturned = got.size();
-      loop.quit();
-    }
-  });
-  poll.start(1);
-  QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-  loop.exec();
-  sender.join();
-  ASSERT_EQ(got.size(), size_t(kPosts) + 1);
-  EXPECT_EQ(handledWhenReturned, got.size());
-  for (int i = 0; i < kPosts; ++i) EXPECT_EQ(got[i], "FileFound;" + std::to_string(i) + ";");
-  EXPECT_EQ(got.back(), "Ready;;");
-}
-
-TEST(HandOffTest, CloseReleasesAPosterAtItsLimit) {
-  app();
-  int handled = 0;
-  NotificationHandOff handOff([&](const std::string&) { ++handled; });
-  std::atomic<bool> done{false};
-  std::thread sender([&] {
-    for (uint64_t i = 0; i < NotificationHandOff::kPostAhead * 2; ++i) handOff.post("FileScanned;;");
-    done = true;
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(done);
-  handOff.close();
-  sender.join();
-  EXPECT_TRUE(done);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(handled, 0);
-}
-
-TEST(HandOffTest, CloseReleasesAWaitingSender) {
-  app();
-  int handled = 0;
-  NotificationHandOff handOff([&](const std::string&) { ++handled; });
-  std::atomic<bool> returned{false};
-  std::thread sender([&] {
-    handOff.send("Ready;;");
-    returned = true;
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(returned);  // nobody ran the event loop
-  handOff.close();
-  sender.join();
-  EXPECT_TRUE(returned);
-  QCoreApplication::processEvents();  // the queued drain finds nothing
-  EXPECT_EQ(handled, 0);
-  handOff.send("x;;");  // closed: dropped at once, even on the owner thread
-  EXPECT_EQ(handled, 0);
-}
-
-TEST(HandOffTest, PumpDeliversOnTheOwnerThread) {
-  app();
-  int handled = 0;
-  NotificationHandOff handOff([&](const std::string&) { ++handled; });
-  std::thread sender([&] { handOff.send("scCounter;10;"); });
-  while (handled == 0) {
-    handOff.pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  sender.join();
-  EXPECT_EQ(handled, 1);
 }
 
 }  // namespace

@@ -100,8 +100,16 @@ void RunControl::setSettings(const RunSettings& settings) {
   if (settings_.programDir.empty()) settings_.programDir = programDir();
 }
 
+namespace {
+std::atomic<int> defaultScannerCount{0};
+constexpr int kMaxScanners = 256;
+}  // namespace
+
+void RunControl::setDefaultScannerCount(int count) { defaultScannerCount = count; }
+
 int RunControl::scannerCount() const {
-  if (settings_.scannerCount > 0) return settings_.scannerCount;
+  if (settings_.scannerCount > 0) return std::min(settings_.scannerCount, kMaxScanners);
+  if (defaultScannerCount.load() > 0) return std::min(defaultScannerCount.load(), kMaxScanners);
   return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 

@@ -67,8 +67,11 @@ class RunControl : public QObject {
   // With HIDE and AUTOCLOSE no process viewer is shown (shownViewer is then false), and
   // nobody looks at the rows before the end: they are taken once, when the run ends.
   void setViewerHidden(bool hidden) { viewerHidden_ = hidden; }
-  // Scanners of the next run (from 1; 0 or below: one per core).
+  // Scanners of the next run: the settings' count, else the process's default, else one
+  // per core.
   int scannerCount() const;
+  // The process's default (the command line's); 0 or below: none.
+  static void setDefaultScannerCount(int count);
 
   // Joins the threads of a stopped run that are still ending (they read a copy of the
   // job, so the job may change at any time).

@@ -76,7 +76,8 @@ void ScanPipeline::deliver(ScannedFile&& file) {
   }
   bool goOn = sink_.commit(std::move(file));
   ++nextSeq_;
-  while (goOn) {
+  // A stop that came meanwhile (even from inside commit()) holds back the rest.
+  while (goOn && !token_.stopped()) {
     auto it = ready_.find(nextSeq_);
     if (it == ready_.end()) break;
     ScannedFile next = std::move(it->second);

@@ -6,6 +6,7 @@
 #include "engine/Formats.h"
 #include "project/ByteTableEscape.h"
 #include "project/QtTextConvert.h"
+#include "project/RunControl.h"
 #include "project/settings/AppSettings.h"
 
 namespace quillon {
@@ -49,6 +50,7 @@ enum class Sw {
   StartReplace,
   AutoClose,
   Hide,
+  Scanners,
 };
 
 struct SwitchDef {
@@ -112,6 +114,8 @@ const SwitchDef kSwitches[] = {
     {"AUTOCLOSE", "AC", Sw::AutoClose, nullptr,
      "close when done (with -HIDE: run hidden and exit)"},
     {"HIDE", "H", Sw::Hide, nullptr, "show no window (with -AUTOCLOSE and a start switch)"},
+    {"SCANNERS", "SCN", Sw::Scanners, "-Error:Scanner count is empty.\r\n",
+     "=n  files scanned at once (default: one per core)"},
 };
 
 const SwitchDef* findSwitch(const QString& upperName) {
@@ -237,6 +241,9 @@ void applySwitch(const SwitchDef& d, const QString& value, CommandLineState& s) 
       break;
     case Sw::IgnErr:
       f.IgnoreErrorsFlag = true;
+      break;
+    case Sw::Scanners:
+      RunControl::setDefaultScannerCount(int(LenientStrToInt(value.toStdString(), 0)));
       break;
     case Sw::StartSearch:
       f.StartSearchFlag = true;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <tuple>
 
 #include "engine/CodePage.h"
 #include "engine/MatchRecords.h"
@@ -347,6 +348,64 @@ TEST_F(RunControlTest, StopAfterFirstFileEndsTheRun) {
   EXPECT_FALSE(rc->cancelled());
 }
 
+TEST_F(RunControlTest, AStopRuleInAFileWithoutResultEndsTheRun) {
+  // "halt" needs no match and stops the run: in a.txt it matches, so a.txt is no result,
+  // and still the run ends there.
+  writeFile(root + "/d/a.txt", "qq halt\r\n");
+  for (int i = 0; i < 30; ++i) writeFile(root + "/d/sub/f" + std::to_string(i) + ".txt", "foo\r\n");
+  job.mode = kModeMultiSearch;
+  TWordObj halt = rule("halt");
+  halt.NoMatchRequired = true;
+  halt.StopAfterFirstFile = true;
+  halt.GroupNo = 1;
+  TWordObj foo = rule("foo");
+  foo.GroupNo = 1;
+  job.words = {foo, halt};
+  job.sources = {dirSource(root + "/d")};
+  run();
+  EXPECT_EQ(rc->state(), RunControl::State::Ended);
+  EXPECT_FALSE(rc->cancelled());
+  EXPECT_TRUE(results.empty());
+}
+
+TEST_F(RunControlTest, SeveralScannersGiveTheOrderOfOne) {
+  // Sizes that differ a lot, so that scanners finish out of walk order.
+  for (int i = 0; i < 120; ++i) {
+    std::string content;
+    const int lines = i % 9 == 0 ? 30000 : 1 + i % 4;
+    for (int k = 0; k < lines; ++k) content += i % 2 ? "a needle\r\n" : "Needle here\r\n";
+    writeFile(root + "/d/s" + std::to_string(i % 3) + "/f" + std::to_string(i) + ".txt", content);
+  }
+  job.mode = kModeMultiSearch;
+  job.words = {rule("needle")};
+  job.sources = {dirSource(root + "/d")};
+  auto runWith = [&](int scanners) {
+    RunSettings s;
+    s.scannerCount = scanners;
+    rc = std::make_unique<RunControl>(job, results, removed);
+    rc->setSettings(s);
+    EXPECT_EQ(rc->scannerCount(), scanners);
+    EXPECT_TRUE(rc->startMulti());
+    EXPECT_TRUE(waitEnded(*rc));
+    std::vector<std::string> order;
+    for (size_t i = 0; i < results.size(); ++i) {
+      EXPECT_EQ(results[i].fileNumber, int(i));
+      order.push_back(results[i].fullPath + ":" + std::to_string(results[i].matchCount) + ":" +
+                      std::to_string(results[i].lineCount));
+    }
+    std::vector<TString> words = rc->extractedWords().lines();
+    std::vector<TString> lines = rc->extractedLines().lines();
+    return std::make_tuple(order, words, lines, rc->counters().totalMatches);
+  };
+  const auto one = runWith(1);
+  const auto eight = runWith(8);
+  EXPECT_EQ(std::get<0>(one).size(), 120u);
+  EXPECT_EQ(std::get<0>(one), std::get<0>(eight));
+  EXPECT_EQ(std::get<1>(one), std::get<1>(eight));
+  EXPECT_EQ(std::get<2>(one), std::get<2>(eight));
+  EXPECT_EQ(std::get<3>(one), std::get<3>(eight));
+}
+
 TEST_F(RunControlTest, StopMidRunEndsPromptly) {
   // Many files and one big one, so the run is still busy when Stop comes.
   for (int i = 0; i < 3000; ++i) {
@@ -361,10 +420,7 @@ TEST_F(RunControlTest, StopMidRunEndsPromptly) {
   job.sources = {dirSource(root + "/d")};
   rc = std::make_unique<RunControl>(job, results, removed);
   ASSERT_TRUE(rc->startMulti());
-  QEventLoop loop;
-  QObject::connect(rc.get(), &RunControl::resultsAdded, &loop, &QEventLoop::quit);
-  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-  loop.exec();
+  // At once: with several scanners the whole tree may take less than one batch.
   ASSERT_TRUE(rc->isRunning());
   rc->stop();
   ASSERT_TRUE(waitEnded(*rc));

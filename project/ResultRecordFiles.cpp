@@ -10,6 +10,7 @@
 #include "engine/MatchEngine.h"
 #include "engine/MatchRecords.h"
 #include "engine/TextFile.h"
+#include "project/ResultLineRecords.h"
 
 namespace quillon {
 
@@ -41,15 +42,6 @@ bool writePositionFile(const std::string& name,
 
 }  // namespace
 
-std::vector<TString> resultLineRecords(const TFoundFileRec& rec) {
-  if (!rec.matches || rec.matches->empty()) return {};
-  const std::string& path = rec.textFile.empty() ? rec.fullPath : rec.textFile;
-  // The run read it under the size limit already; no second limit here.
-  LoadedText loaded = loadText(path, rec.byFileName, 0);
-  if (loaded.status != ReadStatus::Ok) return {};
-  return buildLineRecords(loaded.text, *rec.matches);
-}
-
 bool writeResultRecordFiles(const TFoundFileRec& rec, const std::vector<TWordObj>& rules,
                             const std::string& tempDir, int windowNumber) {
   if (!rec.matches) return false;
@@ -61,7 +53,7 @@ bool writeResultRecordFiles(const TFoundFileRec& rec, const std::vector<TWordObj
     ok = writePositionFile(rulePositionFileName(tempDir, windowNumber, rec.fileNumber, int(i)),
                            positions) && ok;
   }
-  const std::vector<TString> records = resultLineRecords(rec);
+  const std::vector<TString> records = resultLineRecords(rec, tempDir, windowNumber);
   if (!records.empty())
     ok = saveTextList(matchesFileName(tempDir, windowNumber, rec.fileNumber), records) && ok;
   return ok;

@@ -1,7 +1,7 @@
 #pragma once
-// The files a result's viewers read, made from its in-memory match list when they are
-// needed (a run itself writes none): the line records of its matches, the matches file
-// and the rule position files, in their exact formats and names.
+// The files of a result, made from its in-memory match list when they are needed (a run
+// itself writes none): the matches file and the rule position files, in their exact
+// formats and names. The line records themselves come from resultLineRecords().
 
 #include <string>
 #include <vector>
@@ -11,11 +11,6 @@
 #include "project/ResultRecord.h"
 
 namespace quillon {
-
-// The line records of the result: its text read again from rec.textFile (the name
-// alone for a result found by its name) and marked with its matches. Empty without
-// matches, or when the text cannot be read.
-std::vector<TString> resultLineRecords(const TFoundFileRec& rec);
 
 // Writes the matches file and the position file of every rule with matches into tempDir
 // (names as the run would give them, for window windowNumber). False when the result has

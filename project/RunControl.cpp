@@ -11,6 +11,7 @@
 #include "engine/CodePage.h"
 #include "engine/Formats.h"
 #include "engine/TextFile.h"
+#include "project/OutputFile.h"
 #include "project/ProcessTemp.h"
 #include "project/ResultCollector.h"
 #include "workers/FileSearch.h"
@@ -143,6 +144,11 @@ bool RunControl::checkStart() {
   }
   if (!single && job_.words.empty()) {
     emit errorMessage(QString::fromLatin1(kEmptyWordListError));
+    return false;
+  }
+  // Without a source the run would end at once and report "Completed" on no files.
+  if (job_.sources.empty()) {
+    emit errorMessage(QString::fromLatin1(kNoSourceError));
     return false;
   }
   return true;
@@ -381,7 +387,7 @@ void RunControl::reapThreads() {
 }
 
 bool RunControl::writeTextList(const QString& fileName, const std::vector<TString>& lines) {
-  return saveTextList(fileName.toStdString(), lines);
+  return writeTextListFile(fileName, lines, OutputEncoding::Build);
 }
 
 void RunControl::appendReport(const QStringList& entries) {

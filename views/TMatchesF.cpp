@@ -15,7 +15,7 @@
 #include "engine/MatchRecords.h"
 #include "engine/TextFile.h"
 #include "project/QtTextConvert.h"
-#include "project/ResultRecordFiles.h"
+#include "project/ResultLineRecords.h"
 #include "views/TMatchesSection.h"
 
 namespace quillon {
@@ -167,7 +167,7 @@ void TMatchesF::BuildPage() {
       const TFoundFileRec& rec = (*results_)[size_t(r)];
       if (rec.Removed) continue;
       if (rec.matches) {
-        records = resultLineRecords(rec);  // made from the run's match list
+        records = resultLineRecords(rec, tempDir_, windowNumber_);  // from the match list
         if (records.empty()) continue;
       } else {
         const std::string file = matchesFileName(tempDir_, windowNumber_, rec.fileNumber);

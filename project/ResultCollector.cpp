@@ -56,6 +56,7 @@ bool ResultCollector::commit(ScannedFile&& file) {
     ++withMatches_;
     matches_ += file.matchTotal;
     rows_.push_back(std::move(rec));
+    if (rows_.size() == 1 && onRowsWaiting_) onRowsWaiting_();
   }
   if (file.stopRunRequested) stop_ = true;
   return !file.stopRunRequested;

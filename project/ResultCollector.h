@@ -25,6 +25,9 @@ class ResultCollector : public ScanSink {
   // removedNames: upper-cased full paths whose new rows are marked removed at once.
   ResultCollector(DrainedHandler onDrained, std::unordered_set<std::string> removedKeys);
 
+  // Runs on a scanner's thread when a row waits and none waited before.
+  void setRowsWaitingHandler(std::function<void()> handler) { onRowsWaiting_ = std::move(handler); }
+
   bool commit(ScannedFile&& file) override;
   void drained() override;
 
@@ -48,6 +51,7 @@ class ResultCollector : public ScanSink {
 
  private:
   DrainedHandler onDrained_;
+  std::function<void()> onRowsWaiting_;  // set before the run
   std::unordered_set<std::string> removedKeys_;  // set before the run, read only
   mutable std::mutex mutex_;
   TFoundFileList rows_;      // guarded by mutex_: made, not yet taken

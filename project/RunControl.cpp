@@ -245,6 +245,19 @@ bool RunControl::startRun(bool single) {
             this, [this, run] { if (run == runSerial_) onDrained(); }, Qt::QueuedConnection);
       },
       std::move(removedKeys));
+  if (!viewerHidden_) {
+    // The first row after a quiet spell is shown at once; the timer takes the rest.
+    collector_->setRowsWaitingHandler([this, run] {
+      QMetaObject::invokeMethod(
+          this,
+          [this, run] {
+            if (run == runSerial_ && isRunning() &&
+                (!lastTake_.isValid() || lastTake_.hasExpired(kBatchIntervalMs)))
+              takeRows();
+          },
+          Qt::QueuedConnection);
+    });
+  }
   ScanSetup setup;
   setup.words = &runWords_;
   setup.mode = job_.mode;
@@ -263,6 +276,7 @@ bool RunControl::startRun(bool single) {
   viewerShown_ = !viewerHidden_;
   emit statusMessage(QStringLiteral("Searching in the files..."));
   progressTimer_.start();
+  lastTake_.invalidate();
   if (!viewerHidden_) batchTimer_.start();
   emit runStarted();
   return true;
@@ -284,6 +298,7 @@ void RunControl::refreshCounters() const {
 
 void RunControl::takeRows() {
   if (!collector_) return;
+  lastTake_.start();
   const int first = int(results_.size());
   QStringList errors;
   if (!collector_->take(results_, errors)) return;
@@ -312,6 +327,8 @@ void RunControl::onDrained() {
 
 void RunControl::requestFinish() {
   if (finishPending_ || !isRunning()) return;
+  // A paused run ends only after Continue: nothing changes while the user holds it.
+  if (token_->paused()) return;
   finishPending_ = true;
   QTimer::singleShot(0, this, &RunControl::finishRun);
 }
@@ -339,6 +356,7 @@ void RunControl::resume() {
   if (!isRunning()) return;
   token_->resume();
   fileSearch_->Continue();
+  if (drained_ && (!searching_ || collector_->stopRequested())) requestFinish();
 }
 
 void RunControl::finishRun() {

@@ -9,6 +9,7 @@
 // on the workers' threads. This thread only takes the finished rows in batches (at most
 // every kBatchIntervalMs, never per file) and never waits for a worker: ending a run
 // stops the token and leaves the threads to end on their own; they are joined later.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -183,6 +184,7 @@ class RunControl : public QObject {
   std::string runFolder_;  // this run's temporary files
   QTimer progressTimer_;   // refreshes the viewer once a second
   QTimer batchTimer_;      // takes the waiting rows
+  QElapsedTimer lastTake_;  // since the rows were last taken
   QTimer reapTimer_;       // polls the threads' end after a run
   uint64_t runSerial_ = 0;  // counts started runs, so a late call knows its run
   std::thread cleaner_;     // removes a previous run's folder off this thread

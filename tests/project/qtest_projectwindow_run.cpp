@@ -122,20 +122,25 @@ class ProjectWindowRunTest : public QObject {
     for (const std::string& f : files) QVERIFY(!QFileInfo::exists(QString::fromStdString(f)));
   }
 
-  // Found rows reach the list while the run is still going: held at its first result,
-  // the run shows that row without ending.
+  // Found rows reach the list while the run is still going: held at its first batch of
+  // results, the run shows those rows without ending.
   void rowsReachTheListDuringTheRun() {
     auto w = multiWindow();
     w->setListRefreshMs(0);
     bool paused = false;
-    connect(w->runControl(), &RunControl::resultsAdded, this, [&](int, int) {
-      if (!paused) w->runControl()->pause();
+    int firstBatch = 0;
+    connect(w->runControl(), &RunControl::resultsAdded, this, [&](int first, int count) {
+      if (!paused) {
+        w->runControl()->pause();
+        firstBatch = first + count;
+      }
       paused = true;
     });
     QSignalSpy ended(w->runControl(), &RunControl::runEnded);
     w->SearchBtnClick();
     QTRY_VERIFY(paused);
-    QTRY_COMPARE(w->fileRowCount(), 1);
+    QVERIFY(firstBatch >= 1);
+    QTRY_COMPARE(w->fileRowCount(), firstBatch);
     QVERIFY(w->runControl()->isRunning());
     QCOMPARE(ended.count(), 0);
     w->runControl()->resume();

@@ -11,6 +11,7 @@
 #include "engine/CodePage.h"
 #include "engine/Formats.h"
 #include "engine/TextFile.h"
+#include "project/BrokenRuleMessages.h"
 #include "project/OutputFile.h"
 #include "project/ProcessTemp.h"
 #include "project/ResultCollector.h"
@@ -150,6 +151,10 @@ bool RunControl::checkStart() {
   if (job_.sources.empty()) {
     emit errorMessage(QString::fromLatin1(kNoSourceError));
     return false;
+  }
+  if (brokenRulesHandler_) {
+    const QStringList broken = brokenRuleLines(job_.words, settings_);
+    if (!broken.isEmpty() && !brokenRulesHandler_(broken)) return false;
   }
   return true;
 }

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -65,6 +66,11 @@ class RunControl : public QObject {
   void setConversionWaitMs(int ms) { conversionLimitMs_ = ms; }
   const RunSettings& settings() const { return settings_; }
   void setOutputFiles(const RunOutputFiles& files) { outputs_ = files; }
+  // Told before a run starts when rules do not compile (one line per rule, they find
+  // nothing); false keeps the run from starting. Unset: the run starts without a word.
+  void setBrokenRulesHandler(std::function<bool(const QStringList& lines)> handler) {
+    brokenRulesHandler_ = std::move(handler);
+  }
   // With HIDE and AUTOCLOSE no process viewer is shown (shownViewer is then false), and
   // nobody looks at the rows before the end: they are taken once, when the run ends.
   void setViewerHidden(bool hidden) { viewerHidden_ = hidden; }
@@ -155,6 +161,7 @@ class RunControl : public QObject {
   std::string baseTempDir_;  // the process's (or the given) folder; a folder per run below
   RunOutputFiles outputs_;
   bool viewerHidden_ = false;
+  std::function<bool(const QStringList&)> brokenRulesHandler_;
   bool viewerShown_ = false;
   int conversionLimitMs_ = 0;
 

@@ -48,6 +48,8 @@ bool ResultCollector::commit(ScannedFile&& file) {
     rec.lineCount = file.lineRecordCount;
     rec.fileNumber = rowCount_++;
     rec.byFileName = file.item.file.byFileName;
+    rec.contentHashTaken = file.contentHashTaken;
+    rec.contentHash = file.contentHash;
     rec.matches = std::move(file.matches);
     if (!removedKeys_.empty() && removedKeys_.count(removedKey(rec.fullPath))) {
       rec.Removed = true;

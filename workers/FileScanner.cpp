@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "engine/CodePage.h"
+#include "engine/ContentHash.h"
 #include "engine/Documents.h"
 #include "engine/MatchEngine.h"
 #include "engine/MatchRecords.h"
@@ -63,6 +64,11 @@ std::optional<ScannedFile> FileScanner::scan(const WorkItem& item, const RunToke
     out.size = st.st_size;
     out.modifySec = st.st_mtim.tv_sec;
     out.modifyNsec = int(st.st_mtim.tv_nsec);
+  }
+  if (isReplaceMode(setup_.mode) && !found.byFileName) {
+    const std::optional<uint64_t> hash = contentHashOfFile(found.path);
+    out.contentHashTaken = hash.has_value();
+    out.contentHash = hash.value_or(0);
   }
   const int genMax = settings ? settings->genMaxFileSize : 0;
   LoadedText loaded =

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/CodePage.h"
+#include "engine/ContentHash.h"
 #include "engine/Documents.h"
 #include "support/TempTree.h"
 #include "workers/FileScanner.h"
@@ -181,6 +182,21 @@ TEST_F(ScannerTest, KeepsTheMatchesExtractedTextsAndStamp) {
   EXPECT_EQ(out->modifySec, st.st_mtim.tv_sec);
   // No file of any kind is written for a found file.
   EXPECT_TRUE(std::filesystem::is_empty(settings.tempDir));
+}
+
+// Replace modes take a checksum of the bytes for the replacement to compare with;
+// searches do not spend the time.
+TEST_F(ScannerTest, ContentChecksumIsTakenInTheReplaceModes) {
+  const std::string path = tree.file("h.txt", "hello there\r\n");
+  for (const int mode : {kModeMultiSearch, kModeMultiReplace, kModeSingleReplace}) {
+    setup.mode = mode;
+    auto out = scan(path);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->contentHashTaken, isReplaceMode(mode)) << mode;
+    if (isReplaceMode(mode)) {
+      EXPECT_EQ(out->contentHash, contentHashOf("hello there\r\n"));
+    }
+  }
 }
 
 TEST_F(ScannerTest, AHaltedTokenGivesTheFileUp) {

@@ -209,7 +209,8 @@ TEST_F(HiddenReplaceTest, UndoRefusesAChangedCopy) {
   p.start(programPath(), {"-HIDE", "-AUTOCLOSE", "-UNDO=" + out});
   ASSERT_TRUE(p.waitForFinished(60000));
   EXPECT_EQ(p.exitCode(), kExitError);
-  EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).contains("changed after the replacement"));
+  EXPECT_TRUE(
+      QString::fromLocal8Bit(p.readAllStandardError()).contains("changed after the replacement"));
   EXPECT_EQ(readFile(out + "/a.txt"), QByteArray("edited since"));
 }
 
@@ -228,11 +229,12 @@ TEST_F(HiddenReplaceTest, FullTemporaryFolderStillGivesTheWholeCopy) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount("tmpfs", small.toLocal8Bit().constData(), "tmpfs", 0, "size=96k") != 0)
       ::_exit(77);
-    QStringList args{"-STR", "-HIDE", "-AUTOCLOSE", src, "-NS", "-C", "-STX=needle", "-RTX=pin",
-                     "-DD=" + out};
+    QStringList args{"-STR", "-HIDE",       "-AUTOCLOSE", src,         "-NS",
+                     "-C",   "-STX=needle", "-RTX=pin",   "-DD=" + out};
     std::vector<QByteArray> bytes{programPath().toLocal8Bit()};
     for (const QString& a : args) bytes.push_back(a.toLocal8Bit());
     std::vector<char*> argv;

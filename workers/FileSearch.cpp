@@ -125,6 +125,19 @@ void TFileSearchThread::notifyAhead(const std::string& text) {
   target_->post(text);
 }
 
+void TFileSearchThread::emitFound(const std::string& path, const std::string& dest,
+                                  bool byFileName, const std::string& entry) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lastFound_ = entry;
+  }
+  if (work_) {
+    work_->push(FoundFile{path, dest, byFileName});
+    return;
+  }
+  notifyAhead(fileFoundText(entry));
+}
+
 void TFileSearchThread::countEntry() {
   const int64_t n = ++scannedCount_;
   if (n % kScCounterStep == 0) notifyAhead(scCounterText(n));
@@ -179,13 +192,6 @@ void TFileSearchThread::noteUnreadable(const std::string& dir) {
   unreadableNames_.push_back(dir);
 }
 
-void TFileSearchThread::reportFound(std::string entry) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    lastFound_ = entry;
-  }
-  notifyAhead(fileFoundText(entry));
-}
 
 // A file source means exactly that file: its name is no pattern, whatever it holds.
 void TFileSearchThread::walkSingleFile(const std::string& path, const std::string& dest,
@@ -200,7 +206,8 @@ void TFileSearchThread::walkSingleFile(const std::string& path, const std::strin
   if (S_ISREG(st.st_mode) && walk.passesFilters(&st) && !walk.isBinary(AT_FDCWD, path) &&
       keepGoing()) {
     const char flag = walk.byFileName ? 'Y' : 'N';
-    reportFound(path + ";" + withTrailingSlash(dest) + ";" + flag + ";");
+    emitFound(path, withTrailingSlash(dest), walk.byFileName,
+              path + ";" + withTrailingSlash(dest) + ";" + flag + ";");
   }
 }
 
@@ -300,7 +307,7 @@ void TFileSearchThread::walkSource(const TSrcFileSelRec& src, Walk& walk) {
       // never end.
       const bool regular = estOk && S_ISREG(est.st_mode);
       if (regular && walk.passes(name, &est) && !walk.isBinary(dfd, name) && keepGoing())
-        reportFound(dir + name + ";" + destDir + ";" + flag + ";");
+        emitFound(dir + name, destDir, walk.byFileName, dir + name + ";" + destDir + ";" + flag + ";");
     }
     ::closedir(d);
     for (auto& p : subDirs) queue.push_back(std::move(p));
@@ -319,7 +326,7 @@ void TFileSearchThread::walkRootFile(const std::string& path, const std::string&
   const char flag = walk.byFileName ? 'Y' : 'N';
   if (statOk && S_ISREG(st.st_mode) && walk.passes(nameOf(path), &st) &&
       !walk.isBinary(AT_FDCWD, path) && keepGoing())
-    reportFound(path + ";" + dest + ";" + flag + ";" + flag + ";");
+    emitFound(path, dest, walk.byFileName, path + ";" + dest + ";" + flag + ";" + flag + ";");
 }
 
 std::string singleFileSourcePath(const TSrcFileSelRec& src) {
@@ -376,7 +383,7 @@ void TMainFileSearch::CreateThread(int mode) {
   threadExists_ = true;
 }
 
-void TMainFileSearch::StartWalk(const std::vector<TSrcFileSelRec>& sources) {
+void TMainFileSearch::StartWalk(const std::vector<TSrcFileSelRec>& sources, WorkList* work) {
   if (!thread_ || !threadExists_) return;
   // A walk in progress keeps its sources; starting is a no-op while it runs.
   if (thread_->running()) {
@@ -385,6 +392,7 @@ void TMainFileSearch::StartWalk(const std::vector<TSrcFileSelRec>& sources) {
   }
   thread_->StopRequested = true;
   thread_->setSources(sources);
+  thread_->setWorkList(work);
   paused_ = false;
   thread_->StopRequested = false;
   thread_->start();

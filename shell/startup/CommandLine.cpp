@@ -11,6 +11,7 @@
 #include "engine/Formats.h"
 #include "project/ByteTableEscape.h"
 #include "project/QtTextConvert.h"
+#include "project/RunControl.h"
 #include "project/settings/AppSettings.h"
 
 namespace quillon {
@@ -69,6 +70,7 @@ enum class Sw {
   NoSkipHidden,
   IgnoreFiles,
   NoIgnoreFiles,
+  Scanners,
 };
 
 struct SwitchDef {
@@ -156,6 +158,8 @@ const SwitchDef kSwitches[] = {
     {"IGNOREFILES", "IGF", Sw::IgnoreFiles, nullptr,
      "skip what .gitignore and .ignore files exclude"},
     {"NOIGNOREFILES", "NIGF", Sw::NoIgnoreFiles, nullptr, "do not read .gitignore and .ignore"},
+    {"SCANNERS", "SCN", Sw::Scanners, "-Error:Scanner count is empty.\r\n",
+     "=n  files scanned at once (default: one per core)"},
 };
 
 const SwitchDef* findSwitch(const QString& upperName) {
@@ -331,6 +335,9 @@ void applySwitch(const SwitchDef& d, const QString& value, CommandLineState& s) 
     }
     case Sw::IgnErr:
       f.IgnoreErrorsFlag = true;
+      break;
+    case Sw::Scanners:
+      RunControl::setDefaultScannerCount(int(LenientStrToInt(value.toStdString(), 0)));
       break;
     case Sw::StartSearch:
       f.StartSearchFlag = true;

@@ -23,7 +23,6 @@ namespace quillon {
 namespace {
 
 inline constexpr size_t kRecordBufferSize = 64 * 1024;
-inline constexpr size_t kFoldPiece = 16 * 1024;  // code units
 
 struct GroupState {
   int groupNo = 0;
@@ -189,20 +188,8 @@ class FilePass {
 
   TStringView foldedText() {
     if (!folded_) {
-      // Copy and fold in cache-sized pieces: one pass over memory instead of three
-      // (clearing, copying, folding). A piece never ends between the two halves of a
-      // surrogate pair, which fold together.
       folded_ = std::make_unique_for_overwrite<TChar[]>(text_.size() + 1);
-      size_t at = 0;
-      while (at < text_.size()) {
-        size_t len = std::min(kFoldPiece, text_.size() - at);
-        if constexpr (kWideBuild) {
-          if (at + len < text_.size() && (text_[at + len - 1] & 0xFC00) == 0xD800) --len;
-        }
-        std::memcpy(folded_.get() + at, text_.data() + at, len * sizeof(TChar));
-        upperCaseRange(folded_.get() + at, len);
-        at += len;
-      }
+      upperCaseCopy(text_.data(), folded_.get(), text_.size());
     }
     return TStringView(folded_.get(), text_.size());
   }

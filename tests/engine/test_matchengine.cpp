@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/CodePage.h"
 #include "engine/RegexObj.h"
 #include "engine/Scopes.h"
 
@@ -565,6 +566,32 @@ void wideTexts(Engine& e) {
       r = e.runT(S(before, C('x')) + S(u"\U00010428"));
       EXPECT_EQ(e.positionsOf(r, 0), (Positions{{int64_t(before) + 1, 2}})) << before;
     }
+  }
+}
+
+TEST_F(Engine, CaselessPlainSearchFoldsLettersBeyondAscii) {
+  // The same words in UTF-8 bytes (8-bit build) or UTF-16 (wide build): plain and
+  // regular-expression search find the same three.
+  const TString text = fromUtf8("MÜLLER, müller, Müller, mueller");
+  for (bool regex : {false, true}) {
+    TWordObj w = rule("");
+    w.SearchText = fromUtf8("müller");
+    w.CaseSens = false;
+    w.RegExUse = regex;
+    words = {w};
+    const FilePassResult r = runT(text);
+    const int64_t len = kWideBuild ? 6 : 7;
+    EXPECT_EQ(positionsOf(r, 0), (Positions{{1, len}, {len + 3, len}, {2 * len + 5, len}}))
+        << (regex ? "regex" : "plain");
+  }
+  // A character cut by a piece boundary of the folded copy still folds as a whole.
+  for (size_t before : {16382u, 16383u, 16384u}) {
+    TWordObj w = rule("");
+    w.SearchText = fromUtf8("Ü");
+    w.CaseSens = false;
+    words = {w};
+    const FilePassResult r = runT(TString(before, TChar('x')) + fromUtf8("ü"));
+    EXPECT_EQ(r.matchTotal, 1) << before;
   }
 }
 

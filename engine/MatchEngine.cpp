@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <unordered_map>
 
+#include "engine/BigramSet.h"
 #include "engine/CaseFold.h"
 #include "engine/Formats.h"
 #include "engine/PlainSearch.h"
@@ -23,6 +25,10 @@ namespace quillon {
 namespace {
 
 inline constexpr size_t kRecordBufferSize = 64 * 1024;
+// Units of text a plain search covers between two looks at the stop flag.
+inline constexpr size_t kSearchPiece = size_t(8) << 20;
+// From this many plain rules on, a pass over the text that rules some of them out pays.
+inline constexpr size_t kPrefilterRules = 8;
 
 struct GroupState {
   int groupNo = 0;
@@ -110,6 +116,9 @@ class FilePass {
     result_.ruleMatchCounts.assign(rules_.size(), -1);
     result_.effectiveReplacements.assign(rules_.size(), TString());
     used_.assign(rules_.size(), false);
+    size_t plainRules = 0;
+    for (const TWordObj& r : rules_) plainRules += !r.RegExUse;
+    prefilter_ = plainRules >= kPrefilterRules;
     for (GroupState& g : buildGroups()) {
       if (!active()) break;
       runGroup(g);
@@ -118,7 +127,10 @@ class FilePass {
   }
 
  private:
-  bool active() const { return !ctx_.active || ctx_.active->load(std::memory_order_relaxed); }
+  bool active() const {
+    return (!ctx_.active || ctx_.active->load(std::memory_order_relaxed)) &&
+           !stopRequested(ctx_.stop);
+  }
 
   std::vector<GroupState> buildGroups() const {
     std::vector<GroupState> groups;
@@ -159,13 +171,15 @@ class FilePass {
     const TWordObj& original = rules_[index];
     const std::string& path = ctx_.filePath;
     const double startTime = ctx_.stamps.runStartTime;
-    const TWordObj rule = expandRuleForFile(original, path, startTime);
+    std::optional<TWordObj> expanded;
+    if (hasSysVars(original)) expanded = expandRuleForFile(original, path, startTime);
+    const TWordObj& rule = expanded ? *expanded : original;
     if (rule.SearchText.empty()) return;  // takes no part in this file
     result_.effectiveReplacements[index] = effectiveReplacement(rule, regex_);
 
     // Without settings there is no temporary folder: no position files rather than files
     // in whatever the current directory is.
-    PositionFile positions(rule.NoMatchRequired || !ctx_.settings
+    PositionFile positions(rule.NoMatchRequired || !ctx_.settings || !ctx_.positionFiles
                                ? std::string()
                                : rulePositionFileName(ctx_.settings->tempDir,
                                                       ctx_.stamps.windowNumber, ctx_.fileNumber,
@@ -192,6 +206,34 @@ class FilePass {
       upperCaseCopy(text_.data(), folded_.get(), text_.size());
     }
     return TStringView(folded_.get(), text_.size());
+  }
+
+  static bool hasSysVars(const TWordObj& r) {
+    static const TString kMark = T("@sv");
+    return r.SearchText.find(kMark) != TString::npos || r.SubMatchText.find(kMark) != TString::npos ||
+           r.ReplaceText.find(kMark) != TString::npos;
+  }
+
+  // False when the plain needle certainly does not occur in the text.
+  bool mayOccur(TStringView needle, bool folded) {
+    if (!prefilter_) return true;
+    std::unique_ptr<BigramSet>& set = folded ? foldedPairs_ : pairs_;
+    if (!set) set = std::make_unique<BigramSet>(folded ? foldedText() : text_);
+    return set->mayContain(needle);
+  }
+
+  // The plain search in pieces, so that a stop is seen inside a long text.
+  size_t findPlain(const PlainSearcher& plain, TStringView work, size_t from, size_t to) {
+    const size_t m = plain.size();
+    to = std::min(to, work.size());
+    while (from < to) {
+      const size_t pieceEnd = to - from > kSearchPiece + m ? from + kSearchPiece + m : to;
+      const size_t k = plain.find(work, from, pieceEnd);
+      if (k != PlainSearcher::npos || pieceEnd == to) return k;
+      if (!active()) return PlainSearcher::npos;
+      from = pieceEnd - m + 1;
+    }
+    return PlainSearcher::npos;
   }
 
   int64_t nextUnit(int64_t p) const {
@@ -252,10 +294,13 @@ class FilePass {
       regex_->setCaseless(!rule.CaseSens);
       if (!regex_->compile(rule.SearchText)) return 0;
     } else if (rule.CaseSens) {
+      if (!mayOccur(rule.SearchText, false)) return 0;
       plain.emplace(rule.SearchText);
     } else {
+      const TString needle = upperCase(rule.SearchText);
+      if (!mayOccur(needle, true)) return 0;
       work = foldedText();
-      plain.emplace(upperCase(rule.SearchText));
+      plain.emplace(needle);
     }
     lastLineEnd_ = -1;
     const bool stopAtFirst = rule.OnceInFile || rule.UseSearchStarter || rule.UseSearchStopper;
@@ -274,7 +319,7 @@ class FilePass {
       while (cur < window->end) {
         int64_t pos = 0, len = 0;
         if (plain) {
-          const size_t k = plain->find(work, static_cast<size_t>(cur), window->end);
+          const size_t k = findPlain(*plain, work, static_cast<size_t>(cur), window->end);
           if (k == PlainSearcher::npos) {
             done = !perLine;
             break;
@@ -330,6 +375,8 @@ class FilePass {
   RegexObj* regex_ = nullptr;
   std::unique_ptr<RegexObj> ownRegex_;
   std::unique_ptr<TChar[]> folded_;  // the upper-cased text, made on first use
+  bool prefilter_ = false;
+  std::unique_ptr<BigramSet> pairs_, foldedPairs_;  // made on first use
   std::vector<bool> used_;
   int64_t lastLineEnd_ = -1;  // line feed (or text end) of the last extracted line
   FilePassResult result_;
@@ -340,7 +387,17 @@ class FilePass {
 FilePassResult runFilePass(const FilePassContext& ctx, TStringView text, TString& extractedWords,
                            TString& extractedLines) {
   if (!ctx.words) return {};
-  return FilePass(ctx, text, extractedWords, extractedLines).run();
+  const size_t wordsBefore = extractedWords.size(), linesBefore = extractedLines.size();
+  try {
+    return FilePass(ctx, text, extractedWords, extractedLines).run();
+  } catch (const std::bad_alloc&) {
+    // A huge line to extract, a folded copy: the file is given up, the run is not.
+    extractedWords.resize(std::min(wordsBefore, extractedWords.size()));
+    extractedLines.resize(std::min(linesBefore, extractedLines.size()));
+    FilePassResult failed;
+    failed.outOfMemory = true;
+    return failed;
+  }
 }
 
 TWordObj expandRuleForFile(const TWordObj& original, const std::string& filePath,

@@ -63,6 +63,7 @@ class TPrmF : public QDialog {
   QCheckBox* PDFCheck = nullptr;
   QLineEdit* WarmBeforeOpenPtr1 = nullptr;
   QLineEdit* MaxFileSizeE = nullptr;
+  QLineEdit* MaxMemoryE = nullptr;
 
   // "Default Search properties"
   QGroupBox* FileModifyR = nullptr;

@@ -287,13 +287,15 @@ bool TQueueThread::processFile(const QueueFileInfo& fileIn, uint64_t generation)
     info_.modifySec = st.st_mtim.tv_sec;
     info_.modifyNsec = int(st.st_mtim.tv_nsec);
   }
+  LoadLimits limits;
+  limits.budget = settings_ ? settings_->memoryBudget.get() : nullptr;
   LoadedText loaded = loadText(fileIn.textFile, fileIn.byFileName, genMax, [&] {
     if (!terminated()) sendCode(kQBlockRead);
     return !interrupted();
-  });
+  }, limits);
   if (interrupted()) return false;  // a stopped load is no read error
   if (loaded.status == ReadStatus::Failed) {
-    TString msg = T("Can not reading file \"") + fromUtf8(fileIn.currentFile) + T("\".");
+    TString msg = readErrorMessage(fileIn.currentFile, loaded.failReason);
     {
       std::lock_guard<std::mutex> lock(dataMutex_);
       errors_.push_back(std::move(msg));
@@ -319,8 +321,17 @@ bool TQueueThread::processFile(const QueueFileInfo& fileIn, uint64_t generation)
     TString words, lines;
     FilePassResult r = runFilePass(ctx, loaded.text, words, lines);
     if (interrupted()) return false;
-    records = writeMatchesFile(settings_->tempDir, windowNumber_, fileIn.fileNumber, loaded.text,
-                               r.matches);
+    if (!r.outOfMemory)
+      records = writeMatchesFile(settings_->tempDir, windowNumber_, fileIn.fileNumber, loaded.text,
+                                 r.matches);
+    if (r.outOfMemory || records < 0) {  // the file does not fit: an error of this file only
+      {
+        std::lock_guard<std::mutex> lock(dataMutex_);
+        errors_.push_back(readErrorMessage(fileIn.currentFile, kNotEnoughMemory));
+      }
+      sendCode(kQReadError);
+      return true;
+    }
     total = r.matchTotal;
     {
       std::lock_guard<std::mutex> lock(dataMutex_);

@@ -25,6 +25,8 @@ inline constexpr int kMinMaxRecentFileCount = 3;
 inline constexpr int kMaxMaxRecentFileCount = 30;
 inline constexpr int kDefaultGenMaxFileSize = 64;  // MB
 inline constexpr int kGenMaxFileSizeLimit = 1650;  // MB, exclusive
+// "MaxMemoryMB": 0 (or less) means half of the machine's memory.
+inline constexpr int64_t kDefaultMaxMemoryMB = 0;
 
 inline constexpr char kMsgSettingsCannotRead[] =
     "Error ! Quillon default settings can not read from your registry.";
@@ -59,6 +61,7 @@ struct TAppDefRec {
   bool UsePDFFiles = true;
   bool UseOLEAutomation = true;
   int GenMaxFileSize = kDefaultGenMaxFileSize;
+  int64_t MaxMemoryMB = kDefaultMaxMemoryMB;  // the run's memory bound for file texts
   int MaxRecentFileCount = kDefaultMaxRecentFileCount;
 
   // Every field at its built-in default.

@@ -172,14 +172,16 @@ class FilePass {
     const std::string& path = ctx_.filePath;
     const double startTime = ctx_.stamps.runStartTime;
     std::optional<TWordObj> expanded;
-    if (hasSysVars(original)) expanded = expandRuleForFile(original, path, startTime);
+    if (!ctx_.rulesAsGiven && hasSysVars(original))
+      expanded = expandRuleForFile(original, path, startTime);
     const TWordObj& rule = expanded ? *expanded : original;
     if (rule.SearchText.empty()) return;  // takes no part in this file
     result_.effectiveReplacements[index] = effectiveReplacement(rule, regex_);
 
     // Without settings there is no temporary folder: no position files rather than files
     // in whatever the current directory is.
-    PositionFile positions(rule.NoMatchRequired || !ctx_.settings || !ctx_.positionFiles
+    PositionFile positions(rule.NoMatchRequired || !ctx_.settings || !ctx_.positionFiles ||
+                                   ctx_.rulesAsGiven
                                ? std::string()
                                : rulePositionFileName(ctx_.settings->tempDir,
                                                       ctx_.stamps.windowNumber, ctx_.fileNumber,
@@ -317,6 +319,10 @@ class FilePass {
       int64_t cur = std::max(window->begin, low);
       bool done = false;
       while (cur < window->end) {
+        if (!active()) {  // a long line with many matches: look between them too
+          done = true;
+          break;
+        }
         int64_t pos = 0, len = 0;
         if (plain) {
           const size_t k = findPlain(*plain, work, static_cast<size_t>(cur), window->end);

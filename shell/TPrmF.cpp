@@ -122,6 +122,8 @@ QWidget* TPrmF::createGeneralPage() {
   RegExUse1 = check("RegExUse1", "Use regular expressions by default", page);
   OleChk = check("OleChk", "Using Ole Automation", page);
   PDFCheck = check("PDFCheck", "PDF Support", page);
+  KeepBackupsChk =
+      check("KeepBackupsChk", "Keep a numbered backup of every file a replacement overwrites", page);
   WarmBeforeOpenPtr1 = edit("WarmBeforeOpenPtr1", page);
   MaxFileSizeE = edit("MaxFileSizeE", page, kNumberEditWidth);
   MaxMemoryE = edit("MaxMemoryE", page, kNumberEditWidth);
@@ -129,7 +131,8 @@ QWidget* TPrmF::createGeneralPage() {
                              .arg(MemoryBudget::machineDefault() >> 20));
 
   auto* lay = new QVBoxLayout(page);
-  for (QCheckBox* c : {OnExitAskSave1, CaseSens1, RegExUse1, OleChk, PDFCheck}) lay->addWidget(c);
+  for (QCheckBox* c : {OnExitAskSave1, CaseSens1, RegExUse1, OleChk, PDFCheck, KeepBackupsChk})
+    lay->addWidget(c);
   auto* form = new QFormLayout;
   auto* warmLbl = new QLabel(QStringLiteral("&Warn before opening files like"), page);
   warmLbl->setBuddy(WarmBeforeOpenPtr1);
@@ -285,6 +288,7 @@ void TPrmF::loadFromRecord(const TAppDefRec& r) {
   RegExUse1->setChecked(r.RegExUseChk);
   OleChk->setChecked(r.UseOLEAutomation);
   PDFCheck->setChecked(r.UsePDFFiles);
+  KeepBackupsChk->setChecked(r.KeepBackups);
   WarmBeforeOpenPtr1->setText(toQString(r.WarmBeforeOpenPtr));
   MaxFileSizeE->setText(QString::number(r.GenMaxFileSize));
   MaxMemoryE->setText(QString::number(r.MaxMemoryMB));
@@ -345,6 +349,7 @@ TAppDefRec TPrmF::editedRecord() const {
   r.RegExUseChk = RegExUse1->isChecked();
   r.UseOLEAutomation = OleChk->isChecked();
   r.UsePDFFiles = PDFCheck->isChecked();
+  r.KeepBackups = KeepBackupsChk->isChecked();
   r.WarmBeforeOpenPtr = toTString(WarmBeforeOpenPtr1->text());
   r.GenMaxFileSize =
       static_cast<int>(std::clamp<int64_t>(readNumber(MaxFileSizeE), INT32_MIN, INT32_MAX));

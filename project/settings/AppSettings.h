@@ -27,6 +27,9 @@ inline constexpr int kDefaultGenMaxFileSize = 64;  // MB
 inline constexpr int kGenMaxFileSizeLimit = 1650;  // MB, exclusive
 // "MaxMemoryMB": 0 (or less) means half of the machine's memory.
 inline constexpr int64_t kDefaultMaxMemoryMB = 0;
+// The default destination of a new installation: a folder of its own under the home
+// folder (made when a copy first goes in), never the home folder itself or a source.
+inline constexpr char kDefaultDestFolderName[] = "Quillon Replaced";
 
 inline constexpr char kMsgSettingsCannotRead[] =
     "Error ! Quillon default settings can not read from your registry.";
@@ -39,7 +42,7 @@ struct TAppDefRec {
   TString IncFilePtr = T("*.*");
   TString ExcFilePtr;
   TString SourceDir;  // the home folder with a trailing "/"
-  TString DestDir;    // the home folder with a trailing "/"
+  TString DestDir;    // "Quillon Replaced" under the home folder, with a trailing "/"
   TString WarmBeforeOpenPtr = T("*.exe;*.bat");
   TString WordDelimiters = defaultWordDelimiters();  // not stored
   bool OnExitAskSaveChk = true;
@@ -63,6 +66,8 @@ struct TAppDefRec {
   int GenMaxFileSize = kDefaultGenMaxFileSize;
   int64_t MaxMemoryMB = kDefaultMaxMemoryMB;  // the run's memory bound for file texts
   int MaxRecentFileCount = kDefaultMaxRecentFileCount;
+  // Keep a numbered backup ("name.~1~") of every file a changed copy replaces.
+  bool KeepBackups = true;
 
   // Every field at its built-in default.
   TAppDefRec();

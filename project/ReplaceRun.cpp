@@ -1,6 +1,7 @@
 #include "project/ReplaceRun.h"
 
 #include <QMetaObject>
+#include <memory>
 #include <set>
 
 #include "engine/CopyWriter.h"
@@ -113,7 +114,19 @@ void ReplaceRun::work(std::vector<std::pair<int, ReplaceFileInput>> files,
   ctx.keepBackups = options.keepBackups;
   std::set<std::string> swept;
   ctx.sweptFolders = &swept;
-  UndoJournal journal;
+  // The journal goes where Undo looks for it: the destination that holds the copies.
+  std::unique_ptr<UndoJournalWriter> journal;
+  if (options.writeJournal) {
+    std::vector<std::string> targets, roots;
+    for (const auto& [index, in] : files) {
+      const std::string t = changedCopyPath(in.destDir, in.fullPath);
+      if (!t.empty()) targets.push_back(t);
+    }
+    for (const TSrcFileSelRec& src : options.sources) roots.push_back(toUtf8(src.DestDir));
+    const std::string folder = undoJournalFolder(targets, roots);
+    if (!folder.empty())
+      journal = std::make_unique<UndoJournalWriter>(undoJournalPathFor(folder), nowDateTime());
+  }
   std::set<std::string> written;  // two files must not end up in one copy
   for (const auto& [index, in] : files) {
     if (cancel_) break;
@@ -131,9 +144,9 @@ void ReplaceRun::work(std::vector<std::pair<int, ReplaceFileInput>> files,
       o.result = replaceInFile(ctx, in);
       if (o.result.outcome == ReplaceOutcome::Replaced) {
         written.insert(dest);
-        journal.entries.push_back(UndoEntry{o.result.destPath, o.result.backupPath,
-                                            o.result.createdNew, o.result.writtenHash,
-                                            o.result.writtenSize});
+        if (journal)
+          journal->add(UndoEntry{o.result.destPath, o.result.backupPath, o.result.createdNew,
+                                 o.result.writtenHash, o.result.writtenSize});
       }
     }
     QMetaObject::invokeMethod(
@@ -141,15 +154,10 @@ void ReplaceRun::work(std::vector<std::pair<int, ReplaceFileInput>> files,
         Qt::QueuedConnection);
   }
   QString journalPath, journalError;
-  if (options.writeJournal && !journal.entries.empty()) {
-    std::vector<std::string> targets, roots;
-    for (const UndoEntry& e : journal.entries) targets.push_back(e.target);
-    for (const TSrcFileSelRec& src : options.sources) roots.push_back(toUtf8(src.DestDir));
-    const std::string path = undoJournalPathFor(undoJournalFolder(targets, roots));
-    journal.writtenAt = nowDateTime();
+  if (journal && journal->started()) {
     std::string reason;
-    if (writeUndoJournal(path, journal, reason))
-      journalPath = qs(path);
+    if (journal->finish(reason))
+      journalPath = qs(journal->path());
     else
       journalError = qs(reason);
   }

@@ -131,7 +131,10 @@ QString ReplaceConfirmF::summaryText() const {
     ++files;
     matches += rows_[size_t(i)].matches;
   }
-  return QStringLiteral("%1 files with %2 replacements will be written.").arg(files).arg(matches);
+  // The search's count: matches that overlap or belong to search-only rules are in it.
+  return QStringLiteral("%1 files with %2 matches to replace will be written.")
+      .arg(files)
+      .arg(matches);
 }
 
 QString ReplaceConfirmF::whereText() const {

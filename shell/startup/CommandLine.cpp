@@ -347,9 +347,13 @@ QString withTrailingSlash(QString path) {
 }
 
 // The folder an argument's files are found in: a file's folder, a folder itself.
+// Asked by the argument's own bytes, as sourceRowForArgument does.
 QString ownFolderOf(const QString& arg) {
-  const QFileInfo info(arg);
-  return withTrailingSlash(info.isFile() ? info.absolutePath() : info.absoluteFilePath());
+  const QString absolute = absoluteArgument(arg);
+  struct stat st {};
+  const bool isFile = ::stat(qStringToPath(absolute).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return withTrailingSlash(isFile ? absolute.left(absolute.lastIndexOf(QLatin1Char('/')) + 1)
+                                  : absolute);
 }
 
 }  // namespace

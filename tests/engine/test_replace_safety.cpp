@@ -450,6 +450,31 @@ TEST(UndoJournalFile, OddPathsRoundTrip) {
   fs::remove(path);
 }
 
+// Written entry by entry, so that a killed run can still be undone: what a kill left
+// half written is not read as an entry.
+TEST(UndoJournalFile, WrittenAsItGoesAndCutLinesLeftOut) {
+  const std::string path = (fs::temp_directory_path() / "quillon-journal-writer").string();
+  {
+    UndoJournalWriter w(path, 45000.5);
+    EXPECT_FALSE(w.started());
+    ASSERT_TRUE(w.add({"/d/a.txt", "/d/a.txt.~1~", false, 7, 3}));
+    UndoJournal mid;
+    std::string error;
+    ASSERT_TRUE(readUndoJournal(path, mid, error)) << error;  // readable before the end
+    EXPECT_EQ(mid.entries.size(), 1u);
+    ASSERT_TRUE(w.add({"/d/b.txt", "", true, 8, 4}));
+    ASSERT_TRUE(w.finish(error)) << error;
+  }
+  std::ofstream(path, std::ios::app) << "copy\tnew\t9\t5\t/d/c.t";  // a kill mid-line
+  UndoJournal back;
+  std::string error;
+  ASSERT_TRUE(readUndoJournal(path, back, error)) << error;
+  ASSERT_EQ(back.entries.size(), 2u);
+  EXPECT_EQ(back.entries[1].target, "/d/b.txt");
+  EXPECT_DOUBLE_EQ(back.writtenAt, 45000.5);
+  fs::remove(path);
+}
+
 TEST(UndoJournalFile, FolderOfTheCopies) {
   EXPECT_EQ(undoJournalFolder({"/d/x/a.txt", "/d/x/y/b.txt"}, {}), "/d/x");
   EXPECT_EQ(undoJournalFolder({"/d/x/a.txt", "/d/z/b.txt"}, {}), "/d");

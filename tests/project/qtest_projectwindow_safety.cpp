@@ -131,7 +131,7 @@ class ProjectWindowSafetyTest : public QObject {
       return int(QDialog::Rejected);
     }));
     QVERIFY(asked);
-    QCOMPARE(summary, QStringLiteral("2 files with 3 replacements will be written."));
+    QCOMPARE(summary, QStringLiteral("2 files with 3 matches to replace will be written."));
     QVERIFY2(where.contains(QStringLiteral("IN PLACE: 2 of the found files will be overwritten")),
              qPrintable(where));
     QCOMPARE(readFile(tree_ + "/a.txt"), QByteArray("one needle\r\ntwo needle\r\n"));
@@ -190,7 +190,7 @@ class ProjectWindowSafetyTest : public QObject {
       summary = d.SummaryLbl->text();
       return int(QDialog::Accepted);
     }));
-    QCOMPARE(summary, QStringLiteral("1 files with 1 replacements will be written."));
+    QCOMPARE(summary, QStringLiteral("1 files with 1 matches to replace will be written."));
     QVERIFY(!QFileInfo::exists(dest + "/a.txt"));
     QCOMPARE(readFile(dest + "/sub/c.txt"), QByteArray("pin and pin\n"));
     QCOMPARE(w->ReplaceOutcomesW->topLevelItemCount(), 1);

@@ -115,6 +115,10 @@ TEST_F(HiddenRunTest, HelpAndVersion) {
   EXPECT_TRUE(h.out.contains("-STARTSEARCH, -STS"));
   EXPECT_TRUE(h.out.contains("-MATCHEDWORDSFILE, -EXWF=file"));
   EXPECT_TRUE(h.out.contains("--version"));
+  for (const char* ours : {"-PRINTFILES, -PF", "-PRINTLINES, -PL", "-UTF8OUTPUT, -U8", "  --  "}) {
+    EXPECT_TRUE(h.out.contains(ours)) << ours;
+  }
+  EXPECT_TRUE(h.err.isEmpty());
   const Result v = run({"--version"});
   EXPECT_EQ(v.exitCode, 0);
   EXPECT_TRUE(v.out.startsWith(kWideBuild ? "QuillonUni " : "QuillonAnsi ")) << v.out.toStdString();
@@ -369,6 +373,38 @@ TEST_F(HiddenRunTest, BrokenRuleOfAProjectStillLetsTheOthersMatch) {
   EXPECT_EQ(r.exitCode, kExitError);
   EXPECT_TRUE(r.err.contains("-Error:Text Item 2: \"foo(\"")) << r.err.toStdString();
   EXPECT_FALSE(readList(words).empty());
+}
+
+TEST_F(HiddenRunTest, WholeWordAfterATab) {
+  writeFile(tree + "/tab.txt", "unsigned int\tx\r\n");
+  const QString report = root + "/report.txt";
+  const Result r = run(hidden({tree, "-S", "-STX=int", "-WO", "-C", "-RF=" + report}));
+  EXPECT_EQ(r.exitCode, kExitMatched) << r.err.toStdString();
+  EXPECT_TRUE(contains(readList(report), "1 files are selected with matches"));
+}
+
+TEST_F(HiddenRunTest, CharacterScopeFromPositionZero) {
+  // The scope dialog's defaults: first position 0, here with a length of 3.
+  writeFile(root + "/scoped/s.txt", "foo foo\r\n");
+  TAppDefRec settings;
+  ScriptedDialogs dialogs;
+  ProjectDocument doc(settings, dialogs);
+  doc.setMode(kModeMultiSearch);
+  TWordObj w;
+  w.SearchText = T("foo");
+  w.FileFormatKind = 1;
+  w.RangeLast = 3;
+  doc.Words = {w};
+  TSrcFileSelRec s;
+  s.SourcePath = toTString(root + "/scoped/");
+  s.IncludeMasks = T("*.txt");
+  doc.Sources = {s};
+  doc.ProjectFileName = root + "/scoped" + projectExt();
+  ASSERT_TRUE(doc.WriteProjectFile());
+  const QString report = root + "/report.txt";
+  const Result r = run(hidden({doc.ProjectFileName, "-RF=" + report}));
+  EXPECT_EQ(r.exitCode, kExitMatched) << r.err.toStdString();
+  EXPECT_TRUE(contains(readList(report), "1 matched as a result of search operations."));
 }
 
 TEST_F(HiddenRunTest, MissingProjectFileIsAnError) {

@@ -15,6 +15,10 @@
 #include <QTemporaryDir>
 
 #include "engine/QText.h"
+#include "project/ProjectDocument.h"
+#include "project/QtTextConvert.h"
+#include "project/UserDialogs.h"
+#include "project/settings/AppSettings.h"
 #include "shell/startup/HiddenRun.h"
 
 using namespace quillon;
@@ -136,7 +140,35 @@ TEST_F(HiddenReplaceTest, InPlaceSwitchReplacesTheFilesThemselvesWithBackups) {
   EXPECT_EQ(readFile(src + "/sub/b.txt.~1~"), QByteArray("needle B"));
 }
 
-// The project's destination is the source's own folder: in place only with -INPLACE.
+// A project whose destination is the source's own folder: in place only with -INPLACE.
+TEST_F(HiddenReplaceTest, ProjectInPlaceNeedsTheSwitch) {
+  writeFile(src + "/a.txt", "needle A");
+  TAppDefRec settings;
+  ScriptedDialogs dialogs;
+  ProjectDocument doc(settings, dialogs);
+  doc.setMode(kModeMultiReplace);
+  TWordObj w;
+  w.SearchText = T("needle");
+  w.ReplaceText = T("pin");
+  w.CaseSens = true;
+  doc.Words = {w};
+  TSrcFileSelRec s;
+  s.SourcePath = toTString(src + "/");
+  s.DestDir = s.SourcePath;
+  s.IncludeMasks = T("*.txt");
+  doc.Sources = {s};
+  doc.ProjectFileName = root + (kWideBuild ? "/p.uqvf" : "/p.qvf");
+  ASSERT_TRUE(doc.WriteProjectFile());
+  Result r = run({doc.ProjectFileName});
+  EXPECT_EQ(r.exitCode, kExitError);
+  EXPECT_TRUE(r.err.contains("in place was not asked for")) << r.err.toStdString();
+  EXPECT_EQ(readFile(src + "/a.txt"), QByteArray("needle A"));
+  r = run({doc.ProjectFileName, "-INPLACE"});
+  EXPECT_EQ(r.exitCode, kExitMatched) << r.err.toStdString();
+  EXPECT_EQ(readFile(src + "/a.txt"), QByteArray("pin A"));
+  EXPECT_EQ(readFile(src + "/a.txt.~1~"), QByteArray("needle A"));
+}
+
 TEST_F(HiddenReplaceTest, UndoPutsEverythingBack) {
   writeFile(src + "/a.txt", "needle A");
   writeFile(src + "/sub/b.txt", "needle B");

@@ -5,7 +5,8 @@
 // one long line). Every tool must report the same number of matching files and matches;
 // the table gives each tool's median time, the program's time as a ratio of it, and the
 // peak resident memory of each child (wait4). Last, how long the program takes to end
-// after SIGTERM in the middle of each big file.
+// after SIGTERM in the middle of each big file. The program runs with settings of its own
+// (no size limit), in a settings folder of the bench.
 //
 //   QUILLON_BENCH_FILES    files in the tree (default 2000; 20000 for the full tree)
 //   QUILLON_BENCH_FILE_KB  size of each file in KiB (default 10)
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QSettings>
 #include <QString>
 #include <algorithm>
 #include <chrono>
@@ -328,6 +330,16 @@ int main(int argc, char** argv) {
   };
   const std::string scratch = fs::temp_directory_path().string() + "/quillon-bench-out-" + std::to_string(::getpid());
   fs::create_directories(scratch);
+  // The program's own settings, in a folder of the bench: the 8-bit build skips files above
+  // "GenMaxFileSize" (64 MB by default), which would leave the big files unsearched.
+  ::setenv("XDG_CONFIG_HOME", (scratch + "/config").c_str(), 1);
+  {
+    TAppDefRec options;
+    options.GenMaxFileSize = 0;
+    ScriptedDialogs quiet;
+    auto store = openSettingsStore();
+    if (!saveOptions(options, *store, &quiet)) std::fprintf(stderr, "cannot write the settings\n");
+  }
   int differences = 0;
   std::printf("%-9s %-12s %9s %9s %8s %8s %10s  %s\n", "workload", "tool", "median_s", "MB/s",
               "ratio", "peak_MB", "matches", "files");

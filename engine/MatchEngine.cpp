@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/BigramSet.h"
 #include "engine/CaseFold.h"
@@ -39,6 +41,30 @@ struct GroupState {
   std::vector<size_t> rules;  // rule indexes in list order
 };
 
+// The position files this process made and has not removed. Only those are removed as
+// stale, so a rule without matches costs no unlink() of a name that was never made.
+class MadePositionFiles {
+ public:
+  static void add(const std::string& name) {
+    std::lock_guard lock(mutex());
+    names().insert(name);
+  }
+  static bool take(const std::string& name) {
+    std::lock_guard lock(mutex());
+    return names().erase(name) > 0;
+  }
+
+ private:
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+  static std::unordered_set<std::string>& names() {  // guarded by mutex()
+    static std::unordered_set<std::string> n;
+    return n;
+  }
+};
+
 // Position file of one rule search, written through a buffer. It is created at the first
 // match, so a rule without matches leaves no file and costs no create and delete.
 class PositionFile {
@@ -52,6 +78,7 @@ class PositionFile {
     if (failed_) return false;
     fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     failed_ = fd_ < 0;
+    if (!failed_) MadePositionFiles::add(name_);
     return !failed_;
   }
   void add(int64_t position, int64_t length) {
@@ -65,7 +92,7 @@ class PositionFile {
   // A rule without matches has no position file, not even one left from an earlier,
   // interrupted pass of the same file number.
   void removeStale() {
-    if (wanted() && fd_ < 0) ::unlink(name_.c_str());
+    if (wanted() && fd_ < 0 && MadePositionFiles::take(name_)) ::unlink(name_.c_str());
   }
   void close() {
     if (fd_ < 0) return;

@@ -282,11 +282,20 @@ TEST_F(Engine, ManyRecordsAreAllWritten) {
 
 TEST_F(Engine, PositionFileOfARuleWithoutMatchesIsDeleted) {
   words = {rule("foo"), rule("bar")};
-  // Left by an earlier, interrupted pass of the same file number.
-  { std::ofstream(positionFile(1), std::ios::binary) << "stale records"; }
+  // Left by an earlier pass of the same file number (one that was then interrupted).
+  run("foo bar");
+  ASSERT_TRUE(fs::exists(positionFile(1)));
   run("foo");
   EXPECT_TRUE(fs::exists(positionFile(0)));
   EXPECT_FALSE(fs::exists(positionFile(1)));
+}
+
+TEST_F(Engine, AFileThisProcessNeverMadeIsNotRemoved) {
+  // Only our own position files are ever removed: a file of that name from elsewhere stays.
+  words = {rule("foo"), rule("bar")};
+  { std::ofstream(positionFile(1), std::ios::binary) << "not ours"; }
+  run("foo");
+  EXPECT_TRUE(fs::exists(positionFile(1)));
 }
 
 TEST_F(Engine, NoMatchRequiredGetsNoPositionFile) {

@@ -15,9 +15,9 @@ namespace quillon {
 inline constexpr const char* kUndoJournalName = ".quillon.undo";
 
 struct UndoEntry {
-  std::string target;      // the copy written
-  std::string backupPath;  // what was there before, kept; empty: nothing was there or no backup
-  bool createdNew = false; // nothing was at target before
+  std::string target;       // the copy written
+  std::string backupPath;   // what was there before, kept; empty: nothing was there or no backup
+  bool createdNew = false;  // nothing was at target before
   uint64_t writtenHash = 0;
   int64_t writtenSize = 0;
 };

@@ -279,7 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BackupCase{"none", {"a.txt"}, "a.txt.~1~"},
                       BackupCase{"after one", {"a.txt", "a.txt.~1~"}, "a.txt.~2~"},
                       BackupCase{"after the highest", {"a.txt.~1~", "a.txt.~7~"}, "a.txt.~8~"},
-                      BackupCase{"others ignored", {"a.txt.~x~", "b.txt.~5~", "a.txt~"}, "a.txt.~1~"}),
+                      BackupCase{
+                          "others ignored", {"a.txt.~x~", "b.txt.~5~", "a.txt~"}, "a.txt.~1~"}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& c : n)
@@ -387,7 +388,8 @@ TEST_F(Safety, UndoRestoresBackupsAndRemovesNewCopies) {
     in.destDir = dest;
     const ReplaceFileResult r = replaceInFile(context(), in);
     ASSERT_EQ(r.outcome, ReplaceOutcome::Replaced) << r.reason;
-    journal.entries.push_back({r.destPath, r.backupPath, r.createdNew, r.writtenHash, r.writtenSize});
+    journal.entries.push_back(
+        {r.destPath, r.backupPath, r.createdNew, r.writtenHash, r.writtenSize});
   }
   std::string error;
   const std::string path = undoJournalPathFor(dest);

@@ -111,9 +111,13 @@ ReplacePlan planChecked(const ReplaceContext& ctx, const ReplaceFileInput& file)
   for (size_t i = 0; i < ctx.words->size(); ++i) {
     const TWordObj& original = (*ctx.words)[i];
     if (original.NoMatchRequired) continue;
-    const std::string name = rulePositionFileName(ctx.settings->tempDir, ctx.stamps.windowNumber,
-                                                  file.fileNumber, static_cast<int>(i));
-    if (!readPositions(name, positions, reason)) return refuse(reason);
+    if (file.matches) {
+      positions = rulePositions(file.matches, static_cast<int>(i));
+    } else {
+      const std::string name = rulePositionFileName(
+          ctx.settings->tempDir, ctx.stamps.windowNumber, file.fileNumber, static_cast<int>(i));
+      if (!readPositions(name, positions, reason)) return refuse(reason);
+    }
     stored += int64_t(positions.size());
     if (positions.empty() || original.SearchOnly) continue;
     expanded[i] = expandRuleForFile(original, file.fullPath, ctx.stamps.runStartTime);

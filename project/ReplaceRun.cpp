@@ -68,6 +68,7 @@ ReplaceFileInput ReplaceRun::inputFor(const TFoundFileRec& r) {
   in.destDir = r.destDir;
   in.fileNumber = r.fileNumber;
   in.byFileName = r.byFileName;
+  in.matches = r.matches;  // the search's own list, never a file read back
   // What the search saw: a file changed since then is not written.
   in.expectedSize = r.size;
   in.expectedModifyDate = r.modifyDate;

@@ -224,7 +224,7 @@ TEST_F(HiddenReplaceTest, UndoRefusesAChangedCopy) {
 // A temporary folder with almost no room: the match records of a file with 20000 matches
 // can not all be stored, and the replacement must refuse that file instead of writing a
 // copy with some of them. Needs a small tmpfs of its own (root in a mount namespace).
-TEST_F(HiddenReplaceTest, FullTemporaryFolderRefusesTheFile) {
+TEST_F(HiddenReplaceTest, FullTemporaryFolderStillGivesTheWholeCopy) {
   if (::geteuid() != 0) GTEST_SKIP() << "a private tmpfs needs root in a mount namespace";
   QByteArray text;
   for (int i = 0; i < 20000; ++i) text += "needle ";
@@ -257,12 +257,10 @@ TEST_F(HiddenReplaceTest, FullTemporaryFolderRefusesTheFile) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private tmpfs can be mounted here";
-  EXPECT_EQ(WEXITSTATUS(status), kExitError);
-  // Either nothing was written, or (should every record have fit) the whole file.
-  const QByteArray copy = readFile(out + "/big.txt");
-  if (copy != "<missing>") {
-    EXPECT_EQ(copy.count("pin"), 20000);
-  }
+  // The matches stay in memory, so a full temporary folder takes nothing from the copy:
+  // it is written whole, never from part of its matches.
+  EXPECT_EQ(WEXITSTATUS(status), kExitMatched);
+  EXPECT_EQ(readFile(out + "/big.txt").count("pin"), 20000);
 }
 
 }  // namespace

@@ -28,7 +28,6 @@ TString unescapeRunText(TStringView text);
 // or a lone LF, so files with Unix line ends keep their line numbers.
 // May throw std::bad_alloc (a record is as long as its line); the two calls below do not.
 std::vector<TString> buildLineRecords(TStringView text, const std::vector<MatchEntry>& matches);
-
 // The number of records buildLineRecords would give, without making them (memory for the
 // order of the entries only). -1 when stopped or out of memory.
 int64_t countLineRecords(TStringView text, const std::vector<MatchEntry>& matches,

@@ -66,7 +66,6 @@ ReplaceFileResult fail(ReplaceFileResult r, const std::string& reason) {
   return r;
 }
 
-
 ReplacePlan planChecked(const ReplaceContext& ctx, const ReplaceFileInput& file) {
   ReplacePlan plan;
   ReplaceFileResult& result = plan.result;
@@ -140,8 +139,7 @@ ReplacePlan planChecked(const ReplaceContext& ctx, const ReplaceFileInput& file)
   // only some of the replacements: refuse it rather than write that.
   if (file.expectedMatches >= 0 && stored != file.expectedMatches) {
     return refuse("only " + std::to_string(stored) + " of its " +
-                  std::to_string(file.expectedMatches) +
-                  " matches could be stored; search again");
+                  std::to_string(file.expectedMatches) + " matches could be stored; search again");
   }
   if (edits.empty()) {
     result.outcome = ReplaceOutcome::Unchanged;

@@ -139,7 +139,6 @@ struct ReplacePlan {
 };
 ReplacePlan planReplaceInFile(const ReplaceContext& ctx, const ReplaceFileInput& file);
 
-
 // One replacement in a file's loaded text: 1-based position, length, text.
 struct TextReplacement {
   int64_t position = 0;

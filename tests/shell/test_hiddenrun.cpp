@@ -115,6 +115,10 @@ TEST_F(HiddenRunTest, HelpAndVersion) {
   EXPECT_TRUE(h.out.contains("-STARTSEARCH, -STS"));
   EXPECT_TRUE(h.out.contains("-MATCHEDWORDSFILE, -EXWF=file"));
   EXPECT_TRUE(h.out.contains("--version"));
+  for (const char* ours : {"-PRINTFILES, -PF", "-PRINTLINES, -PL", "-UTF8OUTPUT, -U8", "  --  "}) {
+    EXPECT_TRUE(h.out.contains(ours)) << ours;
+  }
+  EXPECT_TRUE(h.err.isEmpty());
   const Result v = run({"--version"});
   EXPECT_EQ(v.exitCode, 0);
   EXPECT_TRUE(v.out.startsWith(kWideBuild ? "QuillonUni " : "QuillonAnsi ")) << v.out.toStdString();

@@ -68,6 +68,7 @@ ReplaceFileInput ReplaceRun::inputFor(const TFoundFileRec& r) {
   in.destDir = r.destDir;
   in.fileNumber = r.fileNumber;
   in.byFileName = r.byFileName;
+  in.matches = r.matches;  // the search's own list, never a file read back
   // What the search saw: a file changed since then is not written.
   in.expectedSize = r.size;
   in.expectedModifyDate = r.modifyDate;
@@ -144,9 +145,11 @@ void ReplaceRun::work(std::vector<std::pair<int, ReplaceFileInput>> files,
       o.result = replaceInFile(ctx, in);
       if (o.result.outcome == ReplaceOutcome::Replaced) {
         written.insert(dest);
-        if (journal)
+        if (journal) {
+          for (const std::string& f : o.result.madeFolders) journal->addMadeFolder(f);
           journal->add(UndoEntry{o.result.destPath, o.result.backupPath, o.result.createdNew,
                                  o.result.writtenHash, o.result.writtenSize});
+        }
       }
     }
     QMetaObject::invokeMethod(

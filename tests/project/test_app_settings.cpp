@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "engine/MemoryBudget.h"
 #include "project/QtTextConvert.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
@@ -115,6 +116,7 @@ TAppDefRec edited() {
   e.SkipBinaryFiles = true;
   e.SkipHiddenFiles = true;
   e.UseIgnoreFiles = true;
+  e.MaxMemoryMB = 3072;
   return e;
 }
 
@@ -157,6 +159,7 @@ TEST_F(SettingsTest, SavedOptionsReadBack) {
   EXPECT_EQ(r.UsePDFFiles, expect.UsePDFFiles);
   EXPECT_EQ(r.UseOLEAutomation, expect.UseOLEAutomation);
   EXPECT_EQ(r.GenMaxFileSize, expect.GenMaxFileSize);
+  EXPECT_EQ(r.MaxMemoryMB, expect.MaxMemoryMB);
   // Not stored: keep their built-in values.
   EXPECT_EQ(r.WordDelimiters, TAppDefRec().WordDelimiters);
   EXPECT_EQ(r.MaxRecentFileCount, 10);
@@ -165,8 +168,9 @@ TEST_F(SettingsTest, SavedOptionsReadBack) {
   QSettings raw(storePath(), QSettings::IniFormat);
   EXPECT_EQ(raw.value("CaseSensChk").toString(), "1");
   EXPECT_EQ(raw.value("GenMaxFileSize").toInt(), 1649);
+  EXPECT_EQ(raw.value("MaxMemoryMB").toLongLong(), 3072);
   EXPECT_EQ(raw.value("KeepBackups").toString(), "1");
-  EXPECT_EQ(raw.allKeys().size(), 28);  // with the four walk options
+  EXPECT_EQ(raw.allKeys().size(), 29);  // with the four walk options
 }
 
 TEST_F(SettingsTest, SizesAreStoredIn32Bits) {
@@ -353,6 +357,19 @@ TEST(RunSettingsFromRecord, TakesTheEngineFields) {
   EXPECT_EQ(s.genMaxFileSize, 1649);
   EXPECT_EQ(s.tempDir, "/tmp/q/");
   EXPECT_EQ(s.programDir, "/opt/q/");
+}
+
+TEST_F(SettingsTest, MemoryBoundOfARunComesFromTheSettingOrTheMachine) {
+  TAppDefRec rec;
+  rec.MaxMemoryMB = 3072;
+  const RunSettings bounded = toRunSettings(rec);
+  ASSERT_TRUE(bounded.memoryBudget);
+  EXPECT_EQ(bounded.memoryBudget->bound(), int64_t(3072) << 20);
+  rec.MaxMemoryMB = 0;
+  const RunSettings automatic = toRunSettings(rec);
+  ASSERT_TRUE(automatic.memoryBudget);
+  EXPECT_EQ(automatic.memoryBudget->bound(), MemoryBudget::machineDefault());
+  EXPECT_GT(MemoryBudget::machineDefault(), 0);
 }
 
 }  // namespace

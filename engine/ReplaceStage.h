@@ -58,6 +58,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FileMatchList.h"
 #include "engine/JobModel.h"
 #include "engine/QText.h"
 
@@ -78,6 +79,8 @@ struct ReplaceFileInput {
   bool byFileName = false;
   int64_t expectedSize = -1;      // the size at the search; -1: not checked
   double expectedModifyDate = 0;  // last-write time at the search; 0: not checked
+  // The run's matches of the file; null: read from the rule position files.
+  FileMatchList matches;
   bool contentHashTaken = false;  // contentHash holds the checksum at the search
   uint64_t contentHash = 0;       // engine/ContentHash.h over the file's bytes
   int64_t expectedMatches = -1;   // matches the search stored for it; -1: not checked
@@ -125,6 +128,7 @@ struct ReplaceFileResult {
   std::string backupPath;    // the backup of what was at destPath (empty: none)
   uint64_t writtenHash = 0;  // checksum of the bytes written (Replaced)
   int64_t writtenSize = 0;
+  std::vector<std::string> madeFolders;  // folders made for the copy, outermost first
 };
 
 // Writes the changed copy of one file. Never throws.
@@ -138,7 +142,6 @@ struct ReplacePlan {
   std::string bytes;
 };
 ReplacePlan planReplaceInFile(const ReplaceContext& ctx, const ReplaceFileInput& file);
-
 
 // One replacement in a file's loaded text: 1-based position, length, text.
 struct TextReplacement {

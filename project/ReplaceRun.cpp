@@ -4,9 +4,9 @@
 #include <memory>
 #include <set>
 
+#include "engine/CodePage.h"
 #include "engine/CopyWriter.h"
 #include "engine/Formats.h"
-#include "engine/CodePage.h"
 #include "engine/RegexObj.h"
 #include "engine/UndoJournal.h"
 #include "project/RunReport.h"
@@ -68,6 +68,7 @@ ReplaceFileInput ReplaceRun::inputFor(const TFoundFileRec& r) {
   in.destDir = r.destDir;
   in.fileNumber = r.fileNumber;
   in.byFileName = r.byFileName;
+  in.matches = r.matches;  // the search's own list, never a file read back
   // What the search saw: a file changed since then is not written.
   in.expectedSize = r.size;
   in.expectedModifyDate = r.modifyDate;
@@ -144,9 +145,11 @@ void ReplaceRun::work(std::vector<std::pair<int, ReplaceFileInput>> files,
       o.result = replaceInFile(ctx, in);
       if (o.result.outcome == ReplaceOutcome::Replaced) {
         written.insert(dest);
-        if (journal)
+        if (journal) {
+          for (const std::string& f : o.result.madeFolders) journal->addMadeFolder(f);
           journal->add(UndoEntry{o.result.destPath, o.result.backupPath, o.result.createdNew,
                                  o.result.writtenHash, o.result.writtenSize});
+        }
       }
     }
     QMetaObject::invokeMethod(
@@ -226,10 +229,12 @@ QStringList ReplaceRun::reportLines() const {
   if (t.filesUnchanged > 0)
     lines << QStringLiteral("%1 files had nothing to replace").arg(t.filesUnchanged);
   if (t.backups > 0) {
-    lines << QStringLiteral("%1 files that the copies replaced are kept as backups:").arg(t.backups);
+    lines
+        << QStringLiteral("%1 files that the copies replaced are kept as backups:").arg(t.backups);
     for (const ReplaceFileOutcome& o : outcomes_)
       if (!o.result.backupPath.empty())
-        lines << QStringLiteral("  \"%1\" -> \"%2\"").arg(qs(o.result.destPath), qs(o.result.backupPath));
+        lines << QStringLiteral("  \"%1\" -> \"%2\"")
+                     .arg(qs(o.result.destPath), qs(o.result.backupPath));
   }
   auto list = [&](ReplaceOutcome kind) {
     for (const ReplaceFileOutcome& o : outcomes_)
@@ -245,7 +250,8 @@ QStringList ReplaceRun::reportLines() const {
   }
   if (cancelled_) lines << QStringLiteral("Replace operation cancelled by the user.");
   if (!journalPath_.isEmpty())
-    lines << QStringLiteral("Undo Replace can restore the files (journal \"%1\").").arg(journalPath_);
+    lines
+        << QStringLiteral("Undo Replace can restore the files (journal \"%1\").").arg(journalPath_);
   if (!journalError_.isEmpty())
     lines << QStringLiteral("No undo journal was written: %1").arg(journalError_);
   if (endTime_ != 0)
@@ -275,9 +281,9 @@ QString ReplaceRun::outcomeText(const ReplaceFileOutcome& o) {
       return QStringLiteral("Replaced   %1  (%2 replacements -> %3%4)")
           .arg(path)
           .arg(r.replacements)
-          .arg(qs(r.destPath),
-               r.backupPath.empty() ? QString()
-                                    : QStringLiteral(", backup %1").arg(qs(r.backupPath)));
+          .arg(qs(r.destPath), r.backupPath.empty()
+                                   ? QString()
+                                   : QStringLiteral(", backup %1").arg(qs(r.backupPath)));
     case ReplaceOutcome::Unchanged:
       return QStringLiteral("Unchanged  %1  (%2)").arg(path, qs(r.reason));
     case ReplaceOutcome::Skipped:

@@ -13,6 +13,7 @@
 #include "engine/Formats.h"
 #include "project/ByteTableEscape.h"
 #include "project/QtTextConvert.h"
+#include "project/RunControl.h"
 #include "project/settings/AppSettings.h"
 
 namespace quillon {
@@ -63,6 +64,7 @@ enum class Sw {
   PrintFiles,
   PrintLines,
   Utf8Output,
+  Scanners,
 };
 
 struct SwitchDef {
@@ -138,6 +140,8 @@ const SwitchDef kSwitches[] = {
      "hidden run: print each matching line as path:line:text on standard output"},
     {"UTF8OUTPUT", "U8", Sw::Utf8Output, nullptr,
      "write -RF, -EXWF and -EXLF in UTF-8 instead of the program's own encoding"},
+    {"SCANNERS", "SCN", Sw::Scanners, "-Error:Scanner count is empty.\r\n",
+     "=n  files scanned at once (default: one per core)"},
 };
 
 const SwitchDef* findSwitch(const QString& upperName) {
@@ -297,6 +301,9 @@ void applySwitch(const SwitchDef& d, const QString& value, CommandLineState& s) 
     }
     case Sw::IgnErr:
       f.IgnoreErrorsFlag = true;
+      break;
+    case Sw::Scanners:
+      RunControl::setDefaultScannerCount(int(LenientStrToInt(value.toStdString(), 0)));
       break;
     case Sw::StartSearch:
       f.StartSearchFlag = true;

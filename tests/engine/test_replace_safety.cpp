@@ -279,7 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BackupCase{"none", {"a.txt"}, "a.txt.~1~"},
                       BackupCase{"after one", {"a.txt", "a.txt.~1~"}, "a.txt.~2~"},
                       BackupCase{"after the highest", {"a.txt.~1~", "a.txt.~7~"}, "a.txt.~8~"},
-                      BackupCase{"others ignored", {"a.txt.~x~", "b.txt.~5~", "a.txt~"}, "a.txt.~1~"}),
+                      BackupCase{
+                          "others ignored", {"a.txt.~x~", "b.txt.~5~", "a.txt~"}, "a.txt.~1~"}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& c : n)
@@ -387,7 +388,8 @@ TEST_F(Safety, UndoRestoresBackupsAndRemovesNewCopies) {
     in.destDir = dest;
     const ReplaceFileResult r = replaceInFile(context(), in);
     ASSERT_EQ(r.outcome, ReplaceOutcome::Replaced) << r.reason;
-    journal.entries.push_back({r.destPath, r.backupPath, r.createdNew, r.writtenHash, r.writtenSize});
+    journal.entries.push_back(
+        {r.destPath, r.backupPath, r.createdNew, r.writtenHash, r.writtenSize});
   }
   std::string error;
   const std::string path = undoJournalPathFor(dest);
@@ -434,6 +436,7 @@ TEST(UndoJournalFile, OddPathsRoundTrip) {
   j.writtenAt = 45000.25;
   j.entries.push_back({"/a/b\tc\nd%e\r.txt", "/a/b.~1~", false, 0xFFEEDDCCBBAA9988ull, 12});
   j.entries.push_back({"/x/new.txt", "", true, 1, 0});
+  j.madeFolders = {"/x", "/x/y\tz"};
   std::string error;
   ASSERT_TRUE(writeUndoJournal(path, j, error)) << error;
   UndoJournal back;
@@ -445,6 +448,7 @@ TEST(UndoJournalFile, OddPathsRoundTrip) {
   EXPECT_EQ(back.entries[0].writtenSize, 12);
   EXPECT_TRUE(back.entries[1].createdNew);
   EXPECT_DOUBLE_EQ(back.writtenAt, 45000.25);
+  EXPECT_EQ(back.madeFolders, j.madeFolders);
   writeBytes(path, "not a journal\n");
   EXPECT_FALSE(readUndoJournal(path, back, error));
   fs::remove(path);

@@ -151,8 +151,9 @@ class ProjectWindowSafetyTest : public QObject {
     QCOMPARE(readFile(tree_ + "/sub/c.txt.~1~"), QByteArray("needle and pin\n"));
     QVERIFY(w->ReplaceOutcomesW->topLevelItem(0)->text(3).contains(QStringLiteral("a.txt.~1~")));
     const QString report = w->ReportE->toPlainText();
-    QVERIFY2(report.contains(QStringLiteral("2 files that the copies replaced are kept as backups:")),
-             qPrintable(report));
+    QVERIFY2(
+        report.contains(QStringLiteral("2 files that the copies replaced are kept as backups:")),
+        qPrintable(report));
     QVERIFY(report.contains(QStringLiteral("Undo Replace can restore the files")));
     QVERIFY(w->UndoReplaceBtn->isEnabled());
     QTest::mouseClick(w->UndoReplaceBtn, Qt::LeftButton);
@@ -259,7 +260,8 @@ class ProjectWindowSafetyTest : public QObject {
     QVERIFY(!QFileInfo::exists(dest + "/a.txt"));
     const QTreeWidgetItem* first = w->ReplaceOutcomesW->topLevelItem(0);
     QCOMPARE(first->text(0), QStringLiteral("Failed"));
-    QVERIFY2(first->text(3).contains(QStringLiteral("content changed")), qPrintable(first->text(3)));
+    QVERIFY2(first->text(3).contains(QStringLiteral("content changed")),
+             qPrintable(first->text(3)));
     QCOMPARE(readFile(dest + "/sub/c.txt"), QByteArray("pin and pin\n"));
   }
 

@@ -181,6 +181,34 @@ TEST_F(HiddenRunTest, StartReplaceWritesTheChangedCopies) {
   EXPECT_TRUE(rep.back().startsWith("Replace operation is Completed at "));
 }
 
+TEST_F(HiddenRunTest, ADestinationWithASemicolonIsJustAFolderName) {
+  const QString dest = root + "/out;x";
+  const QString report = root + "/report.txt";
+  const Result r = run({"-STR", "-HIDE", "-AUTOCLOSE", tree, "-S", "-C", "-STX=needle", "-RTX=pin",
+                        "-DD=" + dest, "-RF=" + report});
+  EXPECT_EQ(r.exitCode, kExitMatched) << r.err.toStdString();
+  EXPECT_FALSE(r.err.contains("Can not reading file")) << r.err.toStdString();
+  QFile a(dest + "/a.txt");
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+  EXPECT_EQ(a.readAll(), QByteArray("hello pin\r\nplain\r\n"));
+  QFile b(dest + "/sub/b.txt");
+  ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+  EXPECT_EQ(b.readAll(), QByteArray("Needle pin\r\n"));
+  EXPECT_TRUE(contains(readList(report), "2 files are replaced"));
+}
+
+TEST_F(HiddenRunTest, ScannerCountSwitchGivesTheSameResults) {
+  for (int i = 0; i < 40; ++i)
+    writeFile(tree + "/many/f" + QString::number(i) + ".txt", i % 2 ? "needle\r\n" : "none\r\n");
+  QStringList reports;
+  for (const QString& n : {QString("1"), QString("6")}) {
+    const QString report = root + "/report" + n + ".txt";
+    const Result r = run(hidden({tree, "-S", "-STX=needle", "-SCANNERS=" + n, "-RF=" + report}));
+    EXPECT_EQ(r.exitCode, kExitMatched) << r.err.toStdString();
+    EXPECT_TRUE(contains(readList(report), "22 files are selected with matches"));
+  }
+}
+
 TEST_F(HiddenRunTest, StartReplaceRunsAMultiReplaceProject) {
   TAppDefRec settings;
   ScriptedDialogs dialogs;

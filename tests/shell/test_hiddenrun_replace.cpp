@@ -103,10 +103,16 @@ TEST_F(HiddenReplaceTest, NoDestinationIsAnError) {
 TEST_F(HiddenReplaceTest, ExistingFileInTheDestinationIsBackedUp) {
   writeFile(src + "/.bashrc", "export needle=1\n");
   writeFile(home + "/.bashrc", "the user's own\n");
-  const Result r = run({src, "-NS", "-STX=needle", "-RTX=pin", "-DD=" + home});
+  const QString report = root + "/report.txt";
+  const Result r =
+      run({src, "-NS", "-STX=needle", "-RTX=pin", "-DD=" + home, "-U8", "-RF=" + report});
   EXPECT_EQ(r.exitCode, kExitMatched) << r.err.toStdString();
   EXPECT_EQ(readFile(home + "/.bashrc"), QByteArray("export pin=1\n"));
   EXPECT_EQ(readFile(home + "/.bashrc.~1~"), QByteArray("the user's own\n"));
+  // The report names the backup.
+  const QByteArray rep = readFile(report);
+  EXPECT_TRUE(rep.contains("1 files that the copies replaced are kept as backups:")) << rep.data();
+  EXPECT_TRUE(rep.contains((home + "/.bashrc.~1~").toUtf8())) << rep.data();
 }
 
 TEST_F(HiddenReplaceTest, NoBackupSwitch) {
@@ -191,6 +197,7 @@ TEST_F(HiddenReplaceTest, UndoPutsEverythingBack) {
   EXPECT_EQ(p.exitCode(), kExitMatched) << p.readAllStandardError().toStdString();
   EXPECT_EQ(readFile(out + "/a.txt"), QByteArray("an earlier copy"));
   EXPECT_FALSE(QFileInfo::exists(out + "/sub/b.txt"));
+  EXPECT_FALSE(QFileInfo::exists(out + "/sub"));  // made for the copy, gone with it
   EXPECT_FALSE(QFileInfo::exists(out + "/a.txt.~1~"));
   EXPECT_FALSE(QFileInfo::exists(out + "/.quillon.undo"));
   EXPECT_EQ(readFile(src + "/a.txt"), QByteArray("needle A"));
@@ -209,14 +216,15 @@ TEST_F(HiddenReplaceTest, UndoRefusesAChangedCopy) {
   p.start(programPath(), {"-HIDE", "-AUTOCLOSE", "-UNDO=" + out});
   ASSERT_TRUE(p.waitForFinished(60000));
   EXPECT_EQ(p.exitCode(), kExitError);
-  EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).contains("changed after the replacement"));
+  EXPECT_TRUE(
+      QString::fromLocal8Bit(p.readAllStandardError()).contains("changed after the replacement"));
   EXPECT_EQ(readFile(out + "/a.txt"), QByteArray("edited since"));
 }
 
 // A temporary folder with almost no room: the match records of a file with 20000 matches
 // can not all be stored, and the replacement must refuse that file instead of writing a
 // copy with some of them. Needs a small tmpfs of its own (root in a mount namespace).
-TEST_F(HiddenReplaceTest, FullTemporaryFolderRefusesTheFile) {
+TEST_F(HiddenReplaceTest, FullTemporaryFolderStillGivesTheWholeCopy) {
   if (::geteuid() != 0) GTEST_SKIP() << "a private tmpfs needs root in a mount namespace";
   QByteArray text;
   for (int i = 0; i < 20000; ++i) text += "needle ";
@@ -228,11 +236,12 @@ TEST_F(HiddenReplaceTest, FullTemporaryFolderRefusesTheFile) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount("tmpfs", small.toLocal8Bit().constData(), "tmpfs", 0, "size=96k") != 0)
       ::_exit(77);
-    QStringList args{"-STR", "-HIDE", "-AUTOCLOSE", src, "-NS", "-C", "-STX=needle", "-RTX=pin",
-                     "-DD=" + out};
+    QStringList args{"-STR", "-HIDE",       "-AUTOCLOSE", src,         "-NS",
+                     "-C",   "-STX=needle", "-RTX=pin",   "-DD=" + out};
     std::vector<QByteArray> bytes{programPath().toLocal8Bit()};
     for (const QString& a : args) bytes.push_back(a.toLocal8Bit());
     std::vector<char*> argv;
@@ -248,12 +257,10 @@ TEST_F(HiddenReplaceTest, FullTemporaryFolderRefusesTheFile) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private tmpfs can be mounted here";
-  EXPECT_EQ(WEXITSTATUS(status), kExitError);
-  // Either nothing was written, or (should every record have fit) the whole file.
-  const QByteArray copy = readFile(out + "/big.txt");
-  if (copy != "<missing>") {
-    EXPECT_EQ(copy.count("pin"), 20000);
-  }
+  // The matches stay in memory, so a full temporary folder takes nothing from the copy:
+  // it is written whole, never from part of its matches.
+  EXPECT_EQ(WEXITSTATUS(status), kExitMatched);
+  EXPECT_EQ(readFile(out + "/big.txt").count("pin"), 20000);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <QString>
+#include <utility>
 #include <vector>
 
 #include "engine/QText.h"
@@ -17,6 +18,16 @@ class ExtractedList {
   // too); empty lines are skipped. Returns the number added.
   int addText(TStringView text);
   bool addLine(TStringView line);
+
+  // The lines of a text as addText() takes them, with their keys: made on any thread, so
+  // that the list's own thread only looks the keys up.
+  struct KeyedLines {
+    std::vector<std::pair<size_t, size_t>> spans;  // offset and length in the text
+    std::vector<QString> keys;
+  };
+  static KeyedLines keyedLines(TStringView text);
+  // As addText(text) when keyed was made from that very text.
+  int addKeyed(TStringView text, KeyedLines&& keyed);
 
   const std::vector<TString>& lines() const { return lines_; }
   size_t size() const { return lines_.size(); }

@@ -1,10 +1,10 @@
 #pragma once
 // The window's list of extracted words or lines: each line kept once, compared without
-// case, in the order first seen. A hash set of the upper-cased lines keeps adding a
-// line constant-time however long the list grows.
+// case, in the order first seen. Lines are found again by a hash of their upper case,
+// made piece by piece, so no upper-cased copy of a line is ever kept or built whole.
 
-#include <QSet>
-#include <QString>
+#include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,11 +23,11 @@ class ExtractedList {
   // that the list's own thread only looks the keys up.
   struct KeyedLines {
     std::vector<std::pair<size_t, size_t>> spans;  // offset and length in the text
-    std::vector<QString> keys;
+    std::vector<uint64_t> keys;
   };
   static KeyedLines keyedLines(TStringView text);
   // As addText(text) when keyed was made from that very text.
-  int addKeyed(TStringView text, KeyedLines&& keyed);
+  int addKeyed(TStringView text, const KeyedLines& keyed);
 
   const std::vector<TString>& lines() const { return lines_; }
   size_t size() const { return lines_.size(); }
@@ -37,7 +37,9 @@ class ExtractedList {
 
  private:
   std::vector<TString> lines_;
-  QSet<QString> keys_;  // upper-cased lines already held
+  bool addKeyedLine(TStringView line, uint64_t key);
+
+  std::unordered_multimap<uint64_t, size_t> byKey_;  // hash of the upper case -> index
 };
 
 }  // namespace quillon

@@ -45,11 +45,11 @@ bool ResultCollector::commit(ScannedFile&& file) {
   ++committed_;
   if (file.readFailed) {
     ++unreadable_;
-    errors_.append(QString::fromStdString(toUtf8(readErrorText(file.item.file.path))));
+    errors_.append(QString::fromStdString(toUtf8(readErrorText(file.item.file.path, file.readFailReason))));
   }
   if (auto* keyed = static_cast<KeyedTexts*>(file.sinkData.get())) {
-    words_.addKeyed(file.words, std::move(keyed->words));
-    lines_.addKeyed(file.lines, std::move(keyed->lines));
+    words_.addKeyed(file.words, keyed->words);
+    lines_.addKeyed(file.lines, keyed->lines);
   } else {
     if (!file.words.empty()) words_.addText(file.words);
     if (!file.lines.empty()) lines_.addText(file.lines);

@@ -64,6 +64,7 @@ class TPrmF : public QDialog {
   QCheckBox* KeepBackupsChk = nullptr;
   QLineEdit* WarmBeforeOpenPtr1 = nullptr;
   QLineEdit* MaxFileSizeE = nullptr;
+  QLineEdit* MaxMemoryE = nullptr;
 
   // "Default Search properties"
   QGroupBox* FileModifyR = nullptr;

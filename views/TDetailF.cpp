@@ -1,5 +1,7 @@
 #include "views/TDetailF.h"
 
+#include "views/CloseOnEscape.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
@@ -54,6 +56,7 @@ QTextCharFormat markFormat(const QTextCharFormat& style) {
 }  // namespace
 
 TDetailF::TDetailF(QWidget* parent) : QMainWindow(parent, Qt::Window) {
+  closeOnEscape(this);
   setObjectName(QStringLiteral("Details"));
   TextArea = new QTextEdit(this);
   TextArea->setObjectName(QStringLiteral("TextArea"));

@@ -1,6 +1,8 @@
 // The diff view window: menus, the two columns kept level, walking the differences.
 #include "views/TDiffF.h"
 
+#include "views/CloseOnEscape.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
@@ -83,6 +85,7 @@ TDiffF* TDiffF::openDiffFor(const TFoundFileRec& record, int view, QWidget* pare
 }
 
 TDiffF::TDiffF() : QMainWindow(nullptr) {
+  closeOnEscape(this);
   // No owner: the window has its own task-bar entry and outlives the one that opened it.
   setAttribute(Qt::WA_DeleteOnClose);
   buildWindow();

@@ -1,5 +1,7 @@
 #include "views/TDosyaGosterF.h"
 
+#include "views/CloseOnEscape.h"
+
 #include <QAction>
 #include <QFontDatabase>
 #include <QMenu>
@@ -37,6 +39,7 @@ TDosyaGosterF* openWindow(const QString& caption) {
 }  // namespace
 
 TDosyaGosterF::TDosyaGosterF(QWidget* parent) : QMainWindow(parent) {
+  closeOnEscape(this);
   // Without a parent the window is a top-level window of its own (own task-bar entry).
   setWindowFlag(Qt::Window);
   resize(kInitialWidth, kInitialHeight);

@@ -15,6 +15,7 @@
 #include "engine/MatchRecords.h"
 #include "engine/TextFile.h"
 #include "project/QtTextConvert.h"
+#include "views/CloseOnEscape.h"
 #include "views/TMatchesSection.h"
 
 namespace quillon {
@@ -49,6 +50,7 @@ TMatchesF::TMatchesF(const TFoundFileList& results, std::string tempDir, int win
       windowNumber_(windowNumber) {
   setObjectName(QStringLiteral("TMatchesF"));
   setWindowTitle(QStringLiteral("Matches"));
+  closeOnEscape(this);
   resize(kInitialWidth, kInitialHeight);
 
   scrollArea_ = new QScrollArea(this);

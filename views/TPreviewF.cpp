@@ -1,5 +1,7 @@
 #include "views/TPreviewF.h"
 
+#include "views/CloseOnEscape.h"
+
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPrinter>
@@ -13,6 +15,7 @@
 namespace quillon {
 
 TPreviewF::TPreviewF(QWidget* parent) : QMainWindow(parent) {
+  closeOnEscape(this);
   setWindowTitle(QStringLiteral("Print Preview"));
   setObjectName(QStringLiteral("PreviewF"));
   resize(900, 720);

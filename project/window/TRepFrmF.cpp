@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "controls/TpTree.h"
 #include "controls/RepaintAfterAltKey.h"
 #include "controls/TMarqueeProgressBar.h"
 #include "project/ProjectDocument.h"
@@ -287,16 +288,15 @@ void TRepFrmF::createActions() {
   QMenu* results = menuBar()->addMenu(QStringLiteral("Re&sults"));
   QMenu* report = menuBar()->addMenu(QStringLiteral("Re&port"));
   // The actions are made in the order the keys are looked up: the first action with a
-  // key takes it. A later action with the same key only shows it in its menu, so Qt never
-  // sees two actions with one shortcut (it would then run neither).
+  // key takes it. A later action with the same key gets none and shows none, so Qt never
+  // sees two actions with one shortcut (it would then run neither) and no menu promises
+  // a key that does something else.
   auto usedKeys = std::make_shared<QList<QKeySequence>>();
   auto add = [this, usedKeys](QMenu* menu, const char* name, const char* text,
                               const QKeySequence& key, auto slot) {
     QAction* a = menu->addAction(L(text));
     a->setObjectName(L(name));
-    if (usedKeys->contains(key)) {
-      a->setText(a->text() + QLatin1Char('\t') + key.toString(QKeySequence::NativeText));
-    } else {
+    if (!key.isEmpty() && !usedKeys->contains(key)) {
       usedKeys->append(key);
       a->setShortcut(key);
       a->setShortcutContext(Qt::WindowShortcut);
@@ -340,12 +340,16 @@ void TRepFrmF::createActions() {
       [this] { ViewDetail(kViewNormal); });
   ViewDiffA = add(results, "ViewDiffA", "View Diff", QKeySequence(Qt::Key_F12),
                   [this] { ViewDiff(kViewNormal); });
-  add(report, "SaveReportA", "Save report", QKeySequence(Qt::CTRL | Qt::Key_S),
-      [this] { SaveReportClick(); });
+  // Ctrl+S saves the project.
+  add(report, "SaveReportA", "Save report", QKeySequence(), [this] { SaveReportClick(); });
   add(report, "PrintReportA", "Print report", QKeySequence(Qt::CTRL | Qt::Key_P),
       [this] { PrintReportClick(); });
-  add(results, "RemoveA", "Remove", QKeySequence(Qt::CTRL | Qt::Key_Delete),
-      [this] { RemoveClick(); });
+  // Del on the list removes its selected rows; elsewhere Del stays the text boxes' and
+  // the grids' own, and Ctrl+Del deletes a source or a rule.
+  QAction* remove = add(results, "RemoveA", "Remove", QKeySequence(), [this] { RemoveClick(); });
+  remove->setShortcut(QKeySequence(Qt::Key_Delete));
+  remove->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  FileListTree->tree()->addAction(remove);
   add(results, "ShowMatchesA", "Show Matches Form", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_M),
       [this] { ShowMatchesClick(); });
   add(results, "ShellOpenA", "Shell Open", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_E),

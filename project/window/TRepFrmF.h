@@ -235,6 +235,8 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   QWidget* createReportPage();
   void createResultsMenu();
   void clearFileList();
+  // The selected file's record; for a folder row or none, a message and -1.
+  int selectedFileOrSayWhy();
   void setUpResultsFeed();
   void onResultsAdded();
   void flushResults();

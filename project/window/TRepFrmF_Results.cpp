@@ -172,8 +172,23 @@ TMatchesF* TRepFrmF::matchesWindow() const { return matches_; }
 
 // ---- commands on the found files ------------------------------------------------------
 
-void TRepFrmF::ViewDetail(int view) {
+int TRepFrmF::selectedFileOrSayWhy() {
   const int index = selectedResult();
+  if (index >= 0) return index;
+  // A folder row (or no row) has no file to show; say so rather than do nothing.
+  const QModelIndex current = FileListTree->tree()->currentIndex();
+  if (current.isValid() && current.data(FoundFilesModel::GroupRole).toBool()) {
+    dialogs_.ShowMessageText(
+        QStringLiteral("\"%1\" is a folder. Select one of its files to view it.")
+            .arg(current.data(FoundFilesModel::DirectoryRole).toString()));
+  } else {
+    dialogs_.ShowMessageText(QStringLiteral("Select a file in the list to view it."));
+  }
+  return -1;
+}
+
+void TRepFrmF::ViewDetail(int view) {
+  const int index = selectedFileOrSayWhy();
   if (index < 0) return;
   const TFoundFileRec& rec = doc_->Results[size_t(index)];
   const std::vector<TWordObj>& rules = job_.words.empty() ? doc_->Words : job_.words;
@@ -198,7 +213,7 @@ void TRepFrmF::ViewDetail(int view) {
 
 void TRepFrmF::ViewDiff(int view) {
   if (!isReplaceMode(doc_->mode())) return;
-  const int index = selectedResult();
+  const int index = selectedFileOrSayWhy();
   if (index < 0) return;
   const TFoundFileRec& rec = doc_->Results[size_t(index)];
   QString error;

@@ -14,6 +14,7 @@
 #include "engine/RegexObj.h"
 #include "engine/TextFile.h"
 #include "project/NotificationHandOff.h"
+#include "project/OutputFile.h"
 #include "project/ProcessTemp.h"
 #include "workers/FileSearch.h"
 #include "workers/QueueThread.h"
@@ -476,7 +477,7 @@ void RunControl::reapThreads() {
 }
 
 bool RunControl::writeTextList(const QString& fileName, const std::vector<TString>& lines) {
-  return saveTextList(fileName.toStdString(), lines);
+  return writeTextListFile(fileName, lines, OutputEncoding::Build);
 }
 
 void RunControl::appendReport(const QStringList& entries) {

@@ -34,6 +34,7 @@ TPreviewF::TPreviewF(QWidget* parent) : QMainWindow(parent) {
   FourPagesBtn = addButton(bar, QStringLiteral("Four Pages"), &TPreviewF::FourPagesBtnClick);
   ActualSizeBtn = addButton(bar, QStringLiteral("Actual Size"), &TPreviewF::ActualSizeBtnClick);
   PrintBtn = addButton(bar, QStringLiteral("Print"), &TPreviewF::PrintBtnClick);
+  PrintPdfBtn = addButton(bar, QStringLiteral("Print to PDF"), &TPreviewF::PrintPdfBtnClick);
   DragBtn = addButton(bar, QStringLiteral("Drag"), &TPreviewF::DragBtnClick);
   // The tool buttons show which tool is on.
   for (QPushButton* b : {DefaultBtn, ZoomInBtn, ZoomOutBtn, DragBtn}) b->setCheckable(true);
@@ -104,6 +105,14 @@ void TPreviewF::FourPagesBtnClick() { Preview->setZoomMode(TNicePreview::kFourPa
 void TPreviewF::ActualSizeBtnClick() { Preview->setZoomMode(TNicePreview::kActualSize); }
 void TPreviewF::DragBtnClick() { Preview->setTool(TNicePreview::kDragTool); }
 void TPreviewF::PrintBtnClick() { printDocument(); }
+void TPreviewF::PrintPdfBtnClick() { printToPdf(); }
+
+bool TPreviewF::printToPdf() {
+  if (Preview->pageCount() == 0) return false;
+  QPrinter printer(QPrinter::HighResolution);
+  if (!choosePdfFile(this, printer)) return false;
+  return Preview->print(printer, TNicePreview::Range::All);
+}
 
 bool TPreviewF::printDocument() {
   const int count = Preview->pageCount();

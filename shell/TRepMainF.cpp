@@ -365,8 +365,16 @@ void TRepMainF::keyPressEvent(QKeyEvent* event) {
 
 // ---- dialogs ---------------------------------------------------------------
 
+QWidget* TRepMainF::messageOwner(QWidget* fallback) {
+  // The window the user works in raised the question: the box belongs to it, so that it
+  // does not bring the main window up above a project window.
+  QWidget* active = QApplication::activeWindow();
+  if (active && active->isVisible()) return active;
+  return fallback && fallback->isVisible() ? fallback : nullptr;
+}
+
 int TRepMainF::AskDialog(int kind, const QString& text) {
-  return TMsgShowF::ask(isVisible() ? this : nullptr, kind, text);
+  return TMsgShowF::ask(messageOwner(this), kind, text);
 }
 
 void TRepMainF::ShowMessageText(const QString& text) { AskDialog(TMsgShowF::kKindOk, text); }

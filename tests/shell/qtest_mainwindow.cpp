@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -98,6 +99,7 @@ class MainWindowTest : public QObject {
   void droppedProjectIsReadByItsWindow();
   void unwritableStoreKeepsTheRecentMenu();
   void dialogServicesTakeTheSettings();
+  void messageBoxBelongsToTheWindowThatAsked();
 
  private:
   FakeProjectWindow* lastWindow() const {
@@ -594,3 +596,31 @@ int main(int argc, char** argv) {
 }
 
 #include "qtest_mainwindow.moc"
+
+// A question asked while another window is active is that window's box: it does not
+// bring the main window up above it.
+void MainWindowTest::messageBoxBelongsToTheWindowThatAsked() {
+  main_->show();
+  QWidget project;
+  project.setWindowTitle(QStringLiteral("Project 1"));
+  project.show();
+  project.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&project));
+  QCOMPARE(TRepMainF::messageOwner(main_), &project);
+  QPointer<QWidget> owner;
+  bool seen = false;
+  QTimer::singleShot(0, this, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    seen = box != nullptr;
+    if (!box) return;
+    owner = box->parentWidget();
+    box->close();
+  });
+  main_->AskDialog(kAskYesNo, QStringLiteral("Go on?"));
+  QVERIFY(seen);
+  QCOMPARE(owner.data(), &project);
+  // Without an active window the main window (when shown) takes it.
+  project.hide();
+  main_->hide();
+  QCOMPARE(TRepMainF::messageOwner(main_), nullptr);
+}

@@ -127,6 +127,11 @@ bool RunControl::checkStart() {
     emit errorMessage(QString::fromLatin1(kEmptyWordListError));
     return false;
   }
+  // Without a source the run would end at once and report "Completed" on no files.
+  if (job_.sources.empty()) {
+    emit errorMessage(QString::fromLatin1(kNoSourceError));
+    return false;
+  }
   return true;
 }
 

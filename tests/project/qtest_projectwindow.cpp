@@ -330,6 +330,67 @@ class ProjectWindowTest : public QObject {
     QCOMPARE(w->document().Words[0].RangeFirst, 3);
   }
 
+  void fileFormatOnAnEmptySinglePage() {
+    auto w = window(kModeSingleSearch);
+    int asked = 0;
+    projectWindowDialogs().fileFormat = [&asked](FileFormatScope& scope, QWidget*) {
+      ++asked;
+      scope.kind = 1;
+      scope.first = 0;
+      scope.last = 3;
+      return true;
+    };
+    w->FileFormatBtnClick();
+    QCOMPARE(asked, 1);  // the dialog opens although the page has no text yet
+    QVERIFY(w->document().Words.empty());
+    w->OldE->setPlainText(QStringLiteral("needle"));
+    dialogs_.answers.clear();
+    const QString file = tmp_.filePath(QStringLiteral("scoped"));
+    projectWindowDialogs().saveProjectAs = [file](const QString&, QWidget*) { return file; };
+    QVERIFY(w->SaveProjectAs());
+    QCOMPARE(w->document().Words.size(), size_t(1));
+    QCOMPARE(w->document().Words[0].FileFormatKind, 1);
+    QCOMPARE(w->document().Words[0].RangeLast, 3);
+  }
+
+  void savingAfterEmptyingTheSearchBox_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("single search") << int(kModeSingleSearch);
+    QTest::newRow("single replace") << int(kModeSingleReplace);
+  }
+  void savingAfterEmptyingTheSearchBox() {
+    QFETCH(int, mode);
+    auto w = window(mode);
+    const QString file = withProjectExtension(tmp_.filePath(QStringLiteral("emptied%1").arg(mode)));
+    projectWindowDialogs().saveProjectAs = [file](const QString&, QWidget*) { return file; };
+    w->OldE->setPlainText(QStringLiteral("previous"));
+    QVERIFY(w->SaveProject());
+    w->OldE->clear();
+    QVERIFY(w->SaveProject());
+    TRepFrmF reread(0, settings_, dialogs_);
+    reread.openProject(file);
+    QVERIFY(reread.document().Words.empty());
+    QCOMPARE(reread.OldE->toPlainText(), QString());
+  }
+
+  void singleSourceFieldLooksReadOnly() {
+    auto w = window(kModeSingleSearch);
+    QVERIFY(w->SourceE->isReadOnly());
+    const QPalette look = w->SourceE->palette();
+    QCOMPARE(look.color(QPalette::Base), look.color(QPalette::Window));
+    QVERIFY(!w->SourceE->placeholderText().isEmpty());
+  }
+
+  void singleSearchWithoutSource() {
+    auto w = window(kModeSingleSearch);
+    w->OldE->setPlainText(QStringLiteral("needle"));
+    w->pressSearch();
+    QCOMPARE(dialogs_.messages.value(0),
+             QStringLiteral(
+                 "This operation Can not start. Because no file or folder is chosen to search in."));
+    QVERIFY(w->ReportE->toPlainText().isEmpty());
+  }
+
   void wordCommands() {
     auto w = window(kModeMultiReplace);
     w->EditWordClick();

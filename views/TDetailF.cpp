@@ -1,6 +1,9 @@
 #include "views/TDetailF.h"
 
+#include <QLabel>
+
 #include "views/CloseOnEscape.h"
+#include "views/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,10 +77,16 @@ TDetailF::TDetailF(QWidget* parent) : QMainWindow(parent, Qt::Window) {
   TextArea->document()->setDefaultFont(font);
   setCentralWidget(TextArea);
   createMenus();
+  // Where the caret is: its line and how many marks lie up to it.
+  PositionLbl = new QLabel(this);
+  PositionLbl->setObjectName(QStringLiteral("PositionLbl"));
+  statusBar()->addPermanentWidget(PositionLbl);
+  connect(TextArea, &QTextEdit::cursorPositionChanged, this, &TDetailF::showPosition);
   const QFontMetrics fm(font);
   resize(fm.horizontalAdvance(QLatin1Char('0')) * (kColumnsPerLine + 6) +
              TextArea->verticalScrollBar()->sizeHint().width(),
          fm.lineSpacing() * 36);
+  fitOnScreen(this);
 }
 
 void TDetailF::createMenus() {
@@ -218,7 +227,12 @@ bool TDetailF::Build() {
   cursor.endEditBlock();
   if (cancelled) return false;
 
+  markStarts_.clear();
+  markStarts_.reserve(index_.size());
+  for (const IndexEntry& e : index_) markStarts_.push_back(e.displayPos);
+  std::sort(markStarts_.begin(), markStarts_.end());
   TextArea->moveCursor(QTextCursor::Start);
+  showPosition();
   TextArea->show();
   if (progress) progress->close();
   if (!inputs_.matchNote.isEmpty()) statusBar()->showMessage(inputs_.matchNote);
@@ -226,6 +240,22 @@ bool TDetailF::Build() {
 }
 
 int TDetailF::caretPosition() const { return TextArea->textCursor().position(); }
+
+int TDetailF::marksUpToCaret() const {
+  const int caret = caretPosition();
+  return int(std::upper_bound(markStarts_.begin(), markStarts_.end(), caret) -
+             markStarts_.begin());
+}
+
+QString TDetailF::positionText() const {
+  const int line = TextArea->textCursor().blockNumber() + 1;
+  return QStringLiteral("Line %1, match %2 of %3")
+      .arg(line)
+      .arg(marksUpToCaret())
+      .arg(markStarts_.size());
+}
+
+void TDetailF::showPosition() { PositionLbl->setText(positionText()); }
 
 void TDetailF::goTo(const IndexEntry& e) {
   QTextCursor c = TextArea->textCursor();

@@ -11,6 +11,7 @@
 #include "project/DetailInputs.h"
 
 class QAction;
+class QLabel;
 class QTextEdit;
 
 namespace quillon {
@@ -61,6 +62,9 @@ class TDetailF : public QMainWindow {
 
   const std::vector<IndexEntry>& matchIndex() const { return index_; }
   const DetailInputs& inputs() const { return inputs_; }
+  // "Line 12, match 3 of 17": the caret's line, and the marks that start at or before
+  // the caret of all the marks; shown in the status bar as the caret moves.
+  QString positionText() const;
 
   QTextEdit* TextArea = nullptr;
   QAction* ShellOpenAction = nullptr;
@@ -71,14 +75,18 @@ class TDetailF : public QMainWindow {
   QAction* PriorWordAction = nullptr;
   QAction* FirstWordAction = nullptr;
   QAction* LastWordAction = nullptr;
+  QLabel* PositionLbl = nullptr;
 
  private:
   void createMenus();
   void goTo(const IndexEntry& e);
   int caretPosition() const;
+  int marksUpToCaret() const;
+  void showPosition();
 
   DetailInputs inputs_;
   std::vector<IndexEntry> index_;
+  std::vector<int> markStarts_;  // the marks' display positions, ascending
   QString warnPatterns_;
 };
 

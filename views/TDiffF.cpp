@@ -2,6 +2,7 @@
 #include "views/TDiffF.h"
 
 #include "views/CloseOnEscape.h"
+#include "views/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -102,6 +103,7 @@ void TDiffF::placeWindow(QWidget* parent) {
                                static_cast<int>(area.width() * kScreenShare));
   const int height = std::min(kDefaultHeight, static_cast<int>(area.height() * kScreenShare));
   resize(width, height);
+  fitOnScreen(this);
   splitter_->setSizes({width / 2, width / 2});
   if (parent) {
     QRect frame(QPoint(), size());

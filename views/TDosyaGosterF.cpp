@@ -1,6 +1,7 @@
 #include "views/TDosyaGosterF.h"
 
 #include "views/CloseOnEscape.h"
+#include "views/WindowPlacement.h"
 
 #include <QAction>
 #include <QFontDatabase>
@@ -43,6 +44,7 @@ TDosyaGosterF::TDosyaGosterF(QWidget* parent) : QMainWindow(parent) {
   // Without a parent the window is a top-level window of its own (own task-bar entry).
   setWindowFlag(Qt::Window);
   resize(kInitialWidth, kInitialHeight);
+  fitOnScreen(this);
 
   TextArea = new QTextEdit(this);
   TextArea->setObjectName(QStringLiteral("TextArea"));

@@ -16,6 +16,7 @@
 #include "engine/TextFile.h"
 #include "project/QtTextConvert.h"
 #include "views/CloseOnEscape.h"
+#include "views/WindowPlacement.h"
 #include "views/TMatchesSection.h"
 
 namespace quillon {
@@ -52,6 +53,7 @@ TMatchesF::TMatchesF(const TFoundFileList& results, std::string tempDir, int win
   setWindowTitle(QStringLiteral("Matches"));
   closeOnEscape(this);
   resize(kInitialWidth, kInitialHeight);
+  fitOnScreen(this);
 
   scrollArea_ = new QScrollArea(this);
   scrollArea_->setObjectName(QStringLiteral("MatchesScrollBox"));

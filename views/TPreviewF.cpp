@@ -1,6 +1,7 @@
 #include "views/TPreviewF.h"
 
 #include "views/CloseOnEscape.h"
+#include "views/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -19,6 +20,7 @@ TPreviewF::TPreviewF(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(QStringLiteral("Print Preview"));
   setObjectName(QStringLiteral("PreviewF"));
   resize(900, 720);
+  fitOnScreen(this);
 
   auto* bar = new QToolBar(QStringLiteral("Buttons"), this);
   bar->setMovable(false);

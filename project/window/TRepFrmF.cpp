@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "controls/TpTree.h"
+#include "views/WindowPlacement.h"
 #include "controls/RepaintAfterAltKey.h"
 #include "controls/TMarqueeProgressBar.h"
 #include "project/ProjectDocument.h"
@@ -74,6 +75,7 @@ TRepFrmF::TRepFrmF(int mode, const TAppDefRec& settings, UserDialogs& dialogs, Q
       doc_(new ProjectDocument(settings, dialogs, this)) {
   setObjectName(QStringLiteral("RepFrmF"));
   resize(760, 560);
+  fitOnScreen(this);
   createPages();
   createActions();
   createStatusBar();

@@ -16,6 +16,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -376,6 +377,27 @@ class DetailViewerTest : public QObject {
     if (command == QLatin1String("last")) f->LastWord();
     QCOMPARE(caret(*f), expected);
     QVERIFY(!f->TextArea->textCursor().hasSelection());
+  }
+
+  // The status bar says where the caret is: its line and "match k of n".
+  void positionShowsLineAndMatchOfAll_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("expected");
+    // Text "ab\r\ncd needle\r\nneedle x": marks at the two needles.
+    QTest::newRow("opened") << "" << "Line 1, match 0 of 2";
+    QTest::newRow("first") << "first" << "Line 2, match 1 of 2";
+    QTest::newRow("last") << "last" << "Line 3, match 2 of 2";
+  }
+  void positionShowsLineAndMatchOfAll() {
+    QFETCH(QString, command);
+    QFETCH(QString, expected);
+    auto f = built(textInputs(QStringLiteral("ab\r\ncd needle\r\nneedle x"), {{{8, 6}, {16, 6}}}));
+    QVERIFY(f);
+    if (command == QLatin1String("first")) f->FirstWord();
+    if (command == QLatin1String("last")) f->LastWord();
+    QCOMPARE(f->positionText(), expected);
+    QVERIFY(f->PositionLbl);
+    QCOMPARE(f->PositionLbl->text(), expected);
   }
 
   void walkingWithoutMarksDoesNothing() {

@@ -1,6 +1,7 @@
-// Escape closes every viewer window, as it closes the dialogs.
+// Every viewer window opens wholly on the screen and closes on Escape, as the dialogs do.
 #include <QFile>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,10 +32,26 @@ QString writeFile(const QTemporaryDir& dir, const char* name, const char* text) 
 
 }  // namespace
 
-class ViewerEscapeTest : public QObject {
+class ViewerWindowsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void opensWhollyOnTheScreen_data() { escapeCloses_data(); }
+  void opensWhollyOnTheScreen() {
+    QFETCH(WindowMaker, make);
+    QTemporaryDir dir;
+    QPointer<QWidget> window = make(dir);
+    QVERIFY(window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QRect area = window->screen()->availableGeometry();
+    QVERIFY2(area.contains(window->geometry()),
+             qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                            .arg(window->width()).arg(window->height())
+                            .arg(area.width()).arg(area.height())));
+    delete window.data();
+  }
+
   void escapeCloses_data() {
     QTest::addColumn<WindowMaker>("make");
     QTest::newRow("detail viewer") << WindowMaker([](const QTemporaryDir&) -> QWidget* {
@@ -73,5 +90,5 @@ class ViewerEscapeTest : public QObject {
   }
 };
 
-QTEST_MAIN(ViewerEscapeTest)
-#include "qtest_viewer_escape.moc"
+QTEST_MAIN(ViewerWindowsTest)
+#include "qtest_viewer_windows.moc"

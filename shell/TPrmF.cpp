@@ -122,6 +122,8 @@ QWidget* TPrmF::createGeneralPage() {
   OleChk = check("OleChk", "Using Ole Automation", page);
   PDFCheck = check("PDFCheck", "PDF Support", page);
   WarmBeforeOpenPtr1 = edit("WarmBeforeOpenPtr1", page);
+  EditorCommandE = edit("EditorCommandE", page);
+  EditorCommandE->setPlaceholderText(QStringLiteral("e.g. kate --line %l %f (empty: the desktop's choice)"));
   MaxFileSizeE = edit("MaxFileSizeE", page, kNumberEditWidth);
 
   auto* lay = new QVBoxLayout(page);
@@ -130,6 +132,9 @@ QWidget* TPrmF::createGeneralPage() {
   auto* warmLbl = new QLabel(QStringLiteral("&Warn before opening files like"), page);
   warmLbl->setBuddy(WarmBeforeOpenPtr1);
   form->addRow(warmLbl, WarmBeforeOpenPtr1);
+  auto* editorLbl = new QLabel(QStringLiteral("&Editor (%f file, %l line)"), page);
+  editorLbl->setBuddy(EditorCommandE);
+  form->addRow(editorLbl, EditorCommandE);
   auto* sizeLbl = new QLabel(QStringLiteral("Max file size (MB)"), page);
   sizeLbl->setBuddy(MaxFileSizeE);
   form->addRow(sizeLbl, MaxFileSizeE);
@@ -279,6 +284,7 @@ void TPrmF::loadFromRecord(const TAppDefRec& r) {
   OleChk->setChecked(r.UseOLEAutomation);
   PDFCheck->setChecked(r.UsePDFFiles);
   WarmBeforeOpenPtr1->setText(toQString(r.WarmBeforeOpenPtr));
+  EditorCommandE->setText(toQString(r.EditorCommand));
   MaxFileSizeE->setText(QString::number(r.GenMaxFileSize));
 
   const int dateChoice = r.DateOption >= 0 && r.DateOption <= kCustomChoice ? r.DateOption : 0;
@@ -338,6 +344,7 @@ TAppDefRec TPrmF::editedRecord() const {
   r.UseOLEAutomation = OleChk->isChecked();
   r.UsePDFFiles = PDFCheck->isChecked();
   r.WarmBeforeOpenPtr = toTString(WarmBeforeOpenPtr1->text());
+  r.EditorCommand = toTString(EditorCommandE->text());
   r.GenMaxFileSize =
       static_cast<int>(std::clamp<int64_t>(readNumber(MaxFileSizeE), INT32_MIN, INT32_MAX));
 

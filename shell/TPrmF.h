@@ -62,6 +62,7 @@ class TPrmF : public QDialog {
   QCheckBox* OleChk = nullptr;
   QCheckBox* PDFCheck = nullptr;
   QLineEdit* WarmBeforeOpenPtr1 = nullptr;
+  QLineEdit* EditorCommandE = nullptr;
   QLineEdit* MaxFileSizeE = nullptr;
 
   // "Default Search properties"

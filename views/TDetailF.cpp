@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "views/CloseOnEscape.h"
+#include "views/OpenInEditor.h"
 #include "views/WindowPlacement.h"
 
 #include <QAction>
@@ -106,6 +107,8 @@ void TDetailF::createMenus() {
                      [this] { SaveAs(); });
   PrintAction = add(file, QStringLiteral("Print"), QKeySequence(Qt::CTRL | Qt::Key_P),
                     [this] { Print(); });
+  OpenInEditorAction = add(file, QStringLiteral("Open in Editor"),
+                           QKeySequence(Qt::CTRL | Qt::Key_E), [this] { OpenInEditor(); });
   file->addSeparator();
   CloseAction = add(file, QStringLiteral("Close"), QKeySequence(), [this] { close(); });
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
@@ -296,6 +299,16 @@ void TDetailF::PriorWord() {
     if (e.displayPos < caret && (!best || e.displayPos > best->displayPos)) best = &e;
   }
   if (best) goTo(*best);
+}
+
+int TDetailF::caretFileLine() const {
+  // Only the text view's lines are the file's lines (every break made complete counts one).
+  if (inputs_.view != kDetailNormal) return 0;
+  return TextArea->textCursor().blockNumber() + 1;
+}
+
+void TDetailF::OpenInEditor() {
+  openInEditor(this, editorCommand_, inputs_.fileName, caretFileLine());
 }
 
 void TDetailF::ShellOpen() { shellOpenFile(this, inputs_.fileName, warnPatterns_); }

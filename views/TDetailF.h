@@ -54,11 +54,16 @@ class TDetailF : public QMainWindow {
   void FirstWord();
   void LastWord();
   void ShellOpen();
+  // The file in the user's editor, at the caret's line in the text view.
+  void OpenInEditor();
+  int caretFileLine() const;
   bool SaveAs();
   void Print();
 
   // The settings' "WarmBeforeOpenPtr" patterns for Shell Open.
   void setWarnPatterns(const QString& patterns) { warnPatterns_ = patterns; }
+  // The settings' "EditorCommand" for Open in Editor.
+  void setEditorCommand(const QString& command) { editorCommand_ = command; }
 
   const std::vector<IndexEntry>& matchIndex() const { return index_; }
   const DetailInputs& inputs() const { return inputs_; }
@@ -71,6 +76,7 @@ class TDetailF : public QMainWindow {
   QAction* SaveAsAction = nullptr;
   QAction* PrintAction = nullptr;
   QAction* CloseAction = nullptr;
+  QAction* OpenInEditorAction = nullptr;
   QAction* NextMatchAction = nullptr;
   QAction* PriorWordAction = nullptr;
   QAction* FirstWordAction = nullptr;
@@ -88,6 +94,7 @@ class TDetailF : public QMainWindow {
   std::vector<IndexEntry> index_;
   std::vector<int> markStarts_;  // the marks' display positions, ascending
   QString warnPatterns_;
+  QString editorCommand_;
 };
 
 }  // namespace quillon

@@ -141,6 +141,9 @@ void TDiffF::buildWindow() {
     layout->setSpacing(2);
     headers_[i] = new QLabel(column);
     headers_[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long path must not make the window wider than the screen: the column shows what
+    // fits, the path is whole in the tooltip.
+    headers_[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     panes_[i] = new DiffPane(i == 0 ? DiffSide::Original : DiffSide::Changed, column);
     panes_[i]->setFont(font);
     layout->addWidget(headers_[i]);

@@ -3,7 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <QAction>
 #include <QComboBox>
+#include <QTableWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -12,10 +14,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "engine/Formats.h"
 #include "engine/MatchRecords.h"
 #include "engine/TextFile.h"
 #include "project/QtTextConvert.h"
 #include "views/CloseOnEscape.h"
+#include "views/OpenInEditor.h"
 #include "views/WindowPlacement.h"
 #include "views/TMatchesSection.h"
 
@@ -52,6 +56,11 @@ TMatchesF::TMatchesF(const TFoundFileList& results, std::string tempDir, int win
   setObjectName(QStringLiteral("TMatchesF"));
   setWindowTitle(QStringLiteral("Matches"));
   closeOnEscape(this);
+  auto* edit = new QAction(this);
+  edit->setObjectName(QStringLiteral("OpenInEditorA"));
+  edit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  connect(edit, &QAction::triggered, this, &TMatchesF::OpenInEditor);
+  addAction(edit);
   resize(kInitialWidth, kInitialHeight);
   fitOnScreen(this);
 
@@ -178,9 +187,34 @@ void TMatchesF::BuildPage() {
       for (int line = from; line <= to; ++line) rows << toQString(records[size_t(line - 1)]);
       auto* section = new TMatchesSection(r, pathToQString(rec.fullPath), rows, sectionHost_);
       sectionLayout_->insertWidget(0, section);
+      // The row's popup opens the file at the row's line.
+      QTableWidget* grid = section->grid();
+      auto* edit = new QAction(QStringLiteral("Open in Editor"), grid);
+      edit->setObjectName(QStringLiteral("OpenInEditorMI"));
+      connect(edit, &QAction::triggered, this, [this, section] { openSectionInEditor(section); });
+      grid->addAction(edit);
+      grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+      connect(grid, &QTableWidget::currentCellChanged, this,
+              [this, section] { lastSection_ = section; });
     }
   }
   scrollArea_->show();
+}
+
+void TMatchesF::openSectionInEditor(TMatchesSection* section) {
+  const int row = std::max(0, section->grid()->currentRow());
+  openInEditor(this, editorCommand_, section->caption(),
+               int(LenientStrToInt(section->lineNumberAt(row).trimmed().toStdString())));
+}
+
+void TMatchesF::OpenInEditor() {
+  // The section the user last picked a row in, else the first one shown.
+  const std::vector<TMatchesSection*> shown = sections();
+  TMatchesSection* section = nullptr;
+  for (TMatchesSection* s : shown)
+    if (s == lastSection_) section = s;
+  if (!section && !shown.empty()) section = shown.front();
+  if (section) openSectionInEditor(section);
 }
 
 void TMatchesF::removeResultSection(int resultIndex) {

@@ -367,6 +367,8 @@ void TRepFrmF::createActions() {
       [this] { ShellOpenClick(); });
   add(results, "OpenFileDirA", "Open File Directory",
       QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_D), [this] { OpenFileDirClick(); });
+  add(results, "OpenInEditorA", "Open in Editor", QKeySequence(Qt::CTRL | Qt::Key_E),
+      [this] { OpenInEditorClick(); });
 }
 
 void TRepFrmF::createStatusBar() {

@@ -48,6 +48,7 @@ class TpTree;
 enum class ExportKind;
 class UserDialogs;
 struct TAppDefRec;
+struct TFoundFileRec;
 
 class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   Q_OBJECT
@@ -141,6 +142,9 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   void ShowMatchesClick();
   void ShellOpenClick();
   void OpenFileDirClick();
+  // The selected file in the user's editor, at its first matched line.
+  void OpenInEditorClick();
+  int firstMatchLine(const TFoundFileRec& rec) const;
   void ExportFileList(ExportKind kind);
   void ShowMatchedWordsClick();
   void ShowMatchedLinesClick();

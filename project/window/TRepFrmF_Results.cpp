@@ -131,6 +131,7 @@ void TRepFrmF::createResultsMenu() {
   };
   add(ResultsPUP, "ShellOpenMI", "Shell Open", [this] { ShellOpenClick(); });
   add(ResultsPUP, "OpenFileDirMI", "Open File Directory", [this] { OpenFileDirClick(); });
+  add(ResultsPUP, "OpenInEditorMI", "Open in Editor", [this] { OpenInEditorClick(); });
   add(ResultsPUP, "RemoveMI", "Remove", [this] { RemoveClick(); });
   ShowRemovedFilesA = add(ResultsPUP, "ShowRemovedFilesMI", "Show Removed Files",
                           [this] { ShowRemovedFilesClick(); });
@@ -203,6 +204,7 @@ void TRepFrmF::ViewDetail(int view) {
   auto* viewer = new TDetailF(nullptr);
   viewer->setAttribute(Qt::WA_DeleteOnClose);
   viewer->setWarnPatterns(toQString(settings_.WarmBeforeOpenPtr));
+  viewer->setEditorCommand(toQString(settings_.EditorCommand));
   viewer->setInputs(std::move(*inputs));
   if (!viewer->Build()) {
     delete viewer;
@@ -268,6 +270,7 @@ void TRepFrmF::ShowMatchesClick() {
     matches_ = new TMatchesF(doc_->Results, run_ ? run_->settings().tempDir : std::string(),
                              doc_->windowNumber(), this);
     matches_->setAttribute(Qt::WA_DeleteOnClose);
+    matches_->setEditorCommand(toQString(settings_.EditorCommand));
   }
   matches_->RepageIfChanged();
   matches_->show();

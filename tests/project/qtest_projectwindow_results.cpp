@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +34,7 @@
 #include "views/TDiffF.h"
 #include "views/TDosyaGosterF.h"
 #include "views/TMatchesF.h"
+#include "views/TMatchesSection.h"
 #include "views/TNicePreview.h"
 #include "views/TPreviewF.h"
 #include "views/TRecycleBinF.h"
@@ -486,6 +488,47 @@ class ProjectWindowResultsTest : public QObject {
              qPrintable(dialogs_.messages[0]));
     QVERIFY(topLevelOf<TDetailF>().isEmpty());
     QVERIFY(topLevelOf<TDiffF>().isEmpty());
+  }
+
+  // Open in Editor from the results list, the detail viewer and the matches window starts
+  // the editor of the settings with the file and its line ("touch" leaves a file that
+  // shows what it was given).
+  void openInEditorFromTheThreeWindows() {
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("x.txt")), "a\r\nb\r\nneedle\r\nc needle\r\n");
+    const TString before = settings_.EditorCommand;
+    settings_.EditorCommand = T("touch %f.%l.opened");
+    auto w = std::make_unique<TRepFrmF>(kModeMultiSearch, settings_, dialogs_);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->document().Sources.push_back(dirSource(dir.path()));
+    w->document().AddWordRule(rule("needle"));
+    w->document().notifySourcesChanged();
+    run(*w);
+    const QString file = dir.filePath(QStringLiteral("x.txt"));
+    select(*w, {QStringLiteral("x.txt")});
+    // The list: the first matched line.
+    w->findChild<QAction*>(QStringLiteral("OpenInEditorA"))->trigger();
+    QTRY_VERIFY(QFileInfo::exists(file + QStringLiteral(".3.opened")));
+    // The detail viewer: the caret's line.
+    w->ViewDetail(TRepFrmF::kViewNormal);
+    QList<TDetailF*> details = topLevelOf<TDetailF>();
+    QCOMPARE(details.size(), 1);
+    details[0]->LastWord();
+    details[0]->OpenInEditorAction->trigger();
+    QTRY_VERIFY(QFileInfo::exists(file + QStringLiteral(".4.opened")));
+    // The matches window: the picked row's line.
+    w->ShowMatchesClick();
+    TMatchesF* matches = w->matchesWindow();
+    QVERIFY(matches);
+    QTRY_COMPARE(int(matches->sections().size()), 1);
+    matches->sections().front()->grid()->setCurrentCell(1, 1);
+    matches->OpenInEditor();
+    QTRY_VERIFY(QFileInfo::exists(file + QStringLiteral(".4.opened")));
+    QFile::remove(file + QStringLiteral(".4.opened"));
+    matches->sections().front()->grid()->setCurrentCell(0, 1);
+    matches->findChild<QAction*>(QStringLiteral("OpenInEditorA"))->trigger();
+    QTRY_VERIFY(QFileInfo::exists(file + QStringLiteral(".3.opened")));
+    settings_.EditorCommand = before;
   }
 
   void listIsPrintedThroughThePreview() {

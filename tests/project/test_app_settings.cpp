@@ -108,6 +108,7 @@ TAppDefRec edited() {
   e.UsePDFFiles = false;
   e.UseOLEAutomation = false;
   e.GenMaxFileSize = 1649;
+  e.EditorCommand = T("kate --line %l \"%f\"");
   return e;
 }
 
@@ -146,6 +147,7 @@ TEST_F(SettingsTest, SavedOptionsReadBack) {
   EXPECT_EQ(r.UsePDFFiles, expect.UsePDFFiles);
   EXPECT_EQ(r.UseOLEAutomation, expect.UseOLEAutomation);
   EXPECT_EQ(r.GenMaxFileSize, expect.GenMaxFileSize);
+  EXPECT_EQ(r.EditorCommand, expect.EditorCommand);
   // Not stored: keep their built-in values.
   EXPECT_EQ(r.WordDelimiters, TAppDefRec().WordDelimiters);
   EXPECT_EQ(r.MaxRecentFileCount, 10);
@@ -154,7 +156,7 @@ TEST_F(SettingsTest, SavedOptionsReadBack) {
   QSettings raw(storePath(), QSettings::IniFormat);
   EXPECT_EQ(raw.value("CaseSensChk").toString(), "1");
   EXPECT_EQ(raw.value("GenMaxFileSize").toInt(), 1649);
-  EXPECT_EQ(raw.allKeys().size(), 23);
+  EXPECT_EQ(raw.allKeys().size(), 24);
 }
 
 TEST_F(SettingsTest, SizesAreStoredIn32Bits) {

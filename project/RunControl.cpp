@@ -13,6 +13,7 @@
 #include "engine/MatchRecords.h"
 #include "engine/RegexObj.h"
 #include "engine/TextFile.h"
+#include "project/BrokenRuleMessages.h"
 #include "project/NotificationHandOff.h"
 #include "project/OutputFile.h"
 #include "project/ProcessTemp.h"
@@ -131,6 +132,10 @@ bool RunControl::checkStart() {
   if (job_.sources.empty()) {
     emit errorMessage(QString::fromLatin1(kNoSourceError));
     return false;
+  }
+  if (brokenRulesHandler_) {
+    const QStringList broken = brokenRuleLines(job_.words, settings_);
+    if (!broken.isEmpty() && !brokenRulesHandler_(broken)) return false;
   }
   return true;
 }

@@ -49,9 +49,9 @@ QFont viewerFont() {
 }
 
 // Only the colour and the bold underline of a style: the mark keeps the text's font.
-QTextCharFormat markFormat(const QTextCharFormat& style) {
+QTextCharFormat markFormat(const QTextCharFormat& style, const QColor& background) {
   QTextCharFormat f;
-  f.setForeground(style.foreground());
+  f.setForeground(TextStyleTable::readableOn(style.foreground().color(), background));
   f.setFontWeight(QFont::Bold);
   f.setFontUnderline(true);
   return f;
@@ -189,7 +189,8 @@ bool TDetailF::Build() {
 
   const TextStyleTable styles;
   std::vector<QTextCharFormat> formats;
-  for (int s = 1; s <= kMarkStyles; ++s) formats.push_back(markFormat(styles.style(s)));
+  const QColor base = TextArea->palette().color(QPalette::Base);
+  for (int s = 1; s <= kMarkStyles; ++s) formats.push_back(markFormat(styles.style(s), base));
 
   const auto& lists = inputs_.matchLists;
   std::vector<size_t> next(lists.size(), 0);

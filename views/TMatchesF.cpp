@@ -70,9 +70,8 @@ TMatchesF::TMatchesF(const TFoundFileList& results, std::string tempDir, int win
   scrollArea_->setBackgroundRole(QPalette::Base);
   sectionHost_ = new QWidget;
   sectionHost_->setObjectName(QStringLiteral("MatchesSectionHost"));
-  QPalette white = sectionHost_->palette();
-  white.setColor(QPalette::Window, Qt::white);
-  sectionHost_->setPalette(white);
+  // The page follows the palette's text background (white on a light desktop).
+  sectionHost_->setBackgroundRole(QPalette::Base);
   sectionHost_->setAutoFillBackground(true);
   sectionLayout_ = new QVBoxLayout(sectionHost_);
   sectionLayout_->setContentsMargins(0, 0, 0, 0);

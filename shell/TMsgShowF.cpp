@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "controls/RepaintAfterAltKey.h"
 
 namespace quillon {
 
@@ -149,7 +148,6 @@ void TMsgShowF::BtnActivateTimer() {
 }
 
 void TMsgShowF::keyPressEvent(QKeyEvent* event) {
-  RepaintAfterAltKey(this, event->key());
   // Until the buttons are live no key may answer, Escape included; the close
   // box still works and answers "cancel".
   if (!active_) {

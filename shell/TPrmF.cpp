@@ -19,7 +19,6 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-#include "controls/RepaintAfterAltKey.h"
 #include "engine/Formats.h"
 #include "project/QtTextConvert.h"
 #include "shell/ShellDialogs.h"
@@ -401,7 +400,6 @@ bool TPrmF::SaveOptions() {
 void TPrmF::SaveBtnClick() { SaveOptions(); }
 
 void TPrmF::keyPressEvent(QKeyEvent* event) {
-  RepaintAfterAltKey(this, event->key());
   if (event->key() == Qt::Key_Escape) {
     event->accept();
     if (event->modifiers() == Qt::NoModifier) reject();

@@ -16,7 +16,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "controls/RepaintAfterAltKey.h"
 #include "controls/TextStyleTable.h"
 #include "engine/QText.h"
 #include "project/QtTextConvert.h"
@@ -358,11 +357,6 @@ void TRepMainF::closeEvent(QCloseEvent* event) {
   closed_ = true;
   event->accept();
   emit mainWindowClosed();
-}
-
-void TRepMainF::keyPressEvent(QKeyEvent* event) {
-  RepaintAfterAltKey(this, event->key());
-  QMainWindow::keyPressEvent(event);
 }
 
 // ---- dialogs ---------------------------------------------------------------

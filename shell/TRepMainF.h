@@ -167,7 +167,6 @@ class TRepMainF : public QMainWindow, public MainWindowServices, public CommandL
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void createControls();

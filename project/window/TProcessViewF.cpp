@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/RepaintAfterAltKey.h"
 #include "controls/TMarqueeProgressBar.h"
 #include "project/RunControl.h"
 
@@ -195,11 +194,6 @@ void TProcessViewF::resizeEvent(QResizeEvent* event) {
   const int chars =
       letter > 0 ? int(std::lround(double(FolderLbl->width()) / letter)) : kMinPathChars;
   PathChars = std::max(kMinPathChars, chars);
-}
-
-void TProcessViewF::keyPressEvent(QKeyEvent* event) {
-  RepaintAfterAltKey(this, event->key());
-  QWidget::keyPressEvent(event);
 }
 
 }  // namespace quillon

@@ -25,7 +25,6 @@
 
 #include "controls/TpTree.h"
 #include "views/WindowPlacement.h"
-#include "controls/RepaintAfterAltKey.h"
 #include "controls/TMarqueeProgressBar.h"
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
@@ -643,11 +642,6 @@ void TRepFrmF::dropRun() {
   if (listTimer_) listTimer_->stop();
   replace_.reset();
   run_.reset();
-}
-
-void TRepFrmF::keyPressEvent(QKeyEvent* event) {
-  RepaintAfterAltKey(this, event->key());
-  QMainWindow::keyPressEvent(event);
 }
 
 }  // namespace quillon

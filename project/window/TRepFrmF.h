@@ -223,7 +223,6 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

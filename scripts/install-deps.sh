@@ -7,7 +7,7 @@ packages=(
   # toolchain
   cmake g++ make pkg-config ninja-build
   # engine
-  libpcre2-dev libicu-dev
+  libpcre2-dev libicu-dev libxxhash-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # windows

@@ -120,13 +120,16 @@ QWidget* TPrmF::createGeneralPage() {
   RegExUse1 = check("RegExUse1", "Use regular expressions by default", page);
   OleChk = check("OleChk", "Using Ole Automation", page);
   PDFCheck = check("PDFCheck", "PDF Support", page);
+  KeepBackupsChk =
+      check("KeepBackupsChk", "Keep a numbered backup of every file a replacement overwrites", page);
   WarmBeforeOpenPtr1 = edit("WarmBeforeOpenPtr1", page);
   EditorCommandE = edit("EditorCommandE", page);
   EditorCommandE->setPlaceholderText(QStringLiteral("e.g. kate --line %l %f (empty: the desktop's choice)"));
   MaxFileSizeE = edit("MaxFileSizeE", page, kNumberEditWidth);
 
   auto* lay = new QVBoxLayout(page);
-  for (QCheckBox* c : {OnExitAskSave1, CaseSens1, RegExUse1, OleChk, PDFCheck}) lay->addWidget(c);
+  for (QCheckBox* c : {OnExitAskSave1, CaseSens1, RegExUse1, OleChk, PDFCheck, KeepBackupsChk})
+    lay->addWidget(c);
   auto* form = new QFormLayout;
   auto* warmLbl = new QLabel(QStringLiteral("&Warn before opening files like"), page);
   warmLbl->setBuddy(WarmBeforeOpenPtr1);
@@ -282,6 +285,7 @@ void TPrmF::loadFromRecord(const TAppDefRec& r) {
   RegExUse1->setChecked(r.RegExUseChk);
   OleChk->setChecked(r.UseOLEAutomation);
   PDFCheck->setChecked(r.UsePDFFiles);
+  KeepBackupsChk->setChecked(r.KeepBackups);
   WarmBeforeOpenPtr1->setText(toQString(r.WarmBeforeOpenPtr));
   EditorCommandE->setText(toQString(r.EditorCommand));
   MaxFileSizeE->setText(QString::number(r.GenMaxFileSize));
@@ -342,6 +346,7 @@ TAppDefRec TPrmF::editedRecord() const {
   r.RegExUseChk = RegExUse1->isChecked();
   r.UseOLEAutomation = OleChk->isChecked();
   r.UsePDFFiles = PDFCheck->isChecked();
+  r.KeepBackups = KeepBackupsChk->isChecked();
   r.WarmBeforeOpenPtr = toTString(WarmBeforeOpenPtr1->text());
   r.EditorCommand = toTString(EditorCommandE->text());
   r.GenMaxFileSize =

@@ -61,6 +61,7 @@ class TPrmF : public QDialog {
   QCheckBox* RegExUse1 = nullptr;
   QCheckBox* OleChk = nullptr;
   QCheckBox* PDFCheck = nullptr;
+  QCheckBox* KeepBackupsChk = nullptr;
   QLineEdit* WarmBeforeOpenPtr1 = nullptr;
   QLineEdit* EditorCommandE = nullptr;
   QLineEdit* MaxFileSizeE = nullptr;

@@ -79,7 +79,9 @@ class Reader {
 
 }  // namespace
 
-TAppDefRec::TAppDefRec() : SourceDir(homeFolder()), DestDir(homeFolder()) {}
+TAppDefRec::TAppDefRec()
+    : SourceDir(homeFolder()),
+      DestDir(homeFolder() + toTString(QString::fromLatin1(kDefaultDestFolderName)) + T("/")) {}
 
 std::unique_ptr<QSettings> openSettingsStore() {
   return std::make_unique<QSettings>(QString::fromLatin1(kSettingsOrganisation),
@@ -121,6 +123,7 @@ bool LoadDefaultSettings(TAppDefRec& rec, QSettings& store, UserDialogs* dialogs
     in.flag("UsePDFFiles", r.UsePDFFiles);
     in.flag("UseOLEAutomation", r.UseOLEAutomation);
     in.number("GenMaxFileSize", r.GenMaxFileSize);
+    in.flag("KeepBackups", r.KeepBackups);
     if (store.contains("MaxRecentFileCount")) {
       bool good = false;
       long long n = store.value("MaxRecentFileCount").toLongLong(&good);
@@ -200,6 +203,7 @@ bool saveOptions(const TAppDefRec& e, QSettings& store, UserDialogs* dialogs) {
   store.setValue("DateOption", e.DateOption);
   store.setValue("FileSizeOption", static_cast<int32_t>(e.FileSizeOption));
   flag("UseOLEAutomation", e.UseOLEAutomation);
+  flag("KeepBackups", e.KeepBackups);
   flag("UsePDFFiles", e.UsePDFFiles);
   store.setValue("GenMaxFileSize", e.GenMaxFileSize);
   store.sync();

@@ -25,6 +25,9 @@ inline constexpr int kMinMaxRecentFileCount = 3;
 inline constexpr int kMaxMaxRecentFileCount = 30;
 inline constexpr int kDefaultGenMaxFileSize = 64;  // MB
 inline constexpr int kGenMaxFileSizeLimit = 1650;  // MB, exclusive
+// The default destination of a new installation: a folder of its own under the home
+// folder (made when a copy first goes in), never the home folder itself or a source.
+inline constexpr char kDefaultDestFolderName[] = "Quillon Replaced";
 
 inline constexpr char kMsgSettingsCannotRead[] =
     "Error ! Quillon default settings can not read from your registry.";
@@ -37,7 +40,7 @@ struct TAppDefRec {
   TString IncFilePtr = T("*.*");
   TString ExcFilePtr;
   TString SourceDir;  // the home folder with a trailing "/"
-  TString DestDir;    // the home folder with a trailing "/"
+  TString DestDir;    // "Quillon Replaced" under the home folder, with a trailing "/"
   TString WarmBeforeOpenPtr = T("*.exe;*.bat");
   // "Open in Editor": a command with %f (the file) and %l (the line); empty: the
   // desktop's handler for the file.
@@ -63,6 +66,8 @@ struct TAppDefRec {
   bool UseOLEAutomation = true;
   int GenMaxFileSize = kDefaultGenMaxFileSize;
   int MaxRecentFileCount = kDefaultMaxRecentFileCount;
+  // Keep a numbered backup ("name.~1~") of every file a changed copy replaces.
+  bool KeepBackups = true;
 
   // Every field at its built-in default.
   TAppDefRec();

@@ -29,6 +29,7 @@
 #include "project/RunControl.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
+#include "project/window/ReplaceConfirmF.h"
 #include "project/window/TRepFrmF.h"
 #include "views/TDetailF.h"
 #include "views/TDiffF.h"
@@ -148,6 +149,7 @@ class ProjectWindowResultsTest : public QObject {
  private slots:
   void initTestCase() { makeTree(); }
   void init() {
+    ReplaceConfirmF::setAnswerHook([](ReplaceConfirmF&) { return int(QDialog::Accepted); });
     dialogs_ = ScriptedDialogs();
     resetViewServices();
     opened_.clear();
@@ -158,6 +160,7 @@ class ProjectWindowResultsTest : public QObject {
     viewServices().showMessage = [](QWidget*, const QString&) {};
   }
   void cleanup() {
+    ReplaceConfirmF::setAnswerHook({});
     closeAll<TDetailF>();
     closeAll<TDosyaGosterF>();
     closeAll<TDiffF>();

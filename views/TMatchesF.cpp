@@ -18,6 +18,7 @@
 #include "engine/MatchRecords.h"
 #include "engine/TextFile.h"
 #include "project/QtTextConvert.h"
+#include "project/ResultLineRecords.h"
 #include "views/CloseOnEscape.h"
 #include "views/OpenInEditor.h"
 #include "views/WindowPlacement.h"
@@ -177,8 +178,13 @@ void TMatchesF::BuildPage() {
     for (int r = last; r >= page.firstResult; --r) {
       const TFoundFileRec& rec = (*results_)[size_t(r)];
       if (rec.Removed) continue;
-      const std::string file = matchesFileName(tempDir_, windowNumber_, rec.fileNumber);
-      if (readRecords(file, records) == RecordsFile::Missing) continue;
+      if (rec.matches) {
+        records = resultLineRecords(rec, tempDir_, windowNumber_);  // from the match list
+        if (records.empty()) continue;
+      } else {
+        const std::string file = matchesFileName(tempDir_, windowNumber_, rec.fileNumber);
+        if (readRecords(file, records) == RecordsFile::Missing) continue;
+      }
       const int count = int(records.size());
       const int from = r == page.firstResult ? std::max(page.firstLine, 1) : 1;
       const int to = r == page.lastResult ? std::min(page.lastLine, count) : count;

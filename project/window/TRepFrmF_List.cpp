@@ -8,10 +8,9 @@
 #include "project/FoundFilesModel.h"
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
+#include "project/ResultLineRecords.h"
 #include "engine/CodePage.h"
 #include "engine/Formats.h"
-#include "engine/MatchRecords.h"
-#include "engine/TextFile.h"
 #include "project/RunControl.h"
 #include "project/settings/AppSettings.h"
 #include "project/window/TRepFrmF.h"
@@ -99,10 +98,9 @@ int TRepFrmF::selectedResult() const {
 
 int TRepFrmF::firstMatchLine(const TFoundFileRec& rec) const {
   if (!run_ || rec.byFileName) return 0;
-  std::vector<TString> records;
-  const std::string file =
-      matchesFileName(run_->settings().tempDir, doc_->windowNumber(), rec.fileNumber);
-  if (!loadTextList(file, records) || records.empty()) return 0;
+  const std::vector<TString> records =
+      resultLineRecords(rec, run_->settings().tempDir, doc_->windowNumber());
+  if (records.empty()) return 0;
   // A line record starts with its line number and a ";".
   const std::string first = toUtf8(records.front());
   return int(LenientStrToInt(first.substr(0, first.find(';'))));

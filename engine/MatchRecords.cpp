@@ -168,4 +168,19 @@ std::vector<TString> buildLineRecords(TStringView text, const std::vector<MatchE
   return records;
 }
 
+int countLineRecords(TStringView text, const std::vector<MatchEntry>& matches) {
+  // The same walk as buildLineRecords, without making the records.
+  LineCutter cutter(text);
+  int count = 0;
+  int64_t lineNo = -1;
+  for (const MatchEntry* m : selectEntries(text.size(), matches)) {
+    const int64_t line = cutter.lineAt(static_cast<size_t>(m->position - 1));
+    if (count == 0 || line != lineNo) {
+      ++count;
+      lineNo = line;
+    }
+  }
+  return count;
+}
+
 }  // namespace quillon

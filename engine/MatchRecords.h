@@ -24,6 +24,8 @@ TString unescapeRunText(TStringView text);
 // takes the following lines into its record. Lines break at CR LF, and also at a lone CR
 // or a lone LF, so files with Unix line ends keep their line numbers.
 std::vector<TString> buildLineRecords(TStringView text, const std::vector<MatchEntry>& matches);
+// How many records buildLineRecords gives, without making them.
+int countLineRecords(TStringView text, const std::vector<MatchEntry>& matches);
 
 // tempDir (with its trailing "/") + "matches" + window + "_" + file (6 digits) + ".tmp".
 std::string matchesFileName(const std::string& tempDir, int windowNumber, int fileNumber);

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <unordered_set>
+
 #include "engine/CodePage.h"
 #include "engine/ContentHash.h"
 #include "engine/Documents.h"
@@ -17,6 +19,27 @@ namespace quillon {
 TString readErrorText(const std::string& path) {
   return T("Can not reading file \"") + fromUtf8(path) + T("\".");
 }
+
+namespace {
+
+// Keeps the first of equal lines (each ended by LF, a CR before it belongs to the line):
+// the run's list drops repeats anyway, and a file that repeats one word a million times
+// then hands over one line instead of a million.
+TString withoutRepeatedLines(const TString& text) {
+  std::unordered_set<TStringView> seen;
+  TString out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find(TChar('\n'), pos);
+    end = end == TString::npos ? text.size() : end + 1;
+    const TStringView line(text.data() + pos, end - pos);
+    if (seen.insert(line).second) out.append(line);
+    pos = end;
+  }
+  return out;
+}
+
+}  // namespace
 
 FileScanner::FileScanner(const ScanSetup& setup)
     : setup_(setup), regex_(std::make_unique<RegexObj>()) {
@@ -103,10 +126,12 @@ std::optional<ScannedFile> FileScanner::scan(const WorkItem& item, const RunToke
     dropCopy();
     return std::nullopt;
   }
+  out.words = withoutRepeatedLines(out.words);
+  out.lines = withoutRepeatedLines(out.lines);
   out.matchTotal = r.matchTotal;
   out.stopRunRequested = r.stopRunRequested;
   if (out.matchTotal > 0) {
-    out.lineRecordCount = int(buildLineRecords(loaded.text, r.matches).size());
+    out.lineRecordCount = countLineRecords(loaded.text, r.matches);
     out.matches = std::make_shared<const std::vector<MatchEntry>>(std::move(r.matches));
   } else {
     dropCopy();  // no result keeps it

@@ -17,6 +17,7 @@
 #include "engine/CodePage.h"
 #include "engine/ContentHash.h"
 #include "engine/Documents.h"
+#include "engine/MatchRecords.h"
 #include "support/TempTree.h"
 #include "workers/FileScanner.h"
 #include "workers/RunToken.h"
@@ -173,7 +174,7 @@ TEST_F(ScannerTest, KeepsTheMatchesExtractedTextsAndStamp) {
   EXPECT_EQ((*out->matches)[0].length, 5);
   EXPECT_EQ((*out->matches)[1].position, 17);
   EXPECT_EQ(out->lineRecordCount, 2);
-  EXPECT_EQ(out->words, T("hello\r\nhello\r\n"));
+  EXPECT_EQ(out->words, T("hello\r\n"));  // a repeat is handed over once
   EXPECT_EQ(out->lines, T("say hello\r\nhello again\r\n"));
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -235,6 +236,36 @@ TEST_F(ScannerTest, AByNameRuleNeedsNoConversion) {
   // The 8-bit loader reads the document's own name; the wide one reads its bytes.
   EXPECT_EQ(out->matchTotal, kWideBuild ? 0 : 1);
 }
+
+struct RecordCountCase {
+  const char* name;
+  const char* text;
+  std::vector<MatchEntry> matches;
+};
+
+class RecordCount : public ::testing::TestWithParam<RecordCountCase> {};
+
+// A result's record count is taken without making its records; it must be the number
+// the records have when a viewer makes them.
+TEST_P(RecordCount, IsTheNumberOfRecordsMade) {
+  const RecordCountCase& c = GetParam();
+  const TString text = T(c.text);
+  EXPECT_EQ(countLineRecords(text, c.matches), int(buildLineRecords(text, c.matches).size()));
+}
+
+const RecordCountCase kRecordCounts[] = {
+    {"None", "abc\r\n", {}},
+    {"TwoOnOneLine", "ab ab\r\nx\r\n", {{0, 1, 2}, {0, 4, 2}}},
+    {"ThreeLines", "a\r\nb\r\na\r\na\r\n", {{0, 1, 1}, {0, 7, 1}, {0, 10, 1}}},
+    {"LoneLineFeeds", "a\nb\na\n", {{0, 1, 1}, {0, 5, 1}}},
+    {"LoneCarriageReturns", "a\rb\ra\r", {{0, 1, 1}, {0, 5, 1}}},
+    {"OverALineBreak", "ab\r\ncd\r\nab\r\n", {{0, 2, 4}, {1, 4, 1}, {0, 9, 1}}},
+    {"SamePositionTwice", "ab\r\nab\r\n", {{0, 1, 2}, {1, 1, 2}, {0, 5, 1}}},
+    {"OutOfOrderAndPastTheEnd", "x\r\ny\r\n", {{0, 4, 1}, {0, 1, 1}, {0, 40, 1}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, RecordCount, ::testing::ValuesIn(kRecordCounts),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Several scanners
 

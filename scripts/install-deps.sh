@@ -15,7 +15,7 @@ packages=(
   # document converters
   poppler-utils libreoffice-writer-nogui libreoffice-calc-nogui
   # peers of the end-to-end benchmark, screenshots under a real X server
-  ripgrep xvfb x11-apps
+  ripgrep ugrep xvfb x11-apps
   # fuzzing the project reader
   clang libclang-rt-14-dev
 )

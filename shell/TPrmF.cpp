@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "engine/Formats.h"
+#include "engine/MemoryBudget.h"
 #include "project/QtTextConvert.h"
 #include "shell/ShellDialogs.h"
 #include "views/SourceDialogs.h"
@@ -126,6 +127,9 @@ QWidget* TPrmF::createGeneralPage() {
   EditorCommandE = edit("EditorCommandE", page);
   EditorCommandE->setPlaceholderText(QStringLiteral("e.g. kate --line %l %f (empty: the desktop's choice)"));
   MaxFileSizeE = edit("MaxFileSizeE", page, kNumberEditWidth);
+  MaxMemoryE = edit("MaxMemoryE", page, kNumberEditWidth);
+  MaxMemoryE->setToolTip(QStringLiteral("0: half of this machine's memory (%1 MB)")
+                             .arg(MemoryBudget::machineDefault() >> 20));
 
   auto* lay = new QVBoxLayout(page);
   for (QCheckBox* c : {OnExitAskSave1, CaseSens1, RegExUse1, OleChk, PDFCheck, KeepBackupsChk})
@@ -140,6 +144,9 @@ QWidget* TPrmF::createGeneralPage() {
   auto* sizeLbl = new QLabel(QStringLiteral("Max file size (MB)"), page);
   sizeLbl->setBuddy(MaxFileSizeE);
   form->addRow(sizeLbl, MaxFileSizeE);
+  auto* memoryLbl = new QLabel(QStringLiteral("Memory for file texts (MB, 0 = automatic)"), page);
+  memoryLbl->setBuddy(MaxMemoryE);
+  form->addRow(memoryLbl, MaxMemoryE);
   lay->addSpacing(6);
   lay->addLayout(form);
   lay->addStretch();
@@ -289,6 +296,7 @@ void TPrmF::loadFromRecord(const TAppDefRec& r) {
   WarmBeforeOpenPtr1->setText(toQString(r.WarmBeforeOpenPtr));
   EditorCommandE->setText(toQString(r.EditorCommand));
   MaxFileSizeE->setText(QString::number(r.GenMaxFileSize));
+  MaxMemoryE->setText(QString::number(r.MaxMemoryMB));
 
   const int dateChoice = r.DateOption >= 0 && r.DateOption <= kCustomChoice ? r.DateOption : 0;
   FileModifyGroup->button(dateChoice)->setChecked(true);
@@ -351,6 +359,7 @@ TAppDefRec TPrmF::editedRecord() const {
   r.EditorCommand = toTString(EditorCommandE->text());
   r.GenMaxFileSize =
       static_cast<int>(std::clamp<int64_t>(readNumber(MaxFileSizeE), INT32_MIN, INT32_MAX));
+  r.MaxMemoryMB = std::max<int64_t>(0, readNumber(MaxMemoryE));
 
   const int sizeChoice = FileSizeGroup->checkedId();
   const SizeBounds sizes =

@@ -65,6 +65,7 @@ class TPrmF : public QDialog {
   QLineEdit* WarmBeforeOpenPtr1 = nullptr;
   QLineEdit* EditorCommandE = nullptr;
   QLineEdit* MaxFileSizeE = nullptr;
+  QLineEdit* MaxMemoryE = nullptr;
 
   // "Default Search properties"
   QGroupBox* FileModifyR = nullptr;

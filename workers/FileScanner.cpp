@@ -16,8 +16,8 @@
 
 namespace quillon {
 
-TString readErrorText(const std::string& path) {
-  return T("Can not reading file \"") + fromUtf8(path) + T("\".");
+TString readErrorText(const std::string& path, const std::string& reason) {
+  return readErrorMessage(path, reason);
 }
 
 namespace {
@@ -94,14 +94,18 @@ std::optional<ScannedFile> FileScanner::scan(const WorkItem& item, const RunToke
     out.contentHash = hash.value_or(0);
   }
   const int genMax = settings ? settings->genMaxFileSize : 0;
-  LoadedText loaded =
-      loadText(out.textFile, found.byFileName, genMax, [&] { return !token.halted(); });
+  LoadLimits limits;
+  limits.stop = token.haltFlag();
+  limits.budget = settings ? settings->memoryBudget.get() : nullptr;
+  LoadedText loaded = loadText(out.textFile, found.byFileName, genMax,
+                               [&] { return !token.halted(); }, limits);
   if (token.halted()) {  // a halted load is no read error
     dropCopy();
     return std::nullopt;
   }
   if (loaded.status == ReadStatus::Failed) {
     out.readFailed = true;
+    out.readFailReason = loaded.failReason;
     dropCopy();
     return out;
   }
@@ -119,6 +123,7 @@ std::optional<ScannedFile> FileScanner::scan(const WorkItem& item, const RunToke
   ctx.fileNumber = int(item.seq);
   ctx.filePath = found.path;
   ctx.active = token.goingFlag();
+  ctx.stop = token.haltFlag();
   ctx.regex = regex_.get();
   ctx.positionFiles = false;  // made from the match list when someone needs them
   FilePassResult r = runFilePass(ctx, loaded.text, out.words, out.lines);
@@ -126,12 +131,28 @@ std::optional<ScannedFile> FileScanner::scan(const WorkItem& item, const RunToke
     dropCopy();
     return std::nullopt;
   }
+  // A file whose pass or records do not fit in memory is an error of that file alone.
+  const int64_t records =
+      !r.outOfMemory && r.matchTotal > 0 ? countLineRecords(loaded.text, r.matches, token.haltFlag())
+                                         : 0;
+  if (token.halted()) {
+    dropCopy();
+    return std::nullopt;
+  }
+  if (r.outOfMemory || records < 0) {
+    out.readFailed = true;
+    out.readFailReason = kNotEnoughMemory;
+    out.words.clear();
+    out.lines.clear();
+    dropCopy();
+    return out;
+  }
   out.words = withoutRepeatedLines(out.words);
   out.lines = withoutRepeatedLines(out.lines);
   out.matchTotal = r.matchTotal;
   out.stopRunRequested = r.stopRunRequested;
   if (out.matchTotal > 0) {
-    out.lineRecordCount = countLineRecords(loaded.text, r.matches);
+    out.lineRecordCount = int(records);
     out.matches = std::make_shared<const std::vector<MatchEntry>>(std::move(r.matches));
   } else {
     dropCopy();  // no result keeps it

@@ -1,5 +1,7 @@
 #include "project/settings/AppSettings.h"
 
+#include "engine/MemoryBudget.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QStringList>
@@ -123,6 +125,7 @@ bool LoadDefaultSettings(TAppDefRec& rec, QSettings& store, UserDialogs* dialogs
     in.flag("UsePDFFiles", r.UsePDFFiles);
     in.flag("UseOLEAutomation", r.UseOLEAutomation);
     in.number("GenMaxFileSize", r.GenMaxFileSize);
+    in.number("MaxMemoryMB", r.MaxMemoryMB);
     in.flag("KeepBackups", r.KeepBackups);
     if (store.contains("MaxRecentFileCount")) {
       bool good = false;
@@ -206,6 +209,7 @@ bool saveOptions(const TAppDefRec& e, QSettings& store, UserDialogs* dialogs) {
   flag("KeepBackups", e.KeepBackups);
   flag("UsePDFFiles", e.UsePDFFiles);
   store.setValue("GenMaxFileSize", e.GenMaxFileSize);
+  store.setValue("MaxMemoryMB", static_cast<qlonglong>(e.MaxMemoryMB));
   store.sync();
   if (store.status() != QSettings::NoError) {
     if (dialogs) {
@@ -235,6 +239,7 @@ RunSettings toRunSettings(const TAppDefRec& rec, const std::string& tempDir,
   s.usePdfFiles = rec.UsePDFFiles;
   s.useOleAutomation = rec.UseOLEAutomation;
   s.genMaxFileSize = rec.GenMaxFileSize;
+  s.memoryBudget = std::make_shared<MemoryBudget>(rec.MaxMemoryMB > 0 ? rec.MaxMemoryMB << 20 : 0);
   s.tempDir = tempDir;
   s.programDir = programDir;
   return s;

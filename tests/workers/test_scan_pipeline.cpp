@@ -18,6 +18,7 @@
 #include "engine/ContentHash.h"
 #include "engine/Documents.h"
 #include "engine/MatchRecords.h"
+#include "engine/MemoryBudget.h"
 #include "support/TempTree.h"
 #include "workers/FileScanner.h"
 #include "workers/RunToken.h"
@@ -183,6 +184,24 @@ TEST_F(ScannerTest, KeepsTheMatchesExtractedTextsAndStamp) {
   EXPECT_EQ(out->modifySec, st.st_mtim.tv_sec);
   // No file of any kind is written for a found file.
   EXPECT_TRUE(std::filesystem::is_empty(settings.tempDir));
+}
+
+// A file larger than the whole memory bound is an unreadable file with the reason; the
+// next file is searched as usual.
+TEST_F(ScannerTest, AFileOverTheMemoryBoundIsReportedWithTheReason) {
+  settings.memoryBudget = std::make_shared<MemoryBudget>(int64_t(1) << 20);
+  auto big = scan(tree.file("big.txt", std::string(1 << 20, 'x') + " hello\r\n"));
+  ASSERT_TRUE(big);
+  EXPECT_TRUE(big->readFailed);
+  EXPECT_EQ(big->matchTotal, 0);
+  EXPECT_NE(big->readFailReason.find("bound of 1 MB"), std::string::npos) << big->readFailReason;
+  EXPECT_EQ(readErrorText("/d/big.txt", big->readFailReason),
+            T("Can not reading file \"/d/big.txt\" (") + fromUtf8(big->readFailReason) + T(")."));
+  auto small = scan(tree.file("small.txt", "hello\r\n"));
+  ASSERT_TRUE(small);
+  EXPECT_FALSE(small->readFailed);
+  EXPECT_EQ(small->matchTotal, 1);
+  EXPECT_EQ(settings.memoryBudget->inUse(), 0);
 }
 
 // Replace modes take a checksum of the bytes for the replacement to compare with;

@@ -63,6 +63,7 @@ class TPrmF : public QDialog {
   QCheckBox* PDFCheck = nullptr;
   QCheckBox* KeepBackupsChk = nullptr;
   QLineEdit* WarmBeforeOpenPtr1 = nullptr;
+  QLineEdit* EditorCommandE = nullptr;
   QLineEdit* MaxFileSizeE = nullptr;
   QLineEdit* MaxMemoryE = nullptr;
 

@@ -1,6 +1,9 @@
 // The diff view window: menus, the two columns kept level, walking the differences.
 #include "views/TDiffF.h"
 
+#include "views/CloseOnEscape.h"
+#include "views/WindowPlacement.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
@@ -83,6 +86,7 @@ TDiffF* TDiffF::openDiffFor(const TFoundFileRec& record, int view, QWidget* pare
 }
 
 TDiffF::TDiffF() : QMainWindow(nullptr) {
+  closeOnEscape(this);
   // No owner: the window has its own task-bar entry and outlives the one that opened it.
   setAttribute(Qt::WA_DeleteOnClose);
   buildWindow();
@@ -99,6 +103,7 @@ void TDiffF::placeWindow(QWidget* parent) {
                                static_cast<int>(area.width() * kScreenShare));
   const int height = std::min(kDefaultHeight, static_cast<int>(area.height() * kScreenShare));
   resize(width, height);
+  fitOnScreen(this);
   splitter_->setSizes({width / 2, width / 2});
   if (parent) {
     QRect frame(QPoint(), size());
@@ -136,6 +141,9 @@ void TDiffF::buildWindow() {
     layout->setSpacing(2);
     headers_[i] = new QLabel(column);
     headers_[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long path must not make the window wider than the screen: the column shows what
+    // fits, the path is whole in the tooltip.
+    headers_[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     panes_[i] = new DiffPane(i == 0 ? DiffSide::Original : DiffSide::Changed, column);
     panes_[i]->setFont(font);
     layout->addWidget(headers_[i]);

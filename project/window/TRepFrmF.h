@@ -48,6 +48,7 @@ class TpTree;
 enum class ExportKind;
 class UserDialogs;
 struct TAppDefRec;
+struct TFoundFileRec;
 
 class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   Q_OBJECT
@@ -147,6 +148,9 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   void ShowMatchesClick();
   void ShellOpenClick();
   void OpenFileDirClick();
+  // The selected file in the user's editor, at its first matched line.
+  void OpenInEditorClick();
+  int firstMatchLine(const TFoundFileRec& rec) const;
   void ExportFileList(ExportKind kind);
   void ShowMatchedWordsClick();
   void ShowMatchedLinesClick();
@@ -227,7 +231,6 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -243,6 +246,8 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   QWidget* createReportPage();
   void createResultsMenu();
   void clearFileList();
+  // The selected file's record; for a folder row or none, a message and -1.
+  int selectedFileOrSayWhy();
   void setUpResultsFeed();
   void onResultsAdded();
   void flushResults();

@@ -8,7 +8,13 @@
 #include "project/FoundFilesModel.h"
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
+#include "project/ResultLineRecords.h"
+#include "engine/CodePage.h"
+#include "engine/Formats.h"
+#include "project/RunControl.h"
+#include "project/settings/AppSettings.h"
 #include "project/window/TRepFrmF.h"
+#include "views/OpenInEditor.h"
 
 namespace quillon {
 
@@ -88,6 +94,24 @@ int TRepFrmF::selectedResult() const {
       if ((index = resultsModel_->recordAt(row)) >= 0) break;
   }
   return index >= 0 && index < int(doc_->Results.size()) ? index : -1;
+}
+
+int TRepFrmF::firstMatchLine(const TFoundFileRec& rec) const {
+  if (!run_ || rec.byFileName) return 0;
+  const std::vector<TString> records =
+      resultLineRecords(rec, run_->settings().tempDir, doc_->windowNumber());
+  if (records.empty()) return 0;
+  // A line record starts with its line number and a ";".
+  const std::string first = toUtf8(records.front());
+  return int(LenientStrToInt(first.substr(0, first.find(';'))));
+}
+
+void TRepFrmF::OpenInEditorClick() {
+  const int index = selectedFileOrSayWhy();
+  if (index < 0) return;
+  const TFoundFileRec& rec = doc_->Results[size_t(index)];
+  openInEditor(this, toQString(settings_.EditorCommand), pathToQString(rec.fullPath),
+               firstMatchLine(rec));
 }
 
 int TRepFrmF::folderImageIndex() {

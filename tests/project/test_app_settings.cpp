@@ -116,6 +116,7 @@ TAppDefRec edited() {
   e.SkipBinaryFiles = true;
   e.SkipHiddenFiles = true;
   e.UseIgnoreFiles = true;
+  e.EditorCommand = T("kate --line %l \"%f\"");
   e.MaxMemoryMB = 3072;
   return e;
 }
@@ -159,6 +160,7 @@ TEST_F(SettingsTest, SavedOptionsReadBack) {
   EXPECT_EQ(r.UsePDFFiles, expect.UsePDFFiles);
   EXPECT_EQ(r.UseOLEAutomation, expect.UseOLEAutomation);
   EXPECT_EQ(r.GenMaxFileSize, expect.GenMaxFileSize);
+  EXPECT_EQ(r.EditorCommand, expect.EditorCommand);
   EXPECT_EQ(r.MaxMemoryMB, expect.MaxMemoryMB);
   // Not stored: keep their built-in values.
   EXPECT_EQ(r.WordDelimiters, TAppDefRec().WordDelimiters);
@@ -170,7 +172,7 @@ TEST_F(SettingsTest, SavedOptionsReadBack) {
   EXPECT_EQ(raw.value("GenMaxFileSize").toInt(), 1649);
   EXPECT_EQ(raw.value("MaxMemoryMB").toLongLong(), 3072);
   EXPECT_EQ(raw.value("KeepBackups").toString(), "1");
-  EXPECT_EQ(raw.allKeys().size(), 29);  // with the four walk options
+  EXPECT_EQ(raw.allKeys().size(), 30);  // with the four walk options
 }
 
 TEST_F(SettingsTest, SizesAreStoredIn32Bits) {

@@ -400,20 +400,14 @@ TEST_F(QueueTest, StopInTheMiddleOfALargeFileLeavesItForLater) {
   big.reserve(30u << 20);
   while (big.size() < (30u << 20)) big += line;
   add("big.txt", big);
-  std::thread stopper;
-  std::chrono::steady_clock::time_point stopAt;
-  sink.setHandler([&](const std::string& t) {
-    onText(t);
-    if (t == queueCodeText(kQFileTaken) && !stopper.joinable())
-      stopper = std::thread([&] {
-        std::this_thread::sleep_for(30ms);
-        stopAt = std::chrono::steady_clock::now();
-        q.setActive(false);
-      });
-  });
+  // The stop comes from this thread, as from the window: a thread started inside the
+  // handler would be written by the queue thread while this one reads it.
+  sink.setHandler([&](const std::string& t) { onText(t); });
   q.setActive(true);
   ASSERT_TRUE(sink.waitFor(queueCodeText(kQFileTaken), kLimit));
-  stopper.join();
+  std::this_thread::sleep_for(30ms);
+  const auto stopAt = std::chrono::steady_clock::now();
+  q.setActive(false);
   q.join();
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - stopAt);

@@ -1,3 +1,4 @@
+#include "views/FixedFont.h"
 #include "views/TDosyaGosterF.h"
 
 #include <QAction>
@@ -24,7 +25,7 @@ QFont showFont() {
     f.setStyleHint(QFont::TypeWriter);
     return f;
   }
-  return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  return fixedViewFont();
 }
 
 TDosyaGosterF* openWindow(const QString& caption) {

@@ -7,40 +7,28 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QList>
-#include <QPointer>
-#include <QRect>
 #include <QStringList>
 #include <QStyleOptionViewItem>
 #include <QTreeWidget>
 
-namespace quillon {
+#include "controls/TreeListColumns.h"
 
-// One column part of an item as it is drawn.
-struct TreeListCell {
-  QRect rect;               // viewport coordinates
-  QString text;             // the whole part
-  QString shown;            // the part cut with an ellipsis to the rect's width
-  Qt::Alignment alignment;  // horizontal alignment of the column
-};
+namespace quillon {
 
 class TTreeList : public QTreeWidget {
   Q_OBJECT
 
  public:
-  static constexpr QChar kDefaultSeperator = QLatin1Char('|');
-  // The gap between a column's left edge and its text, for every column but the first.
-  static constexpr int kColumnTextInset = 9;
-  // Item texts are read in two sizes; a longer text is cut before it is split.
-  static constexpr int kShortTextLimit = 127;
-  static constexpr int kLongTextLimit = 511;
-  // A separator inside a part would shift the following columns; joinColumns shows
-  // it as this character instead.
-  static constexpr QChar kSeperatorStandIn = QChar(0x00A6);
+  static constexpr QChar kDefaultSeperator = TreeListColumns::kDefaultSeperator;
+  static constexpr int kColumnTextInset = TreeListColumns::kColumnTextInset;
+  static constexpr int kShortTextLimit = TreeListColumns::kShortTextLimit;
+  static constexpr int kLongTextLimit = TreeListColumns::kLongTextLimit;
+  static constexpr QChar kSeperatorStandIn = TreeListColumns::kSeperatorStandIn;
 
   explicit TTreeList(QWidget* parent = nullptr);
   ~TTreeList() override;
 
-  QChar Seperator() const { return FSeperator; }
+  QChar Seperator() const { return columns_.seperator(); }
   void setSeperator(QChar seperator);
 
   // The header whose sections give the columns; without one (or without sections)
@@ -49,12 +37,13 @@ class TTreeList : public QTreeWidget {
   // Takes the column count, widths and alignments from the header again. Called
   // before every item is drawn, so the rows always follow the header.
   void refreshColumnData();
-  int colCount() const { return FColCount; }
-  int colsWidth() const { return FColsWidth; }
-  QList<int> columnWidths() const { return widths_; }
+  int colCount() const { return columns_.colCount(); }
+  int colsWidth() const { return columns_.colsWidth(); }
+  QList<int> columnWidths() const { return columns_.columnWidths(); }
+  TreeListColumns& columns() { return columns_; }
 
   // The item's text as it is drawn: cut to the read limits and trimmed.
-  static QString drawnText(const QString& itemText);
+  static QString drawnText(const QString& itemText) { return TreeListColumns::drawnText(itemText); }
   // The parts shown in each header column for an item (the whole text in the first
   // column when it holds no separator; parts beyond the last column are not shown).
   QStringList columnTexts(const QTreeWidgetItem* item) const;
@@ -66,7 +55,7 @@ class TTreeList : public QTreeWidget {
 
   // The parts, each followed by the separator; a separator inside a part becomes
   // kSeperatorStandIn so that it cannot move the columns after it.
-  QString joinColumns(const QStringList& parts) const;
+  QString joinColumns(const QStringList& parts) const { return columns_.joinColumns(parts); }
 
   // The selected items in the order the user selected them (first selected first).
   QList<QTreeWidgetItem*> selectionOrder() const;
@@ -77,12 +66,7 @@ class TTreeList : public QTreeWidget {
  private:
   void trackSelection(const QItemSelection& selected, const QItemSelection& deselected);
 
-  QChar FSeperator = kDefaultSeperator;
-  int FColCount = 0;
-  int FColsWidth = 0;
-  QList<int> widths_{0};
-  QList<Qt::Alignment> alignments_{Qt::AlignLeft};
-  QPointer<QHeaderView> header_;
+  TreeListColumns columns_;
   // When each selected item was selected. Keyed by item so that a long list's
   // selection costs one entry per item, not persistent indexes the model must update.
   QHash<const QTreeWidgetItem*, quint64> selectedAt_;

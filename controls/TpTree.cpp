@@ -10,14 +10,27 @@
 namespace quillon {
 
 TpTree::TpTree(QWidget* parent) : QFrame(parent) {
-  setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   clip_ = new QWidget(this);
-  Fhdr = new Tmyheader(clip_);
   Ftv = new TTreeList(clip_);
+  setUp(Ftv, &Ftv->columns());
+}
+
+TpTree::TpTree(QAbstractItemModel* model, QWidget* parent) : QFrame(parent) {
+  clip_ = new QWidget(this);
+  FtvView = new TTreeListView(clip_);
+  FtvView->setModel(model);
+  setUp(FtvView, &FtvView->columns());
+}
+
+void TpTree::setUp(QTreeView* tree, TreeListColumns* columns) {
+  tree_ = tree;
+  columns_ = columns;
+  setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  Fhdr = new Tmyheader(clip_);
   FHeaderSections = new QStandardItemModel(this);
   Fhdr->setModel(FHeaderSections);
-  Ftv->setColumnHeader(Fhdr);
-  setFocusProxy(Ftv);
+  columns_->setColumnHeader(Fhdr);
+  setFocusProxy(tree_);
 
   bar_ = new QScrollBar(Qt::Horizontal, this);
   bar_->setSingleStep(kLineStep);
@@ -27,7 +40,7 @@ TpTree::TpTree(QWidget* parent) : QFrame(parent) {
   connect(Fhdr, &Tmyheader::columnDragEnded, this, &TpTree::headerDragEnded);
   // Rows that come or go may show or hide the tree's vertical scroll bar, which takes
   // room from the columns.
-  connect(Ftv->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+  connect(tree_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
     // Laying out may change the range again; a couple of rounds settle it.
     if (relayoutDepth_ >= kMaxRelayoutDepth) return;
     const QScopedValueRollback<int> depth(relayoutDepth_, relayoutDepth_ + 1);
@@ -40,7 +53,7 @@ TpTree::TpTree(QWidget* parent) : QFrame(parent) {
 TpTree::~TpTree() {
   // The children go after this panel's own parts; what they signal while going must not
   // lay the panel out.
-  Ftv->verticalScrollBar()->disconnect(this);
+  tree_->verticalScrollBar()->disconnect(this);
   Fhdr->disconnect(this);
 }
 
@@ -81,14 +94,16 @@ int TpTree::GetColumnsWidth() const {
   return width;
 }
 
-void TpTree::Clear() { Ftv->clear(); }
+void TpTree::Clear() {
+  if (Ftv) Ftv->clear();
+}
 
 void TpTree::RefreshLayout() {
   contentWidth_ = GetColumnsWidth();
-  Ftv->refreshColumnData();
+  columns_->refreshColumnData();
   updateScrollBar();
   positionChildren();
-  Ftv->viewport()->update();
+  tree_->viewport()->update();
 }
 
 int TpTree::scrollPosition() const { return bar_->value(); }
@@ -104,9 +119,9 @@ int TpTree::visibleInnerWidth() const {
 }
 
 int TpTree::scrolledWidth() const {
-  const QScrollBar* rows = Ftv->verticalScrollBar();
-  const bool rowsScroll =
-      rows->maximum() > rows->minimum() && Ftv->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+  const QScrollBar* rows = tree_->verticalScrollBar();
+  const bool rowsScroll = rows->maximum() > rows->minimum() &&
+                          tree_->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
   return contentWidth_ + (rowsScroll ? rows->sizeHint().width() : 0);
 }
 
@@ -137,7 +152,7 @@ void TpTree::positionChildren() {
   Fhdr->setOffset(0);
   const int treeHeight =
       std::max(0, std::min(height() - headerHeight - kInnerGap, clip_->height() - headerHeight));
-  Ftv->setGeometry(-pos, headerHeight, inner, treeHeight);
+  tree_->setGeometry(-pos, headerHeight, inner, treeHeight);
 }
 
 void TpTree::headerDragEnded() { RefreshLayout(); }

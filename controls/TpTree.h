@@ -1,16 +1,19 @@
 #pragma once
 // A multi-column tree list: a bordered panel that holds a column header (Tmyheader)
-// above a tree (TTreeList) and scrolls both sideways together with its own scroll bar.
-// The owner defines the columns through the header sections and adds ordinary tree
-// items whose text is the columns joined by the tree's separator.
+// above a tree and scrolls both sideways together with its own scroll bar. The owner
+// defines the columns through the header sections, and either adds ordinary tree items
+// to a TTreeList (Ftv) or hands a model to a TTreeListView (FtvView), each row's text
+// being the columns joined by the tree's separator.
 
 #include <QFrame>
 #include <QList>
 #include <QString>
 
 #include "controls/TTreeList.h"
+#include "controls/TTreeListView.h"
 #include "controls/Tmyheader.h"
 
+class QAbstractItemModel;
 class QScrollBar;
 class QStandardItemModel;
 
@@ -30,10 +33,15 @@ class TpTree : public QFrame {
   static constexpr int kInnerGap = 5;   // panel width - children's width (border included)
 
   explicit TpTree(QWidget* parent = nullptr);
+  // A view of the model instead of a tree of items.
+  TpTree(QAbstractItemModel* model, QWidget* parent);
   ~TpTree() override;
 
-  Tmyheader* Fhdr;  // "Header1"
-  TTreeList* Ftv;   // "Treeview1"
+  Tmyheader* Fhdr;                  // "Header1"
+  TTreeList* Ftv = nullptr;         // "Treeview1": the tree of items, or
+  TTreeListView* FtvView = nullptr; // "Treeview1": the view of a model
+  // The one of the two this panel holds.
+  QTreeView* tree() const { return tree_; }
 
   // Replaces the columns (FHeaderSections) and lays the panel out again.
   void setHeaderSections(const QList<TreeListSection>& sections);
@@ -52,6 +60,7 @@ class TpTree : public QFrame {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void setUp(QTreeView* tree, TreeListColumns* columns);
   void updateScrollBar();
   void positionChildren();
   void headerDragEnded();
@@ -60,6 +69,8 @@ class TpTree : public QFrame {
   // The width to scroll over: the columns and, when the rows scroll, the tree's bar.
   int scrolledWidth() const;
 
+  QTreeView* tree_ = nullptr;
+  TreeListColumns* columns_ = nullptr;
   QWidget* clip_;  // the client area; keeps the shifted children off the border
   QScrollBar* bar_;
   QStandardItemModel* FHeaderSections;

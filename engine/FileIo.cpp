@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 
 #include "engine/TextCodec.h"
 
@@ -83,6 +86,100 @@ bool writeWholeFile(const std::string& path, std::string_view data) {
   }
   if (::close(fd) != 0) ok = false;
   return ok;
+}
+
+namespace {
+
+// Room kept for the temporary name's prefix and suffix below the 255 bytes of a name.
+constexpr size_t kTempNameRoom = 200;
+constexpr int kTempNameTries = 100;
+
+bool writeAll(int fd, std::string_view data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t w = ::write(fd, data.data() + done, data.size() - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
+std::string errnoText(int err) { return std::strerror(err); }
+
+// Opens a new file ".<base>.quillon-XXXXXX" beside target. Made with open(O_EXCL) rather
+// than mkstemp so that the kernel applies the umask to a new output's permissions.
+int openTempBeside(const std::string& target, std::string& tempName) {
+  const size_t slash = target.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+  for (int i = 0; i < kTempNameTries; ++i) {
+    std::string suffix(6, 'x');
+    for (char& c : suffix) c = kLetters[pick(random)];
+    tempName = dir + "." + base.substr(0, kTempNameRoom) + ".quillon-" + suffix;
+    const int fd =
+        ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+void syncFolderOf(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  [[maybe_unused]] const int ignored = ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::string& path, std::string_view data, std::string* reason) {
+  auto fail = [&](const std::string& why) {
+    if (reason) *reason = why;
+    return false;
+  };
+  if (path.empty()) return fail("no file name");
+  std::string target = path;
+  struct stat st {};
+  bool exists = false;
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) {
+      char* real = ::realpath(path.c_str(), nullptr);
+      if (!real) return fail("the link names no file: " + errnoText(errno));
+      target = real;
+      std::free(real);
+      if (::stat(target.c_str(), &st) != 0) return fail(errnoText(errno));
+    }
+    if (!S_ISREG(st.st_mode)) return fail("not a regular file");
+    exists = true;
+  } else if (errno != ENOENT) {
+    return fail(errnoText(errno));
+  }
+
+  std::string temp;
+  const int fd = openTempBeside(target, temp);
+  if (fd < 0) return fail(errnoText(errno));
+  bool ok = writeAll(fd, data);
+  int err = ok ? 0 : errno;
+  if (ok && exists && ::fchmod(fd, st.st_mode & 07777) != 0) ok = false, err = errno;
+  if (ok && ::fsync(fd) != 0) ok = false, err = errno;
+  if (::close(fd) != 0 && ok) ok = false, err = errno;
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false, err = errno;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return fail(errnoText(err));
+  }
+  syncFolderOf(target);
+  if (reason) reason->clear();
+  return true;
 }
 
 }  // namespace quillon::fileio

@@ -37,4 +37,13 @@ bool readWholeFile(const std::string& path, std::string& out);
 // Creates or truncates path and writes data; false on any error.
 bool writeWholeFile(const std::string& path, std::string_view data);
 
+// Writes an output file whole or not at all: data goes to a temporary name in the same
+// folder, is synced and renamed over path, so a full disk or a kill leaves the old file
+// as it was. A link is followed to the file it names; an existing file keeps its
+// permissions, a new one gets 0666 less the umask. What exists and is not a regular file
+// (a FIFO, a folder, a device) is refused, never opened, so nothing can block. False
+// with the reason in *reason on failure.
+bool writeFileAtomically(const std::string& path, std::string_view data,
+                         std::string* reason = nullptr);
+
 }  // namespace quillon::fileio

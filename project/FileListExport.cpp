@@ -1,8 +1,8 @@
 #include "project/FileListExport.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include "engine/FileIo.h"
 #include "project/QtTextConvert.h"
 #include "project/ResultsListText.h"
 #include "project/RunReport.h"
@@ -156,15 +156,13 @@ bool writeExportLines(const QStringList& lines, const QString& fileName, QString
     return false;
   };
   if (fileName.isEmpty()) return fail(QStringLiteral("No file name."));
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
   const QByteArray bytes = encodeLines(lines);
-  if (file.write(bytes) != bytes.size()) {
-    const QString why = file.errorString();
-    file.cancelWriting();
-    return fail(why);
+  std::string why;
+  if (!fileio::writeFileAtomically(qStringToPath(fileName),
+                                   std::string_view(bytes.constData(), size_t(bytes.size())),
+                                   &why)) {
+    return fail(QString::fromLocal8Bit(why));
   }
-  if (!file.commit()) return fail(file.errorString());
   if (error) error->clear();
   return true;
 }

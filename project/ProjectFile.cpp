@@ -283,7 +283,8 @@ std::vector<TString> decodeProjectLines(std::string_view bytes) {
 
 bool loadProjectLines(const std::string& path, std::vector<TString>& lines) {
   lines.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO must not wait for a writer; it is refused below as no regular file.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxProjectFileBytes) {

@@ -58,20 +58,37 @@ QString fileRowText(const TFoundFileRec& rec) {
          part(recordTypeName(rec));
 }
 
-std::vector<ListRow> buildListRows(const TFoundFileList& results, int fromIndex, QString* lastDir) {
-  std::vector<ListRow> rows;
-  QString previous = lastDir ? *lastDir : QString();
+std::vector<GroupRun> groupRuns(const TFoundFileList& results, int fromIndex,
+                                const QString& lastDir) {
+  std::vector<GroupRun> runs;
+  QString previous = lastDir;
   for (size_t i = size_t(std::max(fromIndex, 0)); i < results.size(); ++i) {
     const TFoundFileRec& rec = results[i];
     if (rec.Removed) continue;
     const QString dir = recordDirectory(rec);
-    if (previous.isNull() || dir != previous) {
-      rows.push_back(ListRow{true, dir, -1});
-      previous = dir;
+    if (runs.empty() && !previous.isNull() && dir == previous) {
+      // Continues the group before fromIndex: a run without a group row of its own.
+      runs.push_back(GroupRun{QString(), {}});
+    } else if (runs.empty() || dir != previous) {
+      runs.push_back(GroupRun{dir, {}});
     }
-    rows.push_back(ListRow{false, fileRowText(rec), int(i)});
+    runs.back().records.push_back(int(i));
+    previous = dir;
   }
-  if (lastDir) *lastDir = previous;
+  return runs;
+}
+
+std::vector<ListRow> buildListRows(const TFoundFileList& results, int fromIndex, QString* lastDir) {
+  std::vector<ListRow> rows;
+  const std::vector<GroupRun> runs =
+      groupRuns(results, fromIndex, lastDir ? *lastDir : QString());
+  for (const GroupRun& run : runs) {
+    if (!run.dir.isNull()) {
+      rows.push_back(ListRow{true, run.dir, -1});
+      if (lastDir) *lastDir = run.dir;
+    }
+    for (int i : run.records) rows.push_back(ListRow{false, fileRowText(results[size_t(i)]), i});
+  }
   return rows;
 }
 

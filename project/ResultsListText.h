@@ -41,6 +41,18 @@ struct ListRow {
   int recordIndex = -1;
 };
 
+// Consecutive shown records under one directory: one group row and its file rows.
+struct GroupRun {
+  QString dir;
+  std::vector<int> records;  // indexes into the results
+};
+// The groups of results[fromIndex..], removed records left out: a new group whenever a
+// shown record's directory differs from the previous shown one's (lastDir before the
+// first; a null string: none). A first run that continues lastDir's group has a null
+// dir. The list, its print and the exports all group this way.
+std::vector<GroupRun> groupRuns(const TFoundFileList& results, int fromIndex,
+                                const QString& lastDir);
+
 // The rows of results[fromIndex..], removed records left out, with a group row whenever
 // a shown record's directory differs from the previous shown one's. lastDir carries the
 // previous shown directory between calls (a null string: none yet), so that rows can be

@@ -14,6 +14,7 @@
 #include "engine/RegexObj.h"
 #include "engine/TextFile.h"
 #include "project/NotificationHandOff.h"
+#include "project/OutputFile.h"
 #include "project/ProcessTemp.h"
 #include "workers/FileSearch.h"
 #include "workers/QueueThread.h"
@@ -179,6 +180,8 @@ bool RunControl::startRun(bool single) {
       if (r.Removed) removedNames_.push_back(r.fullPath);
     }
   }
+  removedKeys_.clear();
+  for (const std::string& n : removedNames_) removedKeys_.insert(qs(n).toUpper());
   deletePreviousTempFiles();
   results_.clear();
   tempRuleCount_ = job_.words.size();
@@ -311,6 +314,12 @@ void RunControl::onMatched() {
   rec.lineCount = info.lineRecordCount;
   rec.fileNumber = info.fileNumber;
   rec.byFileName = info.byFileName;
+  // A file the user removed in the previous run stays removed when this run finds it
+  // again, from the moment its row could be shown.
+  if (!removedKeys_.isEmpty() && removedKeys_.contains(qs(rec.fullPath).toUpper())) {
+    rec.Removed = true;
+    anyRemoved_ = true;
+  }
   tempFileNumbers_.push_back(rec.fileNumber);
   if (rec.textFile != rec.fullPath) tempCopies_.push_back(rec.textFile);
   results_.push_back(std::move(rec));
@@ -319,6 +328,7 @@ void RunControl::onMatched() {
   counters_.totalMatches += info.matchTotal;
   progressDirty_ = true;
   emit resultAdded(int(results_.size()) - 1);
+  emit resultsAdded(int(results_.size()) - 1, 1);
   if (queue_->StopRequested) requestFinish();
   queue_->Acknowledged = true;
 }
@@ -467,7 +477,7 @@ void RunControl::reapThreads() {
 }
 
 bool RunControl::writeTextList(const QString& fileName, const std::vector<TString>& lines) {
-  return saveTextList(fileName.toStdString(), lines);
+  return writeTextListFile(fileName, lines, OutputEncoding::Build);
 }
 
 void RunControl::appendReport(const QStringList& entries) {

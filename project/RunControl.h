@@ -9,6 +9,7 @@
 // closes the hand-off first (releasing any sender), then stops and joins the threads.
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -115,6 +116,8 @@ class RunControl : public QObject {
   void statusMessage(const QString& text);  // "Starting search progress...", ...
   void progressChanged();                   // counters, current file, queue length
   void resultAdded(int index);
+  // results[first .. first + count - 1] were appended.
+  void resultsAdded(int first, int count);
   void runStarted();
   void runEnded();  // threads gone, report complete, files written
 
@@ -139,6 +142,7 @@ class RunControl : public QObject {
   SearchJob& job_;
   TFoundFileList& results_;
   std::vector<std::string>& removedNames_;  // native full paths
+  QSet<QString> removedKeys_;  // removedNames_ upper-cased, for the records as they arrive
   int windowNumber_;
   RunSettings settings_;
   RunOutputFiles outputs_;

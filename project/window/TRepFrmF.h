@@ -35,6 +35,8 @@ class QTreeWidgetItem;
 
 namespace quillon {
 
+class FoundFilesModel;
+struct ListRow;
 class ProjectDocument;
 class ReplaceRun;
 class RunControl;
@@ -120,11 +122,12 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   // Null once the closing sequence has freed it.
   RunControl* runControl() { return run_.get(); }
   TProcessViewF* processViewer() { return viewer_; }
-  // Rows of the results already in the file list.
-  int listedResults() const { return listedRows_; }
-  static constexpr int kListRefreshMs = 5000;  // least time between list refreshes in a run
-  static constexpr int kListPollMs = 500;
+  // Rows of the results already taken into the file list.
+  int listedResults() const;
+  // While a run goes on, found rows reach the list in batches at most this far apart.
+  static constexpr int kListRefreshMs = 250;
   void setListRefreshMs(int ms) { listRefreshMs_ = ms; }
+  FoundFilesModel* resultsModel() const { return resultsModel_; }
 
   // The results list (File List page) and the report. The view codes of the detail
   // viewer and the comparison: normal text, hex dump, 80 columns.
@@ -142,6 +145,8 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   void ShowMatchedWordsClick();
   void ShowMatchedLinesClick();
   void PrintFileListClick();
+  // The rows the print of the file list draws: the list's own.
+  std::vector<ListRow> printedRows();
   void SaveReportClick();
   void PrintReportClick();
   // Rebuilds the file list from the results (after the bin restored files).
@@ -229,8 +234,11 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   QWidget* createChangePage();
   QWidget* createReportPage();
   void createResultsMenu();
-  QTreeWidgetItem* addListRow(int recordIndex);
   void clearFileList();
+  void setUpResultsFeed();
+  void onResultsAdded();
+  void flushResults();
+  void sortFileList(int column);
   int folderImageIndex();
   void createActions();
   void createStatusBar();
@@ -256,9 +264,7 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   void createRun();
   void onRunStarted();
   void onProgress();
-  void onResultAdded();
   void onRunEnded();
-  void listPendingRows();
   void createReplace();
   void updateReplaceButton();
   void onReplaceProgress(int done, int total, const QString& file);
@@ -274,11 +280,8 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   std::unique_ptr<ReplaceRun> replace_;  // reads run_'s position files: freed before it
   TProcessViewF* viewer_ = nullptr;
   TSysImageList* images_ = nullptr;
-  QTimer* listTimer_ = nullptr;
-  QElapsedTimer lastListRefresh_;
-  int listedRows_ = 0;
-  QTreeWidgetItem* lastGroup_ = nullptr;  // the group row new rows go under
-  QString lastGroupDir_;
+  FoundFilesModel* resultsModel_ = nullptr;
+  QTimer* listTimer_ = nullptr;  // takes the waiting rows into the list
   int folderImage_ = -1;
   QPointer<TMatchesF> matches_;
   int listRefreshMs_ = kListRefreshMs;

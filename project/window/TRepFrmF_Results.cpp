@@ -9,7 +9,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "controls/TSysImageList.h"
@@ -17,6 +16,7 @@
 #include "engine/ReplaceStage.h"
 #include "project/DetailInputs.h"
 #include "project/FileListExport.h"
+#include "project/FoundFilesModel.h"
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
 #include "project/ResultsListText.h"
@@ -46,32 +46,31 @@ constexpr std::pair<const char*, int> kViewVariants[] = {
     {"View 80 Column Text", TRepFrmF::kView80Columns},
     {"View Hex", TRepFrmF::kViewHex}};
 
-// Any plain folder gives the folder icon; the root is never one of the special folders.
-constexpr char kPlainFolder[] = "/";
-
-int recordOf(const QTreeWidgetItem* item) {
-  if (!item) return -1;
-  const QVariant v = item->data(0, Qt::UserRole);
-  return v.isValid() ? v.toInt() : -1;
-}
-
 }  // namespace
 
 QWidget* TRepFrmF::createFileListPage() {
   auto* page = new QWidget;
   auto* lay = new QVBoxLayout(page);
-  FileListTree = new TpTree(page);
+  resultsModel_ = new FoundFilesModel(doc_->Results, this);
+  FileListTree = new TpTree(resultsModel_, page);
   FileListTree->setObjectName(QStringLiteral("FileListTree"));
   QList<TreeListSection> sections;
   for (const ListColumn& c : kFileListColumns)
     sections.append({L(c.caption), c.width, c.alignment});
   FileListTree->setHeaderSections(sections);
-  QTreeWidget* tree = FileListTree->Ftv;
+  TTreeListView* tree = FileListTree->FtvView;
+  tree->setSelectionKeyRole(FoundFilesModel::RecordIndexRole);
   tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
   tree->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-    if (recordOf(item) >= 0) ViewDetail(kViewNormal);
+  connect(tree, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    if (resultsModel_->recordAt(index) >= 0) ViewDetail(kViewNormal);
   });
+  // A click on a column heading sorts the rows of every folder by it.
+  Tmyheader* header = FileListTree->Fhdr;
+  header->setSectionsClickable(true);
+  header->setSortIndicatorShown(true);
+  header->setSortIndicator(-1, Qt::AscendingOrder);
+  connect(header, &QHeaderView::sectionClicked, this, &TRepFrmF::sortFileList);
   lay->addWidget(FileListTree, 1);
 
   createResultsMenu();
@@ -169,74 +168,7 @@ QWidget* TRepFrmF::createReportPage() {
   return page;
 }
 
-// ---- the rows -------------------------------------------------------------------------
-
-void TRepFrmF::clearFileList() {
-  FileListTree->Clear();
-  lastGroup_ = nullptr;
-  lastGroupDir_.clear();
-  listedRows_ = 0;
-}
-
-int TRepFrmF::fileRowCount() const {
-  int n = 0;
-  QTreeWidget* tree = FileListTree->Ftv;
-  for (int g = 0; g < tree->topLevelItemCount(); ++g) n += tree->topLevelItem(g)->childCount();
-  return n;
-}
-
-void TRepFrmF::listPendingRows() {
-  QTreeWidget* tree = FileListTree->Ftv;
-  const bool hadFocus = tree->hasFocus();
-  tree->setUpdatesEnabled(false);
-  for (int i = listedRows_; i < int(doc_->Results.size()); ++i) {
-    TFoundFileRec& r = doc_->Results[size_t(i)];
-    const QString path = pathToQString(r.fullPath);
-    if (r.typeName.empty()) r.typeName = shellTypeName(path).toStdString();
-    if (r.iconIndex < 0) r.iconIndex = images_->iconIndex(path);
-    if (r.Removed) continue;
-    const QString dir = recordDirectory(r);
-    if (!lastGroup_ || dir != lastGroupDir_) {
-      // A "|" in a folder name would split the folder row into columns.
-      QString shown = dir;
-      shown.replace(FileListTree->Ftv->Seperator(), TTreeList::kSeperatorStandIn);
-      lastGroup_ = new QTreeWidgetItem(tree, QStringList{shown});
-      lastGroup_->setIcon(0, images_->icon(folderImageIndex()));
-      lastGroup_->setExpanded(true);
-      lastGroupDir_ = dir;
-    }
-    auto* item = new QTreeWidgetItem(lastGroup_, QStringList{fileRowText(r)});
-    item->setIcon(0, images_->icon(r.iconIndex));
-    item->setData(0, Qt::UserRole, i);
-  }
-  listedRows_ = int(doc_->Results.size());
-  tree->setUpdatesEnabled(true);
-  if (hadFocus) tree->setFocus();
-  lastListRefresh_.restart();
-}
-
-void TRepFrmF::rebuildFileList() {
-  clearFileList();
-  listPendingRows();
-}
-
-int TRepFrmF::selectedResult() const {
-  QTreeWidget* tree = FileListTree->Ftv;
-  int index = recordOf(tree->currentItem());
-  if (index < 0) {
-    const QList<QTreeWidgetItem*> selected = tree->selectedItems();
-    for (QTreeWidgetItem* item : selected)
-      if ((index = recordOf(item)) >= 0) break;
-  }
-  return index >= 0 && index < int(doc_->Results.size()) ? index : -1;
-}
-
 TMatchesF* TRepFrmF::matchesWindow() const { return matches_; }
-
-int TRepFrmF::folderImageIndex() {
-  if (folderImage_ < 0) folderImage_ = images_->iconIndex(L(kPlainFolder));
-  return folderImage_;
-}
 
 // ---- commands on the found files ------------------------------------------------------
 
@@ -282,20 +214,19 @@ void TRepFrmF::ViewDiff(int view) {
 }
 
 void TRepFrmF::RemoveClick() {
-  QTreeWidget* tree = FileListTree->Ftv;
-  QList<QTreeWidgetItem*> items = FileListTree->Ftv->selectionOrder();
-  if (items.isEmpty() && tree->currentItem()) items.append(tree->currentItem());
+  TTreeListView* tree = FileListTree->FtvView;
+  QModelIndexList rows = tree->selectionOrder();
+  if (rows.isEmpty() && tree->currentIndex().isValid()) rows.append(tree->currentIndex());
+  // Records, not rows: a removal moves the rows after it.
+  std::vector<int> records;
+  for (const QModelIndex& row : rows) records.push_back(resultsModel_->recordAt(row));
   QStringList names;
   // From the last selected row to the first (the order the user picked them, not the
   // rows' order).
-  for (qsizetype k = items.size() - 1; k >= 0; --k) {
-    QTreeWidgetItem* item = items[k];
-    const int index = recordOf(item);
-    if (index < 0 || index >= int(doc_->Results.size())) continue;
-    TFoundFileRec& rec = doc_->Results[size_t(index)];
-    rec.Removed = true;
-    names.append(pathToQString(rec.fullPath));
-    delete item;
+  for (auto k = records.rbegin(); k != records.rend(); ++k) {
+    const int index = *k;
+    if (!resultsModel_->removeRecord(index)) continue;
+    names.append(pathToQString(doc_->Results[size_t(index)].fullPath));
     if (matches_) matches_->removeResultSection(index);
   }
   if (names.isEmpty()) return;
@@ -350,7 +281,10 @@ void TRepFrmF::ExportFileList(ExportKind exportKind) {
   if (name.isEmpty()) return;
   name = withExportExtension(name, exportKind);
   QString error;
-  if (!writeExport(doc_->Results, exportKind, name, &error)) dialogs_.ShowMessageText(error);
+  // The rows as the list shows them, in its order.
+  flushResults();
+  if (!writeExport(resultsModel_->shownRecords(), exportKind, name, &error))
+    dialogs_.ShowMessageText(error);
 }
 
 void TRepFrmF::ShowMatchedWordsClick() {
@@ -370,8 +304,14 @@ void TRepFrmF::PrintFileListClick() {
   QList<QPair<QString, int>> sections;
   for (const TreeListSection& s : FileListTree->headerSections())
     sections.append({s.caption, s.width});
-  showFileListPreview(this, sections, buildListRows(doc_->Results), FileListTree->Ftv->font(),
+  showFileListPreview(this, sections, printedRows(), FileListTree->tree()->font(),
                       windowTitle());
+}
+
+std::vector<ListRow> TRepFrmF::printedRows() {
+  // What the list shows, in its order, rows still waiting for the next batch included.
+  flushResults();
+  return resultsModel_->listRows();
 }
 
 void TRepFrmF::SaveReportClick() {

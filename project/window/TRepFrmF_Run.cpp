@@ -32,18 +32,10 @@ void TRepFrmF::createRun() {
           [this](const QString& text) { dialogs_.ShowMessageText(text); });
   connect(run_.get(), &RunControl::statusMessage, this, &TRepFrmF::setStatusText);
   connect(run_.get(), &RunControl::progressChanged, this, &TRepFrmF::onProgress);
-  connect(run_.get(), &RunControl::resultAdded, this, &TRepFrmF::onResultAdded);
+  connect(run_.get(), &RunControl::resultsAdded, this, &TRepFrmF::onResultsAdded);
   connect(run_.get(), &RunControl::runStarted, this, &TRepFrmF::onRunStarted);
   connect(run_.get(), &RunControl::runEnded, this, &TRepFrmF::onRunEnded);
-
-  // While a run goes on, found rows reach the list in batches from this timer, so that
-  // thousands of found files never hold the window up row by row.
-  listTimer_ = new QTimer(this);
-  listTimer_->setInterval(kListPollMs);
-  connect(listTimer_, &QTimer::timeout, this, [this] {
-    const int waiting = int(doc_->Results.size()) - listedRows_;
-    if (waiting >= 2 && lastListRefresh_.elapsed() >= listRefreshMs_) listPendingRows();
-  });
+  setUpResultsFeed();
 }
 
 void TRepFrmF::pressSearch() { SearchBtnClick(); }
@@ -79,8 +71,6 @@ void TRepFrmF::onRunStarted() {
   if (run_->shownViewer()) viewer_->show();
   Marquee->show();
   Marquee->setActive(true);
-  lastListRefresh_.start();
-  listTimer_->start();
   updateReplaceButton();
 }
 
@@ -95,14 +85,8 @@ void TRepFrmF::onProgress() {
   viewer_->FileText = TProcessViewF::shortenPath(run_->currentFile(), viewer_->PathChars);
 }
 
-void TRepFrmF::onResultAdded() {
-  const int waiting = int(doc_->Results.size()) - listedRows_;
-  if (waiting >= 2 && lastListRefresh_.elapsed() >= listRefreshMs_) listPendingRows();
-}
-
 void TRepFrmF::onRunEnded() {
-  listTimer_->stop();
-  listPendingRows();
+  flushResults();
   onProgress();
   viewer_->RefreshTimerTimer();
   viewer_->runEnded();

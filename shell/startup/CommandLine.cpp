@@ -1,7 +1,12 @@
 #include "shell/startup/CommandLine.h"
 
-#include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QRegularExpression>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/Formats.h"
 #include "project/ByteTableEscape.h"
@@ -49,6 +54,10 @@ enum class Sw {
   StartReplace,
   AutoClose,
   Hide,
+  // Ours, for scripts.
+  PrintFiles,
+  PrintLines,
+  Utf8Output,
 };
 
 struct SwitchDef {
@@ -112,6 +121,12 @@ const SwitchDef kSwitches[] = {
     {"AUTOCLOSE", "AC", Sw::AutoClose, nullptr,
      "close when done (with -HIDE: run hidden and exit)"},
     {"HIDE", "H", Sw::Hide, nullptr, "show no window (with -AUTOCLOSE and a start switch)"},
+    {"PRINTFILES", "PF", Sw::PrintFiles, nullptr,
+     "hidden run: print each file with matches on standard output (UTF-8, LF)"},
+    {"PRINTLINES", "PL", Sw::PrintLines, nullptr,
+     "hidden run: print each matching line as path:line:text on standard output"},
+    {"UTF8OUTPUT", "U8", Sw::Utf8Output, nullptr,
+     "write -RF, -EXWF and -EXLF in UTF-8 instead of the program's own encoding"},
 };
 
 const SwitchDef* findSwitch(const QString& upperName) {
@@ -131,6 +146,32 @@ QString fileExtension(const QString& arg) {
   const qsizetype slash = arg.lastIndexOf(QLatin1Char('/'));
   if (dot < 0 || dot < slash) return {};
   return arg.mid(dot);
+}
+
+// A size as the lenient number reader takes it, but with at least one digit and nothing
+// beyond digits, blanks and one decimal comma: "abc" or "-5" is no size.
+bool isSizeNumber(const QString& value) {
+  static const QRegularExpression kSize(QStringLiteral("^\\s*\\d[\\d ]*(,\\d*)?\\s*$"));
+  return kSize.match(value).hasMatch();
+}
+
+QString badValueError(Sw id, const QString& value) {
+  const char* what = "";
+  switch (id) {
+    case Sw::CdmAfter:
+      what = "Custom File Modify Date (After) is not a date (DDMMYYYY)";
+      break;
+    case Sw::CdmBefore:
+      what = "Custom File Modify Date (Before) is not a date (DDMMYYYY)";
+      break;
+    case Sw::MinSize:
+      what = "Custom file size (Minimum) is not a number of bytes";
+      break;
+    default:
+      what = "Custom file size (Maximum) is not a number of bytes";
+      break;
+  }
+  return QStringLiteral("-Error:%1: \"%2\".\r\n").arg(QLatin1String(what), value);
 }
 
 void applySwitch(const SwitchDef& d, const QString& value, CommandLineState& s) {
@@ -222,19 +263,26 @@ void applySwitch(const SwitchDef& d, const QString& value, CommandLineState& s) 
       s.dateOption = 6;
       break;
     case Sw::CdmAfter:
+    case Sw::CdmBefore: {
+      // A date that cannot be read is an error, not "no date filter".
+      const double date = readCommandLineDate(value);
+      if (date == 0) {
+        s.ErrorLines.append(badValueError(d.id, value));
+        break;
+      }
       s.dateOption = 7;
-      s.fromDate = readCommandLineDate(value);
+      (d.id == Sw::CdmAfter ? s.fromDate : s.toDate) = date;
       break;
-    case Sw::CdmBefore:
-      s.dateOption = 7;
-      s.toDate = readCommandLineDate(value);
-      break;
+    }
     case Sw::MinSize:
-      s.minSize = LenientStrToInt(value.toStdString(), 0);
+    case Sw::MaxSize: {
+      if (!isSizeNumber(value)) {
+        s.ErrorLines.append(badValueError(d.id, value));
+        break;
+      }
+      (d.id == Sw::MinSize ? s.minSize : s.maxSize) = LenientStrToInt(value.toStdString(), 0);
       break;
-    case Sw::MaxSize:
-      s.maxSize = LenientStrToInt(value.toStdString(), 0);
-      break;
+    }
     case Sw::IgnErr:
       f.IgnoreErrorsFlag = true;
       break;
@@ -250,7 +298,28 @@ void applySwitch(const SwitchDef& d, const QString& value, CommandLineState& s) 
     case Sw::Hide:
       f.HideFlag = true;
       break;
+    case Sw::PrintFiles:
+      f.PrintFilesFlag = true;
+      break;
+    case Sw::PrintLines:
+      f.PrintLinesFlag = true;
+      break;
+    case Sw::Utf8Output:
+      f.Utf8OutputFlag = true;
+      break;
   }
+}
+
+// The argument made absolute from the current directory and cleaned ("a/./b", "a//b");
+// the working directory's own bytes are used, so a folder not named in UTF-8 still works.
+QString absoluteArgument(const QString& arg) {
+  if (arg.startsWith(QLatin1Char('/'))) return QDir::cleanPath(arg);
+  std::string cwd;
+  if (char* c = ::getcwd(nullptr, 0)) {
+    cwd = c;
+    std::free(c);
+  }
+  return QDir::cleanPath(pathToQString(cwd) + QLatin1Char('/') + arg);
 }
 
 QString withTrailingSlash(QString path) {
@@ -259,6 +328,27 @@ QString withTrailingSlash(QString path) {
 }
 
 }  // namespace
+
+QStringList commandLineArguments(int argc, char** argv) {
+  QStringList args;
+  for (int i = 1; i < argc; ++i) {
+    // The arguments' bytes in the code page, as the text loader reads a file: a byte the
+    // code page does not know still arrives, and goes back out as the same byte.
+    args.append(toQString(fromCodePageBytes(argv[i])));
+  }
+  return args;
+}
+
+void printToStandardError(const QString& text) {
+  QString t = text;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  std::string bytes = toCodePageBytes(toTString(t));
+  if (bytes.empty() || bytes.back() != '\n') bytes += '\n';
+  std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+  std::fflush(stderr);
+}
+
+void CommandLineHost::showWarningLines(const QString& text) { printToStandardError(text); }
 
 QString commandLineSwitchList() {
   QString out;
@@ -312,11 +402,17 @@ CommandLineState parseCommandLine(const QStringList& args, const CommandLineDefa
   s.fromDate = defaults.minDate;
   s.toDate = defaults.maxDate;
 
+  bool switchesEnded = false;
   for (const QString& raw : args) {
-    const QString arg = raw.trimmed();
+    // After "--" every argument is a file, directory or project, taken as it is.
+    const QString arg = switchesEnded ? raw : raw.trimmed();
+    if (!switchesEnded && arg == QLatin1String(kEndOfSwitches)) {
+      switchesEnded = true;
+      continue;
+    }
     QString name;
     QString value;
-    if (arg.startsWith(QLatin1Char('-'))) {
+    if (!switchesEnded && arg.startsWith(QLatin1Char('-'))) {
       const QString body = arg.mid(1);
       const qsizetype eq = body.indexOf(QLatin1Char('='));
       if (eq > 0) {
@@ -328,7 +424,12 @@ CommandLineState parseCommandLine(const QStringList& args, const CommandLineDefa
     }
     if (!name.isEmpty()) {
       if (s.argState == kArgStateNone) s.argState = kArgStateFile;
-      if (const SwitchDef* d = findSwitch(name.toUpper())) applySwitch(*d, value, s);
+      if (const SwitchDef* d = findSwitch(name.toUpper())) {
+        applySwitch(*d, value, s);
+      } else {
+        s.WarningLines.append(
+            QStringLiteral("-Warning:Unknown switch \"%1\" is ignored.\r\n").arg(arg));
+      }
       continue;
     }
     if (fileExtension(arg) == projectExtension()) {
@@ -344,8 +445,13 @@ CommandLineState parseCommandLine(const QStringList& args, const CommandLineDefa
 }
 
 bool HideSwitchPrescan(const QStringList& args) {
+  // Both forms: a "-H" that showed the main window first would leave a hidden run with a
+  // window it never closes (and, without a display, a program that cannot start).
   for (const QString& a : args) {
-    if (a.trimmed().toUpper() == QLatin1String("-HIDE")) return true;
+    const QString t = a.trimmed();
+    if (t == QLatin1String(kEndOfSwitches)) break;
+    const QString upper = t.toUpper();
+    if (upper == QLatin1String("-HIDE") || upper == QLatin1String("-H")) return true;
   }
   return false;
 }
@@ -353,16 +459,21 @@ bool HideSwitchPrescan(const QStringList& args) {
 std::string sourceRowForArgument(const QString& arg, const CommandLineState& state,
                                  const QString& destDir) {
   // Relative arguments are taken from the current directory: a source keeps full paths.
-  const QFileInfo info(arg);
+  // The file system is asked with the argument's own bytes (QFileInfo would re-encode a
+  // name that is not valid UTF-8 and look for another file).
+  const QString absolute = absoluteArgument(arg);
+  struct stat st {};
+  const bool isFile = ::stat(qStringToPath(absolute).c_str(), &st) == 0 && S_ISREG(st.st_mode);
   TSrcFileSelRec src;
-  if (info.isFile()) {
-    src.SourcePath = toTString(withTrailingSlash(info.absolutePath()));
-    src.IncludeMasks = toTString(info.fileName());
+  if (isFile) {
+    const qsizetype slash = absolute.lastIndexOf(QLatin1Char('/'));
+    src.SourcePath = toTString(absolute.left(slash + 1));
+    src.IncludeMasks = toTString(absolute.mid(slash + 1));
     src.ExcludeMasks.clear();
     src.SourceKind = 'F';
     src.SubDirs = 'N';
   } else {
-    src.SourcePath = toTString(withTrailingSlash(info.absoluteFilePath()));
+    src.SourcePath = toTString(withTrailingSlash(absolute));
     src.IncludeMasks = toTString(state.includeMasks);
     src.ExcludeMasks = toTString(state.excludeMasks);
     src.SourceKind = 'D';
@@ -464,6 +575,7 @@ CommandLineState RunCommandLine(const QStringList& args, const CommandLineDefaul
   if (s.FileArgs.isEmpty() && s.argState == kArgStateFile) {
     s.ErrorLines.append(QString::fromLatin1(kFileParamRequired));
   }
+  if (!s.WarningLines.isEmpty()) host.showWarningLines(s.WarningLines.join(QString()));
   if (!s.ErrorLines.isEmpty() && !flags.IgnoreErrorsFlag) {
     host.showErrorLines(s.ErrorLines.join(QString()));
   } else if (hidden) {

@@ -38,6 +38,10 @@ struct CommandLineFlags {
   bool AutoCloseFlag = false;
   bool IgnoreErrorsFlag = false;
   bool HideFlag = false;
+  // Ours, for scripts: results on standard output, outputs in UTF-8.
+  bool PrintFilesFlag = false;
+  bool PrintLinesFlag = false;
+  bool Utf8OutputFlag = false;
   QString MatchedWordsFile;
   QString MatchedLinesFile;
   QString ReportFile;
@@ -72,6 +76,8 @@ struct CommandLineState {
   bool onceInFile = false;          // STOPAFTERFIRSTFOUND
   bool stopAfterFirstFile = false;  // STOPAFTERMATCHALL
   QStringList ErrorLines;
+  // Unknown switches: named on standard error, the run goes on.
+  QStringList WarningLines;
   QStringList FileArgs;
   QString ProjectArgs;  // each project file followed by ";"
   int projectCount = 0;
@@ -83,6 +89,14 @@ struct CommandLineState {
 };
 
 inline const char* const kFileParamRequired = "-Error:File or Directory parameter required.";
+// Ends the switches: what follows is taken as files, directories and projects.
+inline const char* const kEndOfSwitches = "--";
+
+// argv[1..argc) as the parser reads them: each in the system code page, without loss
+// (a byte the code page does not know becomes U+DC00 + byte and maps back to itself).
+QStringList commandLineArguments(int argc, char** argv);
+// Text on standard error in the code page, lines ended by LF; a line end is added.
+void printToStandardError(const QString& text);
 
 // Reads the arguments (without the program name). Defaults fill the state first.
 CommandLineState parseCommandLine(const QStringList& args, const CommandLineDefaults& defaults);
@@ -90,7 +104,7 @@ CommandLineState parseCommandLine(const QStringList& args, const CommandLineDefa
 // One line per switch: long and short name, value, what it does.
 QString commandLineSwitchList();
 
-// True when an argument, trimmed and upper-cased, is exactly "-HIDE".
+// True when an argument before "--", trimmed and upper-cased, is "-HIDE" or "-H".
 bool HideSwitchPrescan(const QStringList& args);
 
 // Reads a CDMAFTER / CDMBEFORE value: day, month, four-digit year, as "GGAAYYYY"
@@ -152,6 +166,8 @@ class CommandLineHost {
                                   std::vector<std::string>& rows) = 0;
   // All error lines joined, in one error box (or on standard error).
   virtual void showErrorLines(const QString& text) = 0;
+  // The warnings (unknown switches), joined; standard error unless the host says otherwise.
+  virtual void showWarningLines(const QString& text);
   virtual void hideMainWindow() = 0;
 };
 

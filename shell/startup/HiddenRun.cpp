@@ -2,17 +2,20 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QSettings>
 #include <QSocketNotifier>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "engine/QText.h"
 #include "project/ExtractedList.h"
+#include "project/OutputFile.h"
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
 #include "project/ReplaceRun.h"
@@ -20,6 +23,7 @@
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "shell/startup/CommandLine.h"
+#include "shell/startup/ResultsPrinter.h"
 
 #ifndef QUILLON_VERSION
 #define QUILLON_VERSION "0.0.0"
@@ -29,20 +33,9 @@ namespace quillon {
 
 namespace {
 
-QStringList argsOf(int argc, char** argv) {
-  QStringList args;
-  for (int i = 1; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
-  return args;
-}
+QStringList argsOf(int argc, char** argv) { return commandLineArguments(argc, argv); }
 
-void printErr(const QString& text) {
-  QString t = text;
-  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  QByteArray bytes = t.toLocal8Bit();
-  if (!bytes.endsWith('\n')) bytes += '\n';
-  std::fputs(bytes.constData(), stderr);
-  std::fflush(stderr);
-}
+void printErr(const QString& text) { printToStandardError(text); }
 
 // Message boxes become lines on standard error. A question has nobody to answer it: it
 // is printed and answered "YES", the answer that goes on with the job.
@@ -107,6 +100,13 @@ class HiddenHost : public CommandLineHost {
   int projectCounter() const override { return counter_; }
   int nextProjectCounter() override { return ++counter_; }
   CommandLineProject* openProjectWindow(const QString& fileName, const QString& caption) override {
+    // A FIFO or a device would never end as a project; it is named and left alone.
+    struct stat st {};
+    if (::stat(qStringToPath(fileName).c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      printErr(QStringLiteral("-Error:\"%1\" is not a regular file.").arg(fileName));
+      ++dialogs_.errors;
+      return nullptr;
+    }
     auto p = std::make_unique<HiddenProject>(settings_, dialogs_);
     p->doc.setTitle(caption);
     p->doc.ProjectFileName = fileName;
@@ -139,18 +139,25 @@ class HiddenHost : public CommandLineHost {
   int counter_ = 0;
 };
 
-bool writeLines(const QString& name, const std::vector<TString>& lines) {
+bool writeLines(const QString& name, const std::vector<TString>& lines, OutputEncoding encoding) {
   if (name.isEmpty()) return true;
-  if (RunControl::writeTextList(name, lines)) return true;
-  printErr(QStringLiteral("-Error:Can not write file \"%1\".").arg(name));
+  QString reason;
+  if (writeTextListFile(name, lines, encoding, &reason)) return true;
+  printErr(QStringLiteral("-Error:Can not write file \"%1\": %2.").arg(name, reason));
   return false;
 }
 
-// SIGINT and SIGTERM stop the runs like the Stop button, so that the report is written
-// and no converter is left behind; the handler only writes to a pipe.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT stop the runs like the Stop button, so that the
+// report is written and no converter is left behind; the handler only writes to a pipe.
+// Without SA_RESTART a call the main thread is blocked in returns, so no wait outlasts
+// a signal; a second signal ends the program at once.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 int gSignalPipe[2] = {-1, -1};
+volatile sig_atomic_t gStopSignalCount = 0;
 
 extern "C" void onStopSignal(int) {
+  gStopSignalCount = gStopSignalCount + 1;
+  if (gStopSignalCount > 1) ::_exit(kExitError);
   const char c = 1;
   [[maybe_unused]] const ssize_t n = ::write(gSignalPipe[1], &c, 1);
 }
@@ -160,6 +167,7 @@ class StopSignals {
   template <class F>
   explicit StopSignals(F onStop) {
     if (::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    gStopSignalCount = 0;
     notifier_ = std::make_unique<QSocketNotifier>(gSignalPipe[0], QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [onStop] {
       char buf[16];
@@ -170,15 +178,23 @@ class StopSignals {
     struct sigaction sa {};
     sa.sa_handler = onStopSignal;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &sa, &oldInt_);
-    ::sigaction(SIGTERM, &sa, &oldTerm_);
+    sa.sa_flags = 0;
+    for (size_t i = 0; i < std::size(kStopSignals); ++i) {
+      ::sigaction(kStopSignals[i], &sa, &old_[i]);
+    }
+    // Results go to a pipe a reader may close ("| head"): that ends the printing, not us.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &oldPipe_);
     installed_ = true;
   }
   ~StopSignals() {
     if (!installed_) return;
-    ::sigaction(SIGINT, &oldInt_, nullptr);
-    ::sigaction(SIGTERM, &oldTerm_, nullptr);
+    for (size_t i = 0; i < std::size(kStopSignals); ++i) {
+      ::sigaction(kStopSignals[i], &old_[i], nullptr);
+    }
+    ::sigaction(SIGPIPE, &oldPipe_, nullptr);
     notifier_.reset();
     ::close(gSignalPipe[0]);
     ::close(gSignalPipe[1]);
@@ -187,8 +203,8 @@ class StopSignals {
 
  private:
   std::unique_ptr<QSocketNotifier> notifier_;
-  struct sigaction oldInt_ {};
-  struct sigaction oldTerm_ {};
+  struct sigaction old_[std::size(kStopSignals)] {};
+  struct sigaction oldPipe_ {};
   bool installed_ = false;
 };
 
@@ -224,6 +240,9 @@ QString helpText() {
       "display is needed: errors go to standard error, the report and extracted files are\n"
       "written when every run has ended, and the exit status is 0 when some file matched,\n"
       "1 when none did, 2 on errors.\n\n"
+      "An unknown switch is named on standard error and the run goes on.\n\n"
+      "  --                                 ends the switches: what follows are files,\n"
+      "                                     directories and projects (a file \"-x.txt\")\n"
       "  --help                             this text\n"
       "  --version                          the program's version\n");
   return t;
@@ -232,6 +251,7 @@ QString helpText() {
 std::optional<int> runInfoSwitch(const QStringList& args) {
   for (const QString& a : args) {
     const QString t = a.trimmed();
+    if (t == QLatin1String(kEndOfSwitches)) break;  // what follows are names
     if (t == QLatin1String("--help")) {
       std::fputs(helpText().toLocal8Bit().constData(), stdout);
       return 0;
@@ -341,9 +361,24 @@ int runHidden(const QStringList& args) {
     for (const TString& l : p->run.extractedLines().lines()) lines.addLine(l);
     matched = matched || p->run.counters().filesWithMatches > 0;
   }
-  bool ok = writeLines(flags.ReportFile, report);
-  ok = writeLines(flags.MatchedWordsFile, words.lines()) && ok;
-  ok = writeLines(flags.MatchedLinesFile, lines.lines()) && ok;
+  const OutputEncoding encoding =
+      flags.Utf8OutputFlag ? OutputEncoding::Utf8 : OutputEncoding::Build;
+  bool ok = writeLines(flags.ReportFile, report, encoding);
+  ok = writeLines(flags.MatchedWordsFile, words.lines(), encoding) && ok;
+  ok = writeLines(flags.MatchedLinesFile, lines.lines(), encoding) && ok;
+  // Standard output carries the results only, every run's in the order they were started.
+  for (HiddenProject* p : started) {
+    std::string text;
+    if (flags.PrintFilesFlag) text += matchingFilesText(p->doc.Results);
+    if (flags.PrintLinesFlag) {
+      text += matchingLinesText(p->doc.Results, p->run.settings().tempDir, p->run.windowNumber());
+    }
+    if (!writeResultsText(stdout, text)) {
+      printErr(QStringLiteral("-Error:Can not write the results to standard output."));
+      ok = false;
+      break;
+    }
+  }
   if (!ok || dialogs.errors > 0 || interrupted) return kExitError;
   return matched ? kExitMatched : kExitNoMatch;
 }

@@ -21,6 +21,7 @@
 #include "controls/TpTree.h"
 #include "engine/TextFile.h"
 #include "project/FileListExport.h"
+#include "project/FoundFilesModel.h"
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
 #include "project/ReplaceRun.h"
@@ -117,27 +118,30 @@ class ProjectWindowResultsTest : public QObject {
     QVERIFY(ended.wait(10000));
   }
 
-  // The file row of a file name, or null.
-  static QTreeWidgetItem* rowOf(TRepFrmF& w, const QString& name) {
-    QTreeWidget* tree = w.FileListTree->Ftv;
-    for (int g = 0; g < tree->topLevelItemCount(); ++g)
-      for (int i = 0; i < tree->topLevelItem(g)->childCount(); ++i) {
-        QTreeWidgetItem* item = tree->topLevelItem(g)->child(i);
-        if (item->text(0).startsWith(name + QLatin1Char('|'))) return item;
+  // The file row of a file name, or an invalid index.
+  static QModelIndex rowOf(TRepFrmF& w, const QString& name) {
+    const QAbstractItemModel* m = w.FileListTree->tree()->model();
+    for (int g = 0; g < m->rowCount(); ++g) {
+      const QModelIndex group = m->index(g, 0);
+      for (int i = 0; i < m->rowCount(group); ++i) {
+        const QModelIndex row = m->index(i, 0, group);
+        if (row.data().toString().startsWith(name + QLatin1Char('|'))) return row;
       }
-    return nullptr;
+    }
+    return {};
   }
 
   static void select(TRepFrmF& w, const QStringList& names) {
-    QTreeWidget* tree = w.FileListTree->Ftv;
+    QTreeView* tree = w.FileListTree->tree();
     tree->clearSelection();
     for (const QString& n : names) {
-      QTreeWidgetItem* item = rowOf(w, n);
-      QVERIFY2(item, qPrintable(n));
-      item->setSelected(true);
-      tree->setCurrentItem(item, 0, QItemSelectionModel::Select);
+      const QModelIndex row = rowOf(w, n);
+      QVERIFY2(row.isValid(), qPrintable(n));
+      tree->selectionModel()->setCurrentIndex(row, QItemSelectionModel::Select);
     }
   }
+
+  static int folderRows(TRepFrmF& w) { return w.FileListTree->tree()->model()->rowCount(); }
 
  private slots:
   void initTestCase() { makeTree(); }
@@ -161,19 +165,22 @@ class ProjectWindowResultsTest : public QObject {
 
   void rowsAreGroupedByFolder() {
     auto w = ranWindow();
-    QTreeWidget* tree = w->FileListTree->Ftv;
+    const QAbstractItemModel* m = w->FileListTree->tree()->model();
     QCOMPARE(w->fileRowCount(), 3);
-    QCOMPARE(tree->topLevelItemCount(), 2);
+    QCOMPARE(m->rowCount(), 2);
     QStringList groups;
-    for (int g = 0; g < tree->topLevelItemCount(); ++g) groups << tree->topLevelItem(g)->text(0);
+    for (int g = 0; g < m->rowCount(); ++g) groups << m->index(g, 0).data().toString();
     groups.sort();
     QCOMPARE(groups, (QStringList{tree_.path(), tree_.filePath(QStringLiteral("sub"))}));
-    const QTreeWidgetItem* a = rowOf(*w, QStringLiteral("a.txt"));
-    QVERIFY(a);
-    const QStringList parts = a->text(0).split(QLatin1Char('|'));
+    const QModelIndex a = rowOf(*w, QStringLiteral("a.txt"));
+    QVERIFY(a.isValid());
+    const QString text = a.data().toString();
+    const QStringList parts = text.split(QLatin1Char('|'));
     QCOMPARE(parts.value(1), QStringLiteral("2"));  // matches
     QVERIFY(!parts.value(3).isEmpty());             // the date
-    QVERIFY(a->text(0).endsWith(QLatin1Char('|')));
+    QVERIFY(text.endsWith(QLatin1Char('|')));
+    // Folders are open, so every file row is on screen.
+    QVERIFY(w->FileListTree->tree()->isExpanded(a.parent()));
     // The header carries the five columns.
     const QList<TreeListSection> sections = w->FileListTree->headerSections();
     QCOMPARE(sections.size(), 5);
@@ -198,36 +205,48 @@ class ProjectWindowResultsTest : public QObject {
     QVERIFY2(dialogs_.messages[0].startsWith(QStringLiteral("Selected file(s) \"")),
              qPrintable(dialogs_.messages[0]));
     QVERIFY(dialogs_.messages[0].contains(tree_.filePath(QStringLiteral("a.txt"))));
-    // Every row of the folder is gone; its folder row stays until the list is rebuilt.
-    QCOMPARE(w->FileListTree->Ftv->topLevelItemCount(), 2);
+    // Every row of the folder is gone, and its folder row with them: the list, its print
+    // and its exports show no folder without files.
+    QCOMPARE(folderRows(*w), 1);
 
-    // The next run finds them again and removes them again.
+    // The next run finds them again and removes them again, as each arrives: no row of
+    // them is ever listed, so none can be shown and skipped by a replacement.
+    QStringList arrivedShown;
+    w->setListRefreshMs(0);
+    connect(w->runControl(), &RunControl::resultsAdded, this, [&](int first, int count) {
+      for (int i = first; i < first + count; ++i) {
+        const TFoundFileRec& r = w->document().Results[size_t(i)];
+        if (!r.Removed) arrivedShown << QString::fromStdString(r.fileName);
+      }
+    });
     run(*w);
+    arrivedShown.sort();
+    QCOMPARE(arrivedShown, QStringList{QStringLiteral("c.txt")});
     QCOMPARE(w->fileRowCount(), 1);
     QVERIFY(w->ShowRemovedFilesA->isEnabled());
-    QVERIFY(!rowOf(*w, QStringLiteral("a.txt")));
-    QVERIFY(rowOf(*w, QStringLiteral("c.txt")));
+    QVERIFY(!rowOf(*w, QStringLiteral("a.txt")).isValid());
+    QVERIFY(rowOf(*w, QStringLiteral("c.txt")).isValid());
   }
 
   // The message lists the removed files from the last selected to the first, whatever
   // order the rows have: here the lower row is picked first, then a range up from it.
   void removeListsTheLastSelectedFirst() {
     auto w = ranWindow();
-    QTreeWidget* tree = w->FileListTree->Ftv;
-    QTreeWidgetItem* group = rowOf(*w, QStringLiteral("a.txt"))->parent();
-    QCOMPARE(group->childCount(), 2);
-    QTreeWidgetItem* upper = group->child(0);
-    QTreeWidgetItem* lower = group->child(1);
-    const QString upperPath =
-        pathToQString(w->document().Results[size_t(upper->data(0, Qt::UserRole).toInt())].fullPath);
-    const QString lowerPath =
-        pathToQString(w->document().Results[size_t(lower->data(0, Qt::UserRole).toInt())].fullPath);
+    TTreeListView* tree = w->FileListTree->FtvView;
+    const QAbstractItemModel* m = tree->model();
+    const QModelIndex group = rowOf(*w, QStringLiteral("a.txt")).parent();
+    QCOMPARE(m->rowCount(group), 2);
+    const QModelIndex up = m->index(0, 0, group);
+    const QModelIndex down = m->index(1, 0, group);
+    const auto pathOf = [&](const QModelIndex& i) {
+      return i.data(FoundFilesModel::FullPathRole).toString();
+    };
+    const QString upperPath = pathOf(up);
+    const QString lowerPath = pathOf(down);
     tree->clearSelection();
-    lower->setSelected(true);
-    const QModelIndex up = tree->indexFromItem(upper);
-    const QModelIndex down = tree->indexFromItem(lower);
+    tree->selectionModel()->select(down, QItemSelectionModel::Select);
     tree->selectionModel()->select(QItemSelection(up, down), QItemSelectionModel::Select);
-    QCOMPARE(w->FileListTree->Ftv->selectionOrder(), (QList<QTreeWidgetItem*>{lower, upper}));
+    QCOMPARE(tree->selectionOrder(), (QModelIndexList{down, up}));
     dialogs_ = ScriptedDialogs();
     w->RemoveClick();
     QCOMPARE(dialogs_.messages.size(), 1);
@@ -249,14 +268,15 @@ class ProjectWindowResultsTest : public QObject {
     w->document().AddWordRule(rule("needle"));
     w->document().notifySourcesChanged();
     run(*w);
-    TTreeList* tree = w->FileListTree->Ftv;
-    QCOMPARE(tree->topLevelItemCount(), 1);
-    QTreeWidgetItem* group = tree->topLevelItem(0);
+    TTreeListView* tree = w->FileListTree->FtvView;
+    const QAbstractItemModel* m = tree->model();
+    QCOMPARE(m->rowCount(), 1);
+    const QModelIndex group = m->index(0, 0);
     const QChar standIn(0x00A6);
     QCOMPARE(tree->columnTexts(group),
              QStringList{odd.path() + QStringLiteral("/p") + standIn + QLatin1Char('q')});
-    QCOMPARE(group->childCount(), 1);
-    const QStringList cols = tree->columnTexts(group->child(0));
+    QCOMPARE(m->rowCount(group), 1);
+    const QStringList cols = tree->columnTexts(m->index(0, 0, group));
     QCOMPARE(cols.value(0), QString(QLatin1Char('x') + QString(standIn) + QStringLiteral("y.txt")));
     QCOMPARE(cols.value(1), QStringLiteral("1"));  // matches
     QCOMPARE(pathToQString(w->document().Results.at(0).fullPath),
@@ -379,6 +399,32 @@ class ProjectWindowResultsTest : public QObject {
     w->ShowMatchesClick();
     QCOMPARE(matches->MatchListPageE->count(), 1);
     QCOMPARE(matches->MatchListPageE->currentIndex(), 0);
+  }
+
+  // The print draws the rows of the list as it shows them: sorted as the user sorted
+  // them, without the removed files and without a folder whose files were all removed.
+  void printTakesTheRowsShown() {
+    auto w = ranWindow();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    select(*w, {QStringLiteral("c.txt")});
+    w->RemoveClick();
+    QTest::mouseClick(w->FileListTree->Fhdr->viewport(), Qt::LeftButton, {},
+                      QPoint(w->FileListTree->Fhdr->sectionPosition(0) + 5, 5));
+    QTest::mouseClick(w->FileListTree->Fhdr->viewport(), Qt::LeftButton, {},
+                      QPoint(w->FileListTree->Fhdr->sectionPosition(0) + 5, 5));
+    QCOMPARE(w->resultsModel()->sortOrder(), Qt::DescendingOrder);
+    QStringList printed;
+    for (const ListRow& row : w->printedRows()) printed << row.text.section(QLatin1Char('|'), 0, 0);
+    QCOMPARE(printed, (QStringList{tree_.path(), QStringLiteral("b.txt"), QStringLiteral("a.txt")}));
+    QStringList shown;
+    const QAbstractItemModel* m = w->FileListTree->tree()->model();
+    for (int g = 0; g < m->rowCount(); ++g) {
+      shown << m->index(g, 0).data().toString();
+      for (int i = 0; i < m->rowCount(m->index(g, 0)); ++i)
+        shown << m->index(i, 0, m->index(g, 0)).data().toString().section(QLatin1Char('|'), 0, 0);
+    }
+    QCOMPARE(printed, shown);
   }
 
   void listIsPrintedThroughThePreview() {

@@ -117,17 +117,24 @@ class ProjectWindowRunTest : public QObject {
     for (const std::string& f : files) QVERIFY(!QFileInfo::exists(QString::fromStdString(f)));
   }
 
+  // Found rows reach the list while the run is still going: held at its first result,
+  // the run shows that row without ending.
   void rowsReachTheListDuringTheRun() {
     auto w = multiWindow();
     w->setListRefreshMs(0);
-    QList<int> listed;
-    connect(w->runControl(), &RunControl::resultAdded, this,
-            [&](int) { listed << w->fileRowCount(); });
+    bool paused = false;
+    connect(w->runControl(), &RunControl::resultsAdded, this, [&](int, int) {
+      if (!paused) w->runControl()->pause();
+      paused = true;
+    });
     QSignalSpy ended(w->runControl(), &RunControl::runEnded);
     w->SearchBtnClick();
+    QTRY_VERIFY(paused);
+    QTRY_COMPARE(w->fileRowCount(), 1);
+    QVERIFY(w->runControl()->isRunning());
+    QCOMPARE(ended.count(), 0);
+    w->runControl()->resume();
     QVERIFY(ended.wait(10000));
-    // One waiting row is not enough; the second brings both in.
-    QCOMPARE(listed, (QList<int>{0, 2}));
     QCOMPARE(w->fileRowCount(), 2);
   }
 

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include <algorithm>
+#include <cstdio>
 
+#include "engine/CodePage.h"
 #include "engine/Formats.h"
 #include "project/ByteTableEscape.h"
 #include "project/QtTextConvert.h"
@@ -252,21 +254,64 @@ TEST(CustomDates, SetOptionSevenAndTheDates) {
   EXPECT_EQ(s.dateOption, 7);
   EXPECT_EQ(s.fromDate, encodeDateTime(2020, 1, 1));
   EXPECT_EQ(s.toDate, encodeDateTime(2020, 12, 31));
-  const CommandLineState g = parse({"-CDMA=garbage"});
-  EXPECT_EQ(g.dateOption, 7);
-  EXPECT_EQ(g.fromDate, 0);
-  EXPECT_TRUE(g.ErrorLines.isEmpty());
+  EXPECT_TRUE(s.ErrorLines.isEmpty());
 }
 
 TEST(Sizes, ReadLeniently) {
   const CommandLineState s = parse({"-MINFILESIZE=100", "-MAX= 2048 "});
   EXPECT_EQ(s.minSize, 100);
   EXPECT_EQ(s.maxSize, 2048);
-  const CommandLineState g = parse({"-MIN=abc", "-MAX=5000000000"});
-  EXPECT_EQ(g.minSize, 0);
+  const CommandLineState g = parse({"-MIN=1 024", "-MAX=5000000000"});
+  EXPECT_EQ(g.minSize, 1024);
   EXPECT_EQ(g.maxSize, 5000000000LL);
   EXPECT_TRUE(g.ErrorLines.isEmpty());
 }
+
+// A value that cannot be read is an error line that names it, like an empty value, and
+// changes nothing: no "no date filter", no size 0.
+struct BadValueCase {
+  const char* name;
+  const char* arg;
+  const char* error;
+};
+
+class BadValues : public ::testing::TestWithParam<BadValueCase> {};
+
+TEST_P(BadValues, AreErrorsAndChangeNothing) {
+  CommandLineDefaults d;
+  d.dateOption = 2;
+  d.minDate = 11;
+  d.maxDate = 22;
+  d.minFileSize = 5;
+  d.maxFileSize = 6;
+  const CommandLineState s = parseCommandLine({GetParam().arg}, d);
+  ASSERT_EQ(s.ErrorLines.size(), 1);
+  EXPECT_TRUE(s.ErrorLines[0].startsWith(GetParam().error)) << s.ErrorLines[0].toStdString();
+  EXPECT_TRUE(s.ErrorLines[0].endsWith("\r\n"));
+  const QString value = QString(GetParam().arg).section('=', 1);
+  EXPECT_TRUE(s.ErrorLines[0].contains("\"" + value + "\"")) << s.ErrorLines[0].toStdString();
+  EXPECT_EQ(s.dateOption, 2);
+  EXPECT_EQ(s.fromDate, 11);
+  EXPECT_EQ(s.toDate, 22);
+  EXPECT_EQ(s.minSize, 5);
+  EXPECT_EQ(s.maxSize, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadValues,
+    ::testing::Values(
+        BadValueCase{"DayOutOfRange", "-CDMA=99999999",
+                     "-Error:Custom File Modify Date (After) is not a date"},
+        BadValueCase{"Letters", "-CDMA=abc", "-Error:Custom File Modify Date (After) is not a date"},
+        BadValueCase{"NoSuchDay", "-CDMA=31022020",
+                     "-Error:Custom File Modify Date (After) is not a date"},
+        BadValueCase{"BeforeGarbage", "-CDMBEFORE=tomorrow",
+                     "-Error:Custom File Modify Date (Before) is not a date"},
+        BadValueCase{"MinLetters", "-MIN=abc", "-Error:Custom file size (Minimum) is not a number"},
+        BadValueCase{"MinNegative", "-MIN=-5", "-Error:Custom file size (Minimum) is not a number"},
+        BadValueCase{"MaxMixed", "-MAXFILESIZE=12kb",
+                     "-Error:Custom file size (Maximum) is not a number"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- positional arguments and the argument state ---------------------------------------
 
@@ -319,11 +364,50 @@ INSTANTIATE_TEST_SUITE_P(
         ArgStateCase{"FileAfterProject", {kWideBuild ? "p.uqvf" : "p.qvf", "f"}, kArgStateFile}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Prescan, OnlyTheLongHideCounts) {
+TEST(Prescan, BothHideFormsCount) {
   EXPECT_TRUE(HideSwitchPrescan({"x", " -hide "}));
-  EXPECT_FALSE(HideSwitchPrescan({"-H"}));
+  EXPECT_TRUE(HideSwitchPrescan({"-H"}));
+  EXPECT_TRUE(HideSwitchPrescan({"-h"}));
   EXPECT_FALSE(HideSwitchPrescan({"-HIDE=1"}));
+  EXPECT_FALSE(HideSwitchPrescan({"--", "-HIDE"}));  // a file named -HIDE
   EXPECT_FALSE(HideSwitchPrescan({}));
+}
+
+// ---- "--" and unknown switches --------------------------------------------------------
+
+TEST(EndOfSwitches, EverythingAfterIsAFile) {
+  const CommandLineState s = parse({"-STX=a", "--", "-x.txt", "-STS", "--", " b "});
+  EXPECT_EQ(s.searchText, "a");
+  EXPECT_EQ(s.FileArgs, QStringList({"-x.txt", "-STS", "--", " b "}));
+  EXPECT_FALSE(s.flags.StartSearchFlag);
+  EXPECT_TRUE(s.ErrorLines.isEmpty());
+  EXPECT_TRUE(s.WarningLines.isEmpty());
+}
+
+TEST(EndOfSwitches, ProjectsAfterItAreStillProjects) {
+  const QString project = kWideBuild ? "-p.uqvf" : "-p.qvf";
+  const CommandLineState s = parse({"--", project});
+  EXPECT_EQ(s.projectFiles(), QStringList({project}));
+}
+
+TEST(UnknownSwitches, AreNamedAndTheRestIsRead) {
+  const CommandLineState s = parse({"-BOGUS", "-STX=a", "-Nope=1", "/d"});
+  ASSERT_EQ(s.WarningLines.size(), 2);
+  EXPECT_TRUE(s.WarningLines[0].contains("\"-BOGUS\"")) << s.WarningLines[0].toStdString();
+  EXPECT_TRUE(s.WarningLines[1].contains("\"-Nope=1\""));
+  EXPECT_TRUE(s.ErrorLines.isEmpty());
+  EXPECT_EQ(s.searchText, "a");
+  EXPECT_EQ(s.FileArgs, QStringList({"/d"}));
+}
+
+TEST(OurSwitches, PrintAndUtf8Flags) {
+  const CommandLineState s = parse({"-pf", "-PRINTLINES", "-U8"});
+  EXPECT_TRUE(s.flags.PrintFilesFlag);
+  EXPECT_TRUE(s.flags.PrintLinesFlag);
+  EXPECT_TRUE(s.flags.Utf8OutputFlag);
+  EXPECT_TRUE(s.WarningLines.isEmpty());
+  const CommandLineState l = parse({"-PRINTFILES", "-PL", "-UTF8OUTPUT"});
+  EXPECT_TRUE(l.flags.PrintFilesFlag && l.flags.PrintLinesFlag && l.flags.Utf8OutputFlag);
 }
 
 TEST(Defaults, TakenFromTheSettings) {
@@ -436,6 +520,37 @@ TEST(SourceRow, ExistingFileAndDirectory) {
   const TSrcFileSelRec mr = readSourceRow(sourceRowForArgument("no/such", s, ""));
   EXPECT_EQ(mr.SourcePath, toTString(QDir::current().absoluteFilePath("no/such") + "/"));
   EXPECT_EQ(mr.SourceKind, 'D');
+}
+
+// Bytes that are not UTF-8 stay what they are: the argument maps back to its bytes, and a
+// file so named is found as a file.
+TEST(Arguments, KeepBytesThatAreNotUtf8) {
+  std::string bytes[] = {"-STX=a\xff\xfe", "dir\xe9/caf\xe9.txt", "plain", "\xc3\xa9t\xc3\xa9"};
+  char* argv[] = {const_cast<char*>("prog"), bytes[0].data(), bytes[1].data(), bytes[2].data(),
+                  bytes[3].data(), nullptr};
+  const QStringList args = commandLineArguments(5, argv);
+  ASSERT_EQ(args.size(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(toCodePageBytes(toTString(args[i])), bytes[i]) << i;
+  EXPECT_EQ(args[3], QString::fromUtf8("\xc3\xa9t\xc3\xa9"));
+  EXPECT_FALSE(args[0].contains(QChar(0xFFFD)));
+  const CommandLineState s = parse(args);
+  EXPECT_EQ(toCodePageBytes(toTString(s.searchText)), "a\xff\xfe");
+}
+
+TEST(SourceRow, FileNamedInBytesThatAreNotUtf8) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string name = dir.path().toStdString() + "/caf\xe9.txt";
+  FILE* f = std::fopen(name.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  std::string arg = name;
+  char* argv[] = {const_cast<char*>("prog"), arg.data(), nullptr};
+  const QStringList args = commandLineArguments(2, argv);
+  const TSrcFileSelRec r = readSourceRow(sourceRowForArgument(args[0], parse(args), "/d/"));
+  EXPECT_EQ(r.SourceKind, 'F');
+  EXPECT_EQ(toCodePageBytes(r.IncludeMasks), "caf\xe9.txt");
+  EXPECT_EQ(toUtf8(r.SourcePath), dir.path().toStdString() + "/");
 }
 
 // ---- the whole flow against a recording host -------------------------------------------

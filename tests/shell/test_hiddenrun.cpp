@@ -72,7 +72,7 @@ class HiddenRunTest : public ::testing::Test {
   }
 
   Result run(const QStringList& args, const QString& pathFirst = {}, int stopAfterMs = -1,
-             const QString& waitForFile = {}) {
+             const QString& waitForFile = {}, int stopSignal = SIGTERM) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!pathFirst.isEmpty()) env.insert("PATH", pathFirst + ":" + env.value("PATH"));
@@ -87,7 +87,7 @@ class HiddenRunTest : public ::testing::Test {
       // Wait until the run is busy (the file appears), then stop it like a script would.
       for (int i = 0; i < 2000 && !QFileInfo::exists(waitForFile); ++i) p.waitForFinished(10);
       p.waitForFinished(stopAfterMs);
-      ::kill(pid_t(p.processId()), SIGTERM);
+      ::kill(pid_t(p.processId()), stopSignal);
     }
     Result r;
     if (!p.waitForFinished(60000)) {
@@ -357,7 +357,7 @@ TEST_F(HiddenRunTest, TermSignalStopsTheRunAndTheConverter) {
 TEST_F(HiddenRunTest, IsHiddenRunNeedsAllThree) {
   EXPECT_TRUE(isHiddenRun(QStringList{"x", "-STS", "-HIDE", "-AUTOCLOSE"}));
   EXPECT_TRUE(isHiddenRun(QStringList{"x", "-str", "-hide", "-ac"}));
-  EXPECT_FALSE(isHiddenRun(QStringList{"x", "-STS", "-H", "-AUTOCLOSE"}));  // -H is not looked for
+  EXPECT_TRUE(isHiddenRun(QStringList{"x", "-STS", "-H", "-AC"}));  // both forms alike
   EXPECT_FALSE(isHiddenRun(QStringList{"x", "-STS", "-HIDE"}));
   EXPECT_FALSE(isHiddenRun(QStringList{"x", "-HIDE", "-AUTOCLOSE"}));
 }

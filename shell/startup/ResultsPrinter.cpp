@@ -1,0 +1,53 @@
+#include "shell/startup/ResultsPrinter.h"
+
+#include <cerrno>
+
+#include "engine/CodePage.h"
+#include "project/ResultLineRecords.h"
+
+namespace quillon {
+
+namespace {
+
+bool listed(const TFoundFileRec& rec) { return !rec.Removed && rec.matchCount > 0; }
+
+}  // namespace
+
+std::string matchingFilesText(const TFoundFileList& results) {
+  std::string out;
+  for (const TFoundFileRec& rec : results) {
+    if (!listed(rec)) continue;
+    out += rec.fullPath;  // native names are already the bytes a script gave
+    out += '\n';
+  }
+  return out;
+}
+
+std::string matchingLinesText(const TFoundFileList& results, const std::string& tempDir,
+                              int windowNumber) {
+  std::string out;
+  for (const TFoundFileRec& rec : results) {
+    if (!listed(rec)) continue;
+    for (const TString& record : resultLineRecords(rec, tempDir, windowNumber)) {
+      for (const NumberedLine& line : plainLinesOfRecord(record)) {
+        out += rec.fullPath;
+        out += ':';
+        out += std::to_string(line.number);
+        out += ':';
+        out += toUtf8(line.text);
+        out += '\n';
+      }
+    }
+  }
+  return out;
+}
+
+bool writeResultsText(std::FILE* out, const std::string& text) {
+  if (text.empty()) return true;
+  const size_t n = std::fwrite(text.data(), 1, text.size(), out);
+  const bool flushed = std::fflush(out) == 0;
+  if (n == text.size() && flushed) return true;
+  return errno == EPIPE;
+}
+
+}  // namespace quillon

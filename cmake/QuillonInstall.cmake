@@ -13,7 +13,7 @@ foreach(v IN LISTS QUILLON_VARIANTS)
     set(QUILLON_DISPLAY_NAME "Unicode Quillon Lite")
     set(QUILLON_PROJECT_EXT .uqvf)
     set(QUILLON_TEXT_KIND
-      "Texts are 16-bit: a file is read by its byte-order mark (UTF-16 or UTF-8); a file\nwithout one is read in the code page (the locale's character set).")
+      "Texts are 16-bit: a file is read by its byte-order mark (UTF-16 or UTF-8); a file\nwithout one is read as UTF-8 when it is valid UTF-8, else in the code page (the\nlocale's character set).")
     set(QUILLON_REGEX_NOTE "It is always a regular expression (Perl syntax, PCRE2).")
   else()
     set(QUILLON_PROGRAM QuillonAnsi)

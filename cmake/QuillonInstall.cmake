@@ -13,16 +13,20 @@ foreach(v IN LISTS QUILLON_VARIANTS)
     set(QUILLON_DISPLAY_NAME "Unicode Quillon Lite")
     set(QUILLON_PROJECT_EXT .uqvf)
     set(QUILLON_TEXT_KIND
-      "Texts are 16-bit: a file is read by its byte-order mark (UTF-16 or UTF-8); a file\nwithout one is read as UTF-8 when it is valid UTF-8, else in the code page (the\nlocale's character set).")
+      "Texts are 16-bit: a file is read by its byte-order mark (UTF-16 or UTF-8); a file\nwithout one is read as UTF-8 when it is valid UTF-8, else in the code page (the\nlocale's character set unless the settings or \\fB\\-CODEPAGE\\fR choose another).")
     set(QUILLON_REGEX_NOTE "It is always a regular expression (Perl syntax, PCRE2).")
+    set(QUILLON_CODEPAGE_NOTE
+      "QuillonUni uses it for files without a byte-order mark that are not valid UTF-8.")
   else()
     set(QUILLON_PROGRAM QuillonAnsi)
     set(QUILLON_OTHER_PROGRAM QuillonUni)
     set(QUILLON_DISPLAY_NAME "Quillon Lite")
     set(QUILLON_PROJECT_EXT .qvf)
     set(QUILLON_TEXT_KIND
-      "Texts are 8-bit: the bytes of a file as they stand, in the code page (the locale's\ncharacter set).")
+      "Texts are 8-bit: the bytes of a file as they stand, in the code page (the locale's\ncharacter set unless the settings or \\fB\\-CODEPAGE\\fR choose another).")
     set(QUILLON_REGEX_NOTE "It is plain text unless \\fB\\-REGEX\\fR is given.")
+    set(QUILLON_CODEPAGE_NOTE
+      "QuillonAnsi reads the bytes as they stand; the code page decides what they mean.")
   endif()
   configure_file(${PROJECT_SOURCE_DIR}/data/quillon.1.in
     ${PROJECT_BINARY_DIR}/data/${QUILLON_PROGRAM}.1 @ONLY)

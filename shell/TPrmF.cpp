@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -32,6 +33,12 @@ namespace {
 
 constexpr int kEditWidth = 300;
 constexpr int kNumberEditWidth = 120;
+// Offered in the code page list; any other name ICU knows can be typed.
+constexpr const char* kCodePageChoices[] = {"",           "UTF-8",        "ISO-8859-1",
+                                            "ISO-8859-15", "windows-1252", "windows-1250",
+                                            "windows-1251", "KOI8-R",      "Shift_JIS",
+                                            "EUC-JP",      "GBK",          "Big5",
+                                            "EUC-KR"};
 
 int64_t readNumber(const QLineEdit* e) { return LenientStrToInt(e->text().toStdString()); }
 
@@ -123,6 +130,13 @@ QWidget* TPrmF::createGeneralPage() {
   PDFCheck = check("PDFCheck", "PDF Support", page);
   WarmBeforeOpenPtr1 = edit("WarmBeforeOpenPtr1", page);
   MaxFileSizeE = edit("MaxFileSizeE", page, kNumberEditWidth);
+  CodePageE = new QComboBox(page);
+  CodePageE->setObjectName(QStringLiteral("CodePageE"));
+  CodePageE->setEditable(true);
+  CodePageE->setInsertPolicy(QComboBox::NoInsert);
+  for (const char* name : kCodePageChoices) CodePageE->addItem(QString::fromLatin1(name));
+  CodePageE->lineEdit()->setPlaceholderText(QStringLiteral("the locale's character set"));
+  CodePageE->setMinimumWidth(kNumberEditWidth * 2);
 
   auto* lay = new QVBoxLayout(page);
   for (QCheckBox* c : {OnExitAskSave1, CaseSens1, RegExUse1, OleChk, PDFCheck}) lay->addWidget(c);
@@ -133,6 +147,9 @@ QWidget* TPrmF::createGeneralPage() {
   auto* sizeLbl = new QLabel(QStringLiteral("Max file size (MB)"), page);
   sizeLbl->setBuddy(MaxFileSizeE);
   form->addRow(sizeLbl, MaxFileSizeE);
+  auto* codePageLbl = new QLabel(QStringLiteral("&Code page of 8-bit text"), page);
+  codePageLbl->setBuddy(CodePageE);
+  form->addRow(codePageLbl, CodePageE);
   lay->addSpacing(6);
   lay->addLayout(form);
   lay->addStretch();
@@ -280,6 +297,7 @@ void TPrmF::loadFromRecord(const TAppDefRec& r) {
   PDFCheck->setChecked(r.UsePDFFiles);
   WarmBeforeOpenPtr1->setText(toQString(r.WarmBeforeOpenPtr));
   MaxFileSizeE->setText(QString::number(r.GenMaxFileSize));
+  CodePageE->setEditText(QString::fromStdString(r.CodePage));
 
   const int dateChoice = r.DateOption >= 0 && r.DateOption <= kCustomChoice ? r.DateOption : 0;
   FileModifyGroup->button(dateChoice)->setChecked(true);
@@ -340,6 +358,7 @@ TAppDefRec TPrmF::editedRecord() const {
   r.WarmBeforeOpenPtr = toTString(WarmBeforeOpenPtr1->text());
   r.GenMaxFileSize =
       static_cast<int>(std::clamp<int64_t>(readNumber(MaxFileSizeE), INT32_MIN, INT32_MAX));
+  r.CodePage = CodePageE->currentText().trimmed().toStdString();
 
   const int sizeChoice = FileSizeGroup->checkedId();
   const SizeBounds sizes =
@@ -379,6 +398,12 @@ bool TPrmF::SaveOptions() {
     return false;
   }
   const TAppDefRec edited = editedRecord();
+  const QString codePageMsg = checkCodePage(edited.CodePage);
+  if (!codePageMsg.isEmpty()) {
+    dialogs_->ShowMessageText(codePageMsg);
+    CodePageE->setFocus();
+    return false;
+  }
   const QString boundsMsg = checkFileSizes(edited.MinFileSize, edited.MaxFileSize);
   if (!boundsMsg.isEmpty()) {
     dialogs_->ShowMessageText(boundsMsg);
@@ -386,7 +411,12 @@ bool TPrmF::SaveOptions() {
   }
   std::unique_ptr<QSettings> store = storeFactory_();
   // saveOptions reports its own failure; the record stays as it was then.
-  if (store && saveOptions(edited, *store, dialogs_)) applySavedOptions(settings_, edited);
+  if (store && saveOptions(edited, *store, dialogs_)) {
+    const std::string before = settings_.CodePage;
+    applySavedOptions(settings_, edited);
+    // Files are read in the new code page from the next run on.
+    if (settings_.CodePage != before) switchCodePage(settings_, settings_.CodePage);
+  }
   accept();
   return true;
 }

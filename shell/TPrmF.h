@@ -10,6 +10,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QDateEdit;
 class QFrame;
 class QGroupBox;
@@ -63,6 +64,7 @@ class TPrmF : public QDialog {
   QCheckBox* PDFCheck = nullptr;
   QLineEdit* WarmBeforeOpenPtr1 = nullptr;
   QLineEdit* MaxFileSizeE = nullptr;
+  QComboBox* CodePageE = nullptr;  // an ICU name; empty: the locale's
 
   // "Default Search properties"
   QGroupBox* FileModifyR = nullptr;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/CodePage.h"
 #include "engine/Formats.h"
 #include "project/ByteTableEscape.h"
 #include "project/QtTextConvert.h"
@@ -58,6 +59,7 @@ enum class Sw {
   PrintFiles,
   PrintLines,
   Utf8Output,
+  CodePage,
 };
 
 struct SwitchDef {
@@ -127,6 +129,8 @@ const SwitchDef kSwitches[] = {
      "hidden run: print each matching line as path:line:text on standard output"},
     {"UTF8OUTPUT", "U8", Sw::Utf8Output, nullptr,
      "write -RF, -EXWF and -EXLF in UTF-8 instead of the program's own encoding"},
+    {"CODEPAGE", "CP", Sw::CodePage, "-Error:Code page is empty.\r\n",
+     "=name  read 8-bit text in this code page (ISO-8859-1, windows-1252, ...)"},
 };
 
 const SwitchDef* findSwitch(const QString& upperName) {
@@ -306,6 +310,13 @@ void applySwitch(const SwitchDef& d, const QString& value, CommandLineState& s) 
       break;
     case Sw::Utf8Output:
       f.Utf8OutputFlag = true;
+      break;
+    case Sw::CodePage:
+      if (isKnownCodePage(value.trimmed().toStdString())) {
+        s.codePage = value.trimmed();
+      } else {
+        s.ErrorLines.append(QStringLiteral("-Error:Unknown code page \"%1\".\r\n").arg(value));
+      }
       break;
   }
 }
@@ -530,6 +541,8 @@ CommandLineState RunCommandLine(const QStringList& args, const CommandLineDefaul
   host.flags() = CommandLineFlags{};
   host.clearSourceRows();
   CommandLineState s = parseCommandLine(args, defaults);
+  // For this program's run only: the settings keep their own.
+  if (!s.codePage.isEmpty()) setSystemCodePage(s.codePage.toStdString());
   CommandLineFlags& flags = host.flags();
   flags = s.flags;
   const bool hidden = flags.hiddenAndAutoClose();

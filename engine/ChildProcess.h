@@ -1,6 +1,8 @@
 #pragma once
 // Starting an outside program with an argument vector (never through a shell), in a
-// process group of its own so that it and everything it starts can be ended together.
+// process group of its own so that it and everything it starts can be ended together,
+// and ended with us: a small watchdog process leads the group and kills it when this
+// process dies, however it dies.
 
 #include <atomic>
 #include <string>

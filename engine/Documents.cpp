@@ -46,34 +46,58 @@ bool contains(const std::string& s, std::string_view word) {
   return s.find(word) != std::string::npos;
 }
 
+std::mutex gBaseMutex;
+std::string gBase;  // guarded by gBaseMutex
+
 // A per-process folder (mode 0700) for LibreOffice's profile and the converters' output,
-// so that nothing else can place files where a conversion reads them.
+// so that nothing else can place files where a conversion reads them. It is made inside
+// the base given by setConversionFolderBase (the locked per-process temporary folder,
+// which the next start sweeps when a killed run left it), else under $TMPDIR.
 class PrivateFolder {
  public:
   static PrivateFolder& instance() {
     static PrivateFolder folder;
     return folder;
   }
-  const std::string& path() const { return path_; }
+  // The folder for the base in use, made when first asked for (or when the base changed).
+  std::string path() {
+    std::lock_guard lock(mutex_);
+    std::string base;
+    {
+      std::lock_guard baseLock(gBaseMutex);
+      base = gBase;
+    }
+    if (base.empty()) {
+      const char* tmp = std::getenv("TMPDIR");
+      base = tmp && *tmp == '/' ? tmp : "/tmp";
+    }
+    if (base != base_ || path_.empty()) {
+      removeFolder();
+      base_ = base;
+      std::string tmpl = withTrailingSlash(base) + "quillon-convert-XXXXXX";
+      if (::mkdtemp(tmpl.data())) path_ = tmpl;
+    }
+    return path_;
+  }
   // A fresh empty folder inside for one conversion; empty on failure.
-  std::string makeWorkDir() const {
-    if (path_.empty()) return {};
-    std::string tmpl = path_ + "/job-XXXXXX";
+  std::string makeWorkDir() {
+    const std::string folder = path();
+    if (folder.empty()) return {};
+    std::string tmpl = folder + "/job-XXXXXX";
     return ::mkdtemp(tmpl.data()) ? tmpl : std::string();
   }
 
  private:
-  PrivateFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string base = tmp && *tmp == '/' ? tmp : "/tmp";
-    std::string tmpl = base + "/quillon-convert-XXXXXX";
-    if (::mkdtemp(tmpl.data())) path_ = tmpl;
-  }
-  ~PrivateFolder() {
+  PrivateFolder() = default;
+  ~PrivateFolder() { removeFolder(); }
+  void removeFolder() {
     std::error_code ec;
     if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    path_.clear();
   }
-  std::string path_;
+  std::mutex mutex_;
+  std::string base_;  // guarded by mutex_
+  std::string path_;  // guarded by mutex_
 };
 
 class WorkDir {
@@ -179,8 +203,8 @@ bool convertOffice(DocumentKind kind, const std::string& source, const std::stri
                    const std::string& programDir, int timeoutMs, const std::atomic<bool>* cancel) {
   const std::string exe = findProgram(kOfficeProgram, programDir);
   if (exe.empty()) return false;
-  const PrivateFolder& folder = PrivateFolder::instance();
-  if (folder.path().empty()) return false;
+  const std::string folder = PrivateFolder::instance().path();
+  if (folder.empty()) return false;
   // One LibreOffice at a time on the private profile: a second one would hand its
   // request to the first and end at once. Waiting for the turn counts against the
   // time-out and ends on cancel.
@@ -193,7 +217,7 @@ bool convertOffice(DocumentKind kind, const std::string& source, const std::stri
   const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                         deadline - std::chrono::steady_clock::now())
                                         .count());
-  const std::string profile = folder.path() + "/profile";
+  const std::string profile = folder + "/profile";
   ::unlink((profile + "/.lock").c_str());  // left by a killed run; nobody else uses it
   WorkDir work;
   if (work.path().empty()) return false;
@@ -209,6 +233,11 @@ bool convertOffice(DocumentKind kind, const std::string& source, const std::stri
 }
 
 }  // namespace
+
+void setConversionFolderBase(const std::string& dir) {
+  std::lock_guard lock(gBaseMutex);
+  gBase = dir;
+}
 
 DocumentKind documentKind(const std::string& path, bool usePdfFiles, bool useOleAutomation) {
   const std::string ext = lowerExtension(path);

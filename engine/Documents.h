@@ -28,6 +28,11 @@ std::string documentCopyName(const std::string& tempDir, int windowNumber, int r
 // LibreOffice runs with a private profile of this process. The copy is written for this
 // build's loader: UTF-8 with its mark in the wide build, the system code page without a
 // mark in the 8-bit build.
+// Where the converters' private folder is made: the process's locked temporary folder,
+// so that a killed run leaves no folder of its own that nothing would remove. Until it
+// is set (engine-only callers) the folder is made under $TMPDIR.
+void setConversionFolderBase(const std::string& dir);
+
 bool convertDocument(DocumentKind kind, const std::string& source, const std::string& dest,
                      const std::string& programDir, int timeoutMs = kConversionTimeoutMs,
                      const std::atomic<bool>* cancel = nullptr);

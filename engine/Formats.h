@@ -48,8 +48,8 @@ DateTimeParts decodeDateTime(double dt);
 std::string shortDateText(double dt);
 std::string longTimeText(double dt);
 
-// Hex data: every byte becomes two upper-case digits; back, only "0123456789ABCDEF"
-// (upper case) count, taken in pairs, an odd last digit giving the byte of its value.
+// Hex data: every byte becomes two upper-case digits; back, only the hex digits (either
+// case) count, taken in pairs, an odd last digit giving the byte of its value.
 std::string bytesToHex(std::string_view bytes);
 std::string hexToBytes(std::string_view hex);
 // The same on the build's text. The wide build goes through the system code page, so

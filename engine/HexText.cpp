@@ -14,7 +14,9 @@ template <typename Ch>
 int hexValue(Ch c) {
   if (c >= Ch('0') && c <= Ch('9')) return static_cast<int>(c - Ch('0'));
   if (c >= Ch('A') && c <= Ch('F')) return static_cast<int>(c - Ch('A')) + 10;
-  return -1;  // lower-case letters too: they are dropped
+  // Lower-case digits are as common as upper-case ones (dumps, copied byte lists).
+  if (c >= Ch('a') && c <= Ch('f')) return static_cast<int>(c - Ch('a')) + 10;
+  return -1;  // everything else is dropped
 }
 
 template <typename Ch>

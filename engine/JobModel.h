@@ -139,7 +139,9 @@ struct MatchEntry {
 };
 
 // The default word separators: blank, the punctuation run, vertical bar, grave accent,
-// acute accent, double quote, apostrophe, carriage return, line feed.
+// acute accent, double quote, apostrophe, carriage return, line feed, and the other
+// white space of source and text files (tab, vertical tab, form feed), so that a word
+// after a tab is a whole word too.
 inline TString defaultWordDelimiters() {
   TString s = T(" .,;:!?*%+-/=<>\\@$#&^~({[]})_|`");
   if constexpr (kWideBuild) {
@@ -147,7 +149,7 @@ inline TString defaultWordDelimiters() {
   } else {
     s.push_back(static_cast<TChar>(0xB4));  // acute accent in the 8-bit code page
   }
-  s += T("\"'\r\n");
+  s += T("\"'\r\n\t\v\f");
   return s;
 }
 

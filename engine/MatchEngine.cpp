@@ -160,13 +160,14 @@ class FilePass {
     const TWordObj& original = rules_[index];
     const std::string& path = ctx_.filePath;
     const double startTime = ctx_.stamps.runStartTime;
-    const TWordObj rule = expandRuleForFile(original, path, startTime);
+    const TWordObj rule =
+        ctx_.rulesAsGiven ? original : expandRuleForFile(original, path, startTime);
     if (rule.SearchText.empty()) return;  // takes no part in this file
     result_.effectiveReplacements[index] = effectiveReplacement(rule, regex_);
 
     // Without settings there is no temporary folder: no position files rather than files
     // in whatever the current directory is.
-    PositionFile positions(rule.NoMatchRequired || !ctx_.settings
+    PositionFile positions(rule.NoMatchRequired || !ctx_.settings || ctx_.rulesAsGiven
                                ? std::string()
                                : rulePositionFileName(ctx_.settings->tempDir,
                                                       ctx_.stamps.windowNumber, ctx_.fileNumber,

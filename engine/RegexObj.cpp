@@ -101,6 +101,8 @@ struct RegexObj::Impl {
   bool caseless = false;
   std::shared_ptr<Compiled> current;
   std::string error;
+  std::string errorMessage;
+  size_t errorOffset = 0;
   bool lastFailed = false;
 
   // Least recently used first; the map points into the list.
@@ -149,7 +151,9 @@ struct RegexObj::Impl {
                      &code, &offset);
     }
     if (!c) {
-      error = P::message(code) + " at offset " + std::to_string(offset);
+      errorMessage = P::message(code);
+      errorOffset = offset;
+      error = errorMessage + " at offset " + std::to_string(offset);
       return nullptr;
     }
     auto out = std::make_shared<Compiled>();
@@ -174,6 +178,8 @@ bool RegexObj::caseless() const { return d_->caseless; }
 bool RegexObj::compile(TStringView pattern) {
   Impl& d = *d_;
   d.error.clear();
+  d.errorMessage.clear();
+  d.errorOffset = 0;
   Impl::Key key{TString(pattern), d.options()};
   if (auto it = d.cache.find(key); it != d.cache.end()) {
     d.lru.splice(d.lru.end(), d.lru, it->second);
@@ -193,6 +199,8 @@ bool RegexObj::compile(TStringView pattern) {
 
 bool RegexObj::isCompiled() const { return d_->current != nullptr; }
 const std::string& RegexObj::errorText() const { return d_->error; }
+const std::string& RegexObj::errorMessage() const { return d_->errorMessage; }
+size_t RegexObj::errorOffset() const { return d_->errorOffset; }
 bool RegexObj::usesJit() const { return d_->current && d_->current->jit; }
 bool RegexObj::lastExecFailed() const { return d_->lastFailed; }
 

@@ -49,7 +49,11 @@ class RegexObj {
   // compile. After a failure exec() finds nothing.
   bool compile(TStringView pattern);
   bool isCompiled() const;
+  // After a failed compile: "<engine message> at offset <n>", and its two parts (the
+  // offset in code units of the pattern, where the engine stopped).
   const std::string& errorText() const;
+  const std::string& errorMessage() const;
+  size_t errorOffset() const;
   // True when the compiled pattern runs through the JIT.
   bool usesJit() const;
 

@@ -94,8 +94,10 @@ std::optional<ScopeWindow> ScopeWalker::next() {
       return ScopeWindow{0, n};
     case 1: {
       done_ = true;
-      if (first_ <= 0 || first_ > n) return std::nullopt;
-      int64_t b = first_ - 1;
+      // The dialog's default first position is 0: that, like any number below 1, means
+      // from the first character. A first position beyond the text gives no window.
+      if (first_ > n || n == 0) return std::nullopt;
+      int64_t b = first_ > 0 ? first_ - 1 : 0;
       int64_t e = last_ > 0 ? std::min(n, b + last_) : n;
       if (groupStart_ > 0) b = std::max(b, groupStart_ - 1);
       if (groupStop_ > 0) e = std::min(e, groupStop_);

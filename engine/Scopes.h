@@ -9,7 +9,8 @@
 // is not part of the line); a text that ends with a line feed has no empty line after
 // it. Columns and fields are counted from 1 within the line. A number that is zero,
 // negative or past the end gives no window; so does a range whose last number is below
-// its first. Only kind 1 treats a length of 0 as "to the end of the text".
+// its first. Kind 1 is the exception: a first position below 1 means the first
+// character, and a length below 1 means "to the end of the text".
 
 #include <cstdint>
 #include <optional>

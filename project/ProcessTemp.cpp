@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/Documents.h"
 #include "engine/TextUtil.h"
 
 namespace quillon {
@@ -47,6 +48,7 @@ struct TempFolder {
       // Held for the life of the process: a folder whose lock can be taken has no owner.
       lockFd = ::open((path + kLockName).c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
       if (lockFd >= 0) flock(lockFd, LOCK_EX);
+      setConversionFolderBase(path);  // converters' files live and go with this folder
     }
   }
   ~TempFolder() {

@@ -52,6 +52,15 @@ TString sourceFieldText(const TSrcFileSelRec& s) {
          T(") /Sub Dirs=") + TString(1, TChar(s.SubDirs));
 }
 
+void copyScope(const TWordObj& from, TWordObj& to) {
+  to.FileFormatKind = from.FileFormatKind;
+  to.RangeFirst = from.RangeFirst;
+  to.RangeFirst2 = from.RangeFirst2;
+  to.RangeLast = from.RangeLast;
+  to.RangeLast2 = from.RangeLast2;
+  to.CsvSeparator = from.CsvSeparator;
+}
+
 }  // namespace
 
 ProjectDocument::ProjectDocument(const TAppDefRec& settings, UserDialogs& dialogs, QObject* parent)
@@ -133,16 +142,28 @@ bool ProjectDocument::takeSingleRuleFromPage() {
   r.OnceInFile = item == kOnMatchedOnceInFile || item == kOnMatchedOnceAndStop;
   r.StopAfterFirstFile = item == kOnMatchedStopAfterFirstFile || item == kOnMatchedOnceAndStop;
   r.GroupNo = 0;
-  if (!Words.empty()) {
-    const TWordObj& old = Words.front();
-    r.FileFormatKind = old.FileFormatKind;
-    r.RangeFirst = old.RangeFirst;
-    r.RangeFirst2 = old.RangeFirst2;
-    r.RangeLast = old.RangeLast;
-    r.RangeLast2 = old.RangeLast2;
-    r.CsvSeparator = old.CsvSeparator;
+  copyScope(singlePageScope(), r);
+  if (r.SearchText.empty()) {
+    // An emptied search box is no rule: the previous one must neither run nor be saved
+    // in its place. Its scope waits for the next text.
+    if (isSingleMode(mode_) && !Words.empty()) {
+      copyScope(Words.front(), singleScope_);
+      Words.clear();
+      emit wordsChanged();
+    }
+    return false;
   }
   return AddWordRule(r);
+}
+
+TWordObj ProjectDocument::singlePageScope() const {
+  TWordObj out;
+  copyScope(Words.empty() ? singleScope_ : Words.front(), out);
+  return out;
+}
+
+void ProjectDocument::setSinglePageScope(const TWordObj& scope) {
+  copyScope(scope, Words.empty() ? singleScope_ : Words.front());
 }
 
 bool ProjectDocument::ApplySourceRows(std::vector<std::string> rows) {

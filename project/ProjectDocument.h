@@ -69,8 +69,15 @@ class ProjectDocument : public QObject {
   bool AddWordRule(const TWordObj& rule);
 
   // The rule as the single search page gives it (texts, the four boxes and the
-  // on-matched item; scope fields from the existing rule), handed to AddWordRule.
+  // on-matched item; scope fields from singlePageScope()), handed to AddWordRule. An
+  // empty search box in a single mode leaves no rule (false); its scope is kept.
   bool takeSingleRuleFromPage();
+
+  // The single page's "File Format Options": those of its rule, or, while the page has
+  // no rule (an empty search box), the ones kept for the next one. Only the scope fields
+  // (FileFormatKind, the four ranges, CsvSeparator) of the rule given or returned count.
+  TWordObj singlePageScope() const;
+  void setSinglePageScope(const TWordObj& scope);
 
   // Turns source rows (byte-table or project-file escaped, see ByteTableEscape.h) into
   // file sources. In a single mode more than one row asks whether to turn the window
@@ -136,6 +143,7 @@ class ProjectDocument : public QObject {
 
   const TAppDefRec& settings_;
   UserDialogs& dialogs_;
+  TWordObj singleScope_;  // the single page's scope while it has no rule
   int mode_ = 0;
   int windowNumber_ = 0;
 };

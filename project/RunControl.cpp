@@ -13,6 +13,7 @@
 #include "engine/MatchRecords.h"
 #include "engine/RegexObj.h"
 #include "engine/TextFile.h"
+#include "project/BrokenRuleMessages.h"
 #include "project/NotificationHandOff.h"
 #include "project/OutputFile.h"
 #include "project/ProcessTemp.h"
@@ -126,6 +127,15 @@ bool RunControl::checkStart() {
   if (!single && job_.words.empty()) {
     emit errorMessage(QString::fromLatin1(kEmptyWordListError));
     return false;
+  }
+  // Without a source the run would end at once and report "Completed" on no files.
+  if (job_.sources.empty()) {
+    emit errorMessage(QString::fromLatin1(kNoSourceError));
+    return false;
+  }
+  if (brokenRulesHandler_) {
+    const QStringList broken = brokenRuleLines(job_.words, settings_);
+    if (!broken.isEmpty() && !brokenRulesHandler_(broken)) return false;
   }
   return true;
 }

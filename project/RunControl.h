@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -60,6 +61,11 @@ class RunControl : public QObject {
   void setConversionWaitMs(int ms);
   const RunSettings& settings() const { return settings_; }
   void setOutputFiles(const RunOutputFiles& files) { outputs_ = files; }
+  // Told before a run starts when rules do not compile (one line per rule, they find
+  // nothing); false keeps the run from starting. Unset: the run starts without a word.
+  void setBrokenRulesHandler(std::function<bool(const QStringList& lines)> handler) {
+    brokenRulesHandler_ = std::move(handler);
+  }
   // With HIDE and AUTOCLOSE no process viewer is shown (shownViewer is then false).
   void setViewerHidden(bool hidden) { viewerHidden_ = hidden; }
 
@@ -147,6 +153,7 @@ class RunControl : public QObject {
   RunSettings settings_;
   RunOutputFiles outputs_;
   bool viewerHidden_ = false;
+  std::function<bool(const QStringList&)> brokenRulesHandler_;
   bool viewerShown_ = false;
 
   std::unique_ptr<RegexObj> regex_;

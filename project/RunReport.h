@@ -40,5 +40,7 @@ inline const char* const kEmptySearchTextError =
 inline const char* const kNoTempFolderError = "Can not create the temporary folder.";
 inline const char* const kEmptyWordListError =
     "This operation Can not start. Because word list is empty.";
+inline const char* const kNoSourceError =
+    "This operation Can not start. Because no file or folder is chosen to search in.";
 
 }  // namespace quillon

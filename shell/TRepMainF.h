@@ -126,6 +126,7 @@ class TRepMainF : public QMainWindow, public MainWindowServices, public CommandL
   int AskDialog(int kind, const QString& text) override;
   void ShowMessageText(const QString& text) override;
   QString runProjectSaveDialog(const QString& currentName) override;
+  void addRecentFile(const QString& fileName) override { AddRecentFile(fileName); }
   void openProjectDialog() override { OpenBtnClick(); }
   void projectWindowClosed(ProjectWindowHost* window) override;
   WordDlgResult ShowAddWordDlg(int mode, QWidget* parent) override;

@@ -56,6 +56,9 @@ class MainWindowServices : public UserDialogs {
                                   QWidget* parent) = 0;
   virtual QString SelectDirectoryDlg(const QString& start, QWidget* parent) = 0;
 
+  // Puts a project file on the Recent Files list (and its menu).
+  virtual void addRecentFile(const QString& fileName) = 0;
+
   // The project-file save dialog ("Save As"); empty when cancelled.
   virtual QString runProjectSaveDialog(const QString& currentName) = 0;
   // The main window's Open (the open dialog, then a new project window).

@@ -180,6 +180,15 @@ QWidget* TRepFrmF::createSinglePage() {
   SourceE = new QLineEdit(SingleTopPnl);
   SourceE->setObjectName(QStringLiteral("SourceE"));
   SourceE->setReadOnly(true);
+  {
+    // The source is chosen with "..." or by dropping, never typed: the field must not
+    // look as if it took typing.
+    QPalette look = SourceE->palette();
+    look.setColor(QPalette::Base, look.color(QPalette::Window));
+    SourceE->setPalette(look);
+    SourceE->setPlaceholderText(L(wintext::kSourceFieldHint));
+    SourceE->setToolTip(L(wintext::kSourceFieldHint));
+  }
   SourceE->installEventFilter(this);
   SourceE->setAcceptDrops(true);
   SourceBtn = new QPushButton(QStringLiteral("..."), SingleTopPnl);
@@ -529,16 +538,27 @@ void TRepFrmF::documentToPage() {
 
 bool TRepFrmF::SaveProject() {
   if (doc_->ProjectFileName.isEmpty()) return SaveProjectAs();
-  pageToDocument();
-  return doc_->WriteProjectFile();
+  return writeProjectAndRemember();
 }
 
 bool TRepFrmF::SaveProjectAs() {
+  // A user who saves means to keep working: closing must ask again, also in a program
+  // that was started to close by itself.
+  if (MainWindowServices* main = mainWindowServices()) main->clearAutoCloseFlag();
   const QString name = projectWindowDialogs().saveProjectAs(doc_->ProjectFileName, this);
   if (name.isEmpty()) return false;
   doc_->ProjectFileName = withProjectExtension(name);
+  return writeProjectAndRemember();
+}
+
+bool TRepFrmF::writeProjectAndRemember() {
+  MainWindowServices* main = mainWindowServices();
+  if (main) main->clearAutoCloseFlag();
   pageToDocument();
-  return doc_->WriteProjectFile();
+  const bool written = doc_->WriteProjectFile();
+  // Only a file that exists is worth a place in Recent Files.
+  if (written && main) main->addRecentFile(doc_->ProjectFileName);
+  return written;
 }
 
 bool TRepFrmF::canClose() {

@@ -249,6 +249,8 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   void fillWordGrid();
   void fillWordRow(int index);
   void pageToDocument();
+  // Writes the project to its file; a written file goes to Recent Files.
+  bool writeProjectAndRemember();
   void documentToPage();
   void updateTitle();
   void updateNextCaption();

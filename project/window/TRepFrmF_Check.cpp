@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "engine/RegexObj.h"
+#include "engine/WordListChecks.h"
+#include "project/BrokenRuleMessages.h"
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
 #include "project/UserDialogs.h"
@@ -20,52 +22,6 @@ namespace quillon {
 
 namespace {
 constexpr int kWrongRowsWidths[4] = {65, 231, 68, 230};
-
-bool isDelimiter(TChar c) {
-  static const TString delims = defaultWordDelimiters();
-  return delims.find(c) != TString::npos;
-}
-
-bool isDelimiterQ(QChar c) {
-  static const QString delims = toQString(defaultWordDelimiters());
-  return delims.contains(c);
-}
-
-bool wholeWordAt(TStringView text, size_t pos, size_t len) {
-  const bool before = pos == 0 || isDelimiter(text[pos - 1]);
-  const bool after = pos + len >= text.size() || isDelimiter(text[pos + len]);
-  return before && after;
-}
-
-// True when rule finds at least one match in text: its case, whole-words and
-// regular-expression settings only (no scope, no sub-match, no system variables).
-bool findsIn(const TWordObj& rule, TStringView text, RegexObj& regex) {
-  if (rule.SearchText.empty() || text.empty()) return false;
-  if (rule.RegExUse) {
-    regex.setCaseless(!rule.CaseSens);
-    if (!regex.compile(rule.SearchText)) return false;
-    size_t start = 0;
-    while (start <= text.size()) {
-      auto m = regex.exec(text, start);
-      if (!m) return false;
-      if (m->length > 0 && (!rule.WholeWords || wholeWordAt(text, m->offset, m->length)))
-        return true;
-      start = m->offset + std::max<size_t>(1, m->length);
-    }
-    return false;
-  }
-  const QString hay = toQString(text);
-  const QString needle = toQString(rule.SearchText);
-  const Qt::CaseSensitivity cs = rule.CaseSens ? Qt::CaseSensitive : Qt::CaseInsensitive;
-  for (qsizetype at = hay.indexOf(needle, 0, cs); at >= 0; at = hay.indexOf(needle, at + 1, cs)) {
-    if (!rule.WholeWords) return true;
-    const bool before = at == 0 || isDelimiterQ(hay[at - 1]);
-    const qsizetype end = at + needle.size();
-    const bool after = end >= hay.size() || isDelimiterQ(hay[end]);
-    if (before && after) return true;
-  }
-  return false;
-}
 }  // namespace
 
 QWidget* TRepFrmF::createControlsPage() {
@@ -125,9 +81,10 @@ void TRepFrmF::CheckBtnClick() {
   WrongRowsGrid->clearContents();
   WrongRowsGrid->setRowCount(1);
   int faults = 0;
+  // The match engine itself decides, so that the page reports what a run would find.
+  const RunSettings run = toRunSettings(settings_);
   RegexObj regex;
-  regex.setModifiers(settings_.RegExGreedyChk, settings_.RegExMultiLineChk,
-                     settings_.RegExSingleLineChk, settings_.RegExExtendedChk);
+  regex.setModifiers(run.regexGreedy, run.regexMultiLine, run.regexSingleLine, run.regexExtended);
   for (size_t j = 0; j < words.size(); ++j) {
     for (size_t i = j + 1; i < words.size(); ++i) {
       TWordObj later;
@@ -135,7 +92,7 @@ void TRepFrmF::CheckBtnClick() {
       later.CaseSens = words[i].CaseSens;
       later.WholeWords = words[i].WholeWords;
       later.RegExUse = words[i].RegExUse;
-      if (!findsIn(later, words[j].SearchText, regex)) continue;
+      if (!ruleFindsIn(later, words[j].SearchText, run, regex)) continue;
       if (faults > 0) WrongRowsGrid->setRowCount(faults + 1);
       const QString cells[4] = {QString::number(j), toQString(words[j].SearchText),
                                 QString::number(i), toQString(words[i].SearchText)};
@@ -143,12 +100,16 @@ void TRepFrmF::CheckBtnClick() {
       ++faults;
     }
   }
+  QStringList result;
   if (faults == 0)
-    CheckResultE->setPlainText(L(wintext::kCheckCompleted));
+    result << L(wintext::kCheckCompleted);
   else if (faults == 1)
-    CheckResultE->setPlainText(L(wintext::kCheckOneFault));
+    result << L(wintext::kCheckOneFault);
   else
-    CheckResultE->setPlainText(QString::number(faults) + L(wintext::kCheckFaults));
+    result << QString::number(faults) + L(wintext::kCheckFaults);
+  // A rule that does not compile finds nothing, here and in a run.
+  result << brokenRuleLines(words, run);
+  CheckResultE->setPlainText(result.join(QLatin1Char('\n')));
 }
 
 namespace {

@@ -485,10 +485,13 @@ void TRepFrmF::SysVarChosen(int target, const QString& itemName) {
 void TRepFrmF::FileFormatBtnClick() {
   pageToDocument();
   doc_->takeSingleRuleFromPage();
-  if (doc_->Words.empty()) return;
-  TWordObj& rule = doc_->Words.front();
-  FileFormatScope scope = scopeOf(rule);
-  if (projectWindowDialogs().fileFormat(scope, this)) applyScope(rule, scope);
+  // With an empty search box there is no rule yet: the options are kept for the one
+  // the page gives once a text is typed.
+  TWordObj holder = doc_->singlePageScope();
+  FileFormatScope scope = scopeOf(holder);
+  if (!projectWindowDialogs().fileFormat(scope, this)) return;
+  applyScope(holder, scope);
+  doc_->setSinglePageScope(holder);
 }
 
 }  // namespace quillon

@@ -8,6 +8,7 @@
 
 #include "controls/TMarqueeProgressBar.h"
 #include "controls/TSysImageList.h"
+#include "project/BrokenRuleMessages.h"
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
 #include "project/RunControl.h"
@@ -16,6 +17,7 @@
 #include "project/window/MainWindowServices.h"
 #include "project/window/TProcessViewF.h"
 #include "project/window/TRepFrmF.h"
+#include "project/window/WindowTexts.h"
 
 namespace quillon {
 
@@ -30,6 +32,13 @@ void TRepFrmF::createRun() {
 
   connect(run_.get(), &RunControl::errorMessage, this,
           [this](const QString& text) { dialogs_.ShowMessageText(text); });
+  // A rule that does not compile would silently find nothing: say which, and let the
+  // user decide.
+  run_->setBrokenRulesHandler([this](const QStringList& lines) {
+    const QString text =
+        lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n") + L(kBrokenRulesQuestion);
+    return dialogs_.AskDialog(kAskYesNo, text) == kAnswerYes;
+  });
   connect(run_.get(), &RunControl::statusMessage, this, &TRepFrmF::setStatusText);
   connect(run_.get(), &RunControl::progressChanged, this, &TRepFrmF::onProgress);
   connect(run_.get(), &RunControl::resultsAdded, this, &TRepFrmF::onResultsAdded);

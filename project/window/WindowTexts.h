@@ -28,6 +28,7 @@ inline constexpr char kSelectWord[] = "Please select a word";
 inline constexpr char kAddSources[] = "You must add source files to list.";
 inline constexpr char kAddWords[] = "You must add words to list.";
 inline constexpr char kAskSave[] = "Do you want to save this project ?";
+inline constexpr char kSourceFieldHint[] = "Choose a file or folder with \"...\", or drop it here";
 
 inline constexpr char kCheckSearchHeading[] = "  Check search operation";
 inline constexpr char kCheckReplaceHeading[] = "  Check replace operation";

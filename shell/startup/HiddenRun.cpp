@@ -66,6 +66,12 @@ class HiddenProject : public CommandLineProject {
       printErr(t);
       ++dialogs_.errors;
     });
+    // Such a rule finds nothing; the run goes on for the others but ends as an error.
+    run.setBrokenRulesHandler([this](const QStringList& lines) {
+      for (const QString& line : lines) printErr(QStringLiteral("-Error:") + line);
+      dialogs_.errors += int(lines.size());
+      return true;
+    });
   }
 
   int mode() const override { return doc.mode(); }

@@ -340,7 +340,7 @@ struct HexRow {
 
 class HexToTextTest : public ::testing::TestWithParam<HexRow> {};
 
-TEST_P(HexToTextTest, KeepsUpperCaseDigitsInPairs) {
+TEST_P(HexToTextTest, KeepsHexDigitsInPairs) {
   const std::string& bytes = GetParam().bytes;
   EXPECT_EQ(hexToBytes(GetParam().hex), bytes);
   // ASCII bytes are the same characters in both builds.
@@ -354,8 +354,9 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, HexToTextTest,
     ::testing::Values(HexRow{"Pairs", "4142", "AB"},
                       HexRow{"BlanksAndOddDigit", "41 42 4", std::string("AB\x04")},
-                      HexRow{"LowerCaseDropped", "ff", ""},
-                      HexRow{"MixedCaseKeepsUpper", "4a4B", std::string("D\x0B")},
+                      HexRow{"LowerCase", "ff", "\xFF"},
+                      HexRow{"LowerCaseWord", "63 6f 6c 6f 75 72", "colour"},
+                      HexRow{"MixedCase", "4a4B", "JK"},
                       HexRow{"LineBreaksDropped", "41\r\n42", "AB"},
                       HexRow{"OtherLettersDropped", "G1", std::string("\x01")},
                       HexRow{"ZeroByte", "00", std::string(1, '\0')},

@@ -180,6 +180,11 @@ INSTANTIATE_TEST_SUITE_P(
         whole(plainCase("wordAtStartAndEnd", "foo x foo", "foo", {{1, 3}, {7, 3}})),
         whole(plainCase("wordOnItsOwn", "foo", "foo", {{1, 3}})),
         whole(plainCase("wordBetweenLines", "a\r\nfoo\r\nb", "foo", {{4, 3}})),
+        // Tab, vertical tab and form feed separate words like a blank.
+        whole(plainCase("wordAfterTab", "unsigned int\tx", "int", {{10, 3}})),
+        whole(plainCase("wordBetweenTabs", "a\tint\tb", "int", {{3, 3}})),
+        whole(plainCase("wordNextToVerticalTab", "\vint\v", "int", {{2, 3}})),
+        whole(plainCase("wordNextToFormFeed", "x\fint\f", "int", {{3, 3}})),
         whole(plainCase("letterTouches", "foox xfoo", "foo", {})),
         whole(plainCase("digitTouches", "foo1 1foo", "foo", {})),
         whole(plainCase("skippedThenFound", "foofoo foo", "foo", {{8, 3}})),
@@ -211,7 +216,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Scopes.
         scoped(plainCase("charRange", "foo foo foo", "foo", {{5, 3}}), 1, 5, 3),
         scoped(plainCase("charRangeCutsMatch", "foo foo", "foo", {{1, 3}}), 1, 1, 5),
-        scoped(plainCase("charRangeFirstZero", "foo foo", "foo", {}), 1, 0, 5),
+        // First position 0 (the dialog's default) counts from the first character.
+        scoped(plainCase("charRangeFirstZero", "foo foo", "foo", {{1, 3}}), 1, 0, 5),
+        scoped(plainCase("charRangeFirstZeroLengthThree", "foo foo", "foo", {{1, 3}}), 1, 0, 3),
+        scoped(plainCase("charRangeFirstZeroToTheEnd", "foo foo", "foo", {{1, 3}, {5, 3}}), 1, 0,
+               0),
+        scoped(plainCase("charRangeFirstZeroTooShort", "foo foo", "foo", {}), 1, 0, 2),
         scoped(plainCase("lineRange", "foo\r\nfoo\r\nfoo", "foo", {{6, 3}}), 2, 2, 2),
         scoped(plainCase("lineRangePastEnd", "foo\r\nfoo", "foo", {}), 2, 3, 9),
         scoped(plainCase("columns", "xfoo\r\nfoo\r\n", "foo", {{2, 3}}), 3, 2, 3),

@@ -99,9 +99,9 @@ TEST(PlainSearcher, UnitsBeyondTheFirstByteAreComparedWhole) {
 
 TEST(WordSeparators, DefaultSet) {
   WordSeparators seps(defaultWordDelimiters());
-  for (char c : std::string(" .,;:!?*%+-/=<>\\@$#&^~({[]})_|`\"'\r\n"))
-    EXPECT_TRUE(seps.contains(TChar(c))) << c;
-  for (char c : std::string("aZ09\t")) EXPECT_FALSE(seps.contains(TChar(c))) << c;
+  for (char c : std::string(" .,;:!?*%+-/=<>\\@$#&^~({[]})_|`\"'\r\n\t\v\f"))
+    EXPECT_TRUE(seps.contains(TChar(c))) << int(c);
+  for (char c : std::string("aZ09\b")) EXPECT_FALSE(seps.contains(TChar(c))) << int(c);
   if constexpr (kWideBuild) {
     EXPECT_TRUE(seps.contains(TChar(0xB4)));
     EXPECT_FALSE(seps.contains(TChar(0x2014)));

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include "engine/MatchEngine.h"
+#include "engine/RegexObj.h"
 #include "project/ByteTableEscape.h"
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
@@ -330,6 +332,67 @@ class ProjectWindowTest : public QObject {
     QCOMPARE(w->document().Words[0].RangeFirst, 3);
   }
 
+  void fileFormatOnAnEmptySinglePage() {
+    auto w = window(kModeSingleSearch);
+    int asked = 0;
+    projectWindowDialogs().fileFormat = [&asked](FileFormatScope& scope, QWidget*) {
+      ++asked;
+      scope.kind = 1;
+      scope.first = 0;
+      scope.last = 3;
+      return true;
+    };
+    w->FileFormatBtnClick();
+    QCOMPARE(asked, 1);  // the dialog opens although the page has no text yet
+    QVERIFY(w->document().Words.empty());
+    w->OldE->setPlainText(QStringLiteral("needle"));
+    dialogs_.answers.clear();
+    const QString file = tmp_.filePath(QStringLiteral("scoped"));
+    projectWindowDialogs().saveProjectAs = [file](const QString&, QWidget*) { return file; };
+    QVERIFY(w->SaveProjectAs());
+    QCOMPARE(w->document().Words.size(), size_t(1));
+    QCOMPARE(w->document().Words[0].FileFormatKind, 1);
+    QCOMPARE(w->document().Words[0].RangeLast, 3);
+  }
+
+  void savingAfterEmptyingTheSearchBox_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("single search") << int(kModeSingleSearch);
+    QTest::newRow("single replace") << int(kModeSingleReplace);
+  }
+  void savingAfterEmptyingTheSearchBox() {
+    QFETCH(int, mode);
+    auto w = window(mode);
+    const QString file = withProjectExtension(tmp_.filePath(QStringLiteral("emptied%1").arg(mode)));
+    projectWindowDialogs().saveProjectAs = [file](const QString&, QWidget*) { return file; };
+    w->OldE->setPlainText(QStringLiteral("previous"));
+    QVERIFY(w->SaveProject());
+    w->OldE->clear();
+    QVERIFY(w->SaveProject());
+    TRepFrmF reread(0, settings_, dialogs_);
+    reread.openProject(file);
+    QVERIFY(reread.document().Words.empty());
+    QCOMPARE(reread.OldE->toPlainText(), QString());
+  }
+
+  void singleSourceFieldLooksReadOnly() {
+    auto w = window(kModeSingleSearch);
+    QVERIFY(w->SourceE->isReadOnly());
+    const QPalette look = w->SourceE->palette();
+    QCOMPARE(look.color(QPalette::Base), look.color(QPalette::Window));
+    QVERIFY(!w->SourceE->placeholderText().isEmpty());
+  }
+
+  void singleSearchWithoutSource() {
+    auto w = window(kModeSingleSearch);
+    w->OldE->setPlainText(QStringLiteral("needle"));
+    w->pressSearch();
+    QCOMPARE(dialogs_.messages.value(0),
+             QStringLiteral(
+                 "This operation Can not start. Because no file or folder is chosen to search in."));
+    QVERIFY(w->ReportE->toPlainText().isEmpty());
+  }
+
   void wordCommands() {
     auto w = window(kModeMultiReplace);
     w->EditWordClick();
@@ -435,6 +498,79 @@ class ProjectWindowTest : public QObject {
       w->WrongRowsSelectCell(0, 0);
       QCOMPARE(w->WordGrid->currentRow(), 0);
     }
+  }
+
+  // The page asks the match engine: a fault is exactly a match that a run would find.
+  void checkPageAgreesWithTheEngine_data() {
+    QTest::addColumn<QString>("earlier");
+    QTest::addColumn<QString>("later");
+    QTest::addColumn<bool>("caseSens");
+    QTest::addColumn<bool>("wholeWords");
+    QTest::addColumn<bool>("regex");
+    QTest::newRow("accented capitals, caseless")
+        << QStringLiteral("ÉCOLE") << QStringLiteral("école") << false << false << false;
+    QTest::newRow("dotless i, caseless")
+        << QStringLiteral("ılık") << QStringLiteral("ILIK") << false << false << false;
+    QTest::newRow("sharp s, caseless")
+        << QStringLiteral("straße") << QStringLiteral("STRASSE") << false << false << false;
+    QTest::newRow("word after a tab")
+        << QStringLiteral("unsigned int\tx") << QStringLiteral("int") << true << true << false;
+    QTest::newRow("broken expression")
+        << QStringLiteral("a(b") << QStringLiteral("a(") << true << false << true;
+    QTest::newRow("inside") << QStringLiteral("abc") << QStringLiteral("b") << true << false
+                            << false;
+  }
+  void checkPageAgreesWithTheEngine() {
+    QFETCH(QString, earlier);
+    QFETCH(QString, later);
+    QFETCH(bool, caseSens);
+    QFETCH(bool, wholeWords);
+    QFETCH(bool, regex);
+    TWordObj first;
+    first.SearchText = toTString(earlier);
+    TWordObj second;
+    second.SearchText = toTString(later);
+    second.CaseSens = caseSens;
+    second.WholeWords = wholeWords;
+    second.RegExUse = regex;
+    // What a run finds when the file holds the earlier rule's text.
+    const std::vector<TWordObj> words{second};
+    RunSettings run = toRunSettings(settings_, qStringToPath(tmp_.path()) + "/");
+    RegexObj engineRegex;
+    engineRegex.setModifiers(run.regexGreedy, run.regexMultiLine, run.regexSingleLine,
+                             run.regexExtended);
+    FilePassContext ctx;
+    ctx.words = &words;
+    ctx.settings = &run;
+    ctx.regex = &engineRegex;
+    TString extractedWords, extractedLines;
+    const bool engineFinds =
+        runFilePass(ctx, first.SearchText, extractedWords, extractedLines).matchTotal > 0;
+
+    auto w = window(kModeMultiSearch);
+    w->document().AddWordRule(first);
+    w->document().AddWordRule(second);
+    w->CheckBtnClick();
+    const QString firstLine = w->CheckResultE->toPlainText().section(QLatin1Char('\n'), 0, 0);
+    QCOMPARE(firstLine, engineFinds ? QStringLiteral("1 a faulty row is found")
+                                    : QStringLiteral("Check Completed."));
+  }
+
+  void checkPageFlagsBrokenRules() {
+    auto w = window(kModeMultiSearch);
+    w->document().AddWordRule(rule("abc"));
+    w->document().AddWordRule(rule("a{2,1}", true));
+    w->document().AddWordRule(rule("(", true));
+    w->CheckBtnClick();
+    const QStringList lines = w->CheckResultE->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], QStringLiteral("Check Completed."));
+    QVERIFY2(lines[1].startsWith(QStringLiteral(
+                 "Text Item 2: \"a{2,1}\" is no valid regular expression (")),
+             qPrintable(lines[1]));
+    QVERIFY2(lines[1].endsWith(QStringLiteral(" at offset 5), it finds nothing.")),
+             qPrintable(lines[1]));
+    QVERIFY2(lines[2].startsWith(QStringLiteral("Text Item 3: \"(\"")), qPrintable(lines[2]));
   }
 
   void checkWithoutRules() {

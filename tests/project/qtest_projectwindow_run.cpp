@@ -79,6 +79,37 @@ class ProjectWindowRunTest : public QObject {
   void initTestCase() { makeTree(); }
   void init() { dialogs_ = ScriptedDialogs(); }
 
+  // A rule that does not compile is named before the run, which starts only on Yes.
+  void brokenRuleAskedBeforeTheRun_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("yes runs") << int(kAnswerYes) << true;
+    QTest::newRow("no stays") << int(kAnswerNo) << false;
+  }
+  void brokenRuleAskedBeforeTheRun() {
+    QFETCH(int, answer);
+    QFETCH(bool, starts);
+    auto w = multiWindow();
+    TWordObj broken = rule("foo(");
+    broken.RegExUse = true;
+    w->document().AddWordRule(broken);
+    dialogs_.answers = {answer};
+    QSignalSpy ended(w->runControl(), &RunControl::runEnded);
+    w->SearchBtnClick();
+    QCOMPARE(dialogs_.asked.size(), 1);
+    const QString asked = dialogs_.asked.front();
+    QVERIFY2(asked.startsWith(QStringLiteral(
+                 "Text Item 2: \"foo(\" is no valid regular expression (")),
+             qPrintable(asked));
+    QVERIFY2(asked.contains(QStringLiteral(" at offset 4), it finds nothing.")), qPrintable(asked));
+    QVERIFY(asked.endsWith(QStringLiteral("Do you want to start the search anyway?")));
+    QCOMPARE(w->runControl()->isRunning(), starts);
+    if (!starts) return;
+    QVERIFY(ended.wait(10000));
+    // The broken rule counts as no match; the other one still finds its files.
+    QCOMPARE(w->fileRowCount(), 2);
+  }
+
   void multiRunFillsListAndReport() {
     auto w = multiWindow();
     QSignalSpy ended(w->runControl(), &RunControl::runEnded);

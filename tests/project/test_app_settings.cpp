@@ -48,7 +48,7 @@ TEST_F(SettingsTest, BuiltInDefaults) {
   EXPECT_EQ(toQString(r.SourceDir), home);
   EXPECT_EQ(toQString(r.DestDir), home);
   EXPECT_EQ(r.WarmBeforeOpenPtr, tx("*.exe;*.bat"));
-  EXPECT_EQ(r.WordDelimiters.size(), 36u);
+  EXPECT_EQ(r.WordDelimiters.size(), 39u);  // with tab, vertical tab and form feed
   EXPECT_EQ(r.WordDelimiters.substr(0, 3), tx(" .,"));
   EXPECT_TRUE(r.OnExitAskSaveChk);
   EXPECT_FALSE(r.CaseSensChk);

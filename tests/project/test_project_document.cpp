@@ -147,7 +147,61 @@ TEST_F(DocumentTest, SingleRuleWithoutAnExistingRule) {
   EXPECT_EQ(d->Words[0].CsvSeparator, tx(";"));
   d->SinglePage.searchText.clear();
   EXPECT_FALSE(d->takeSingleRuleFromPage());
-  EXPECT_EQ(d->Words.size(), 1u);  // a refused rule leaves the old one
+  EXPECT_TRUE(d->Words.empty());  // an emptied box leaves no rule behind
+}
+
+// Emptying the search box and saving writes no rule; the rule's scope waits for the
+// next text.
+class SingleModeEmptiedBox : public DocumentTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SingleModeEmptiedBox, SavesNoRuleAndKeepsTheScope) {
+  auto d = newDoc(GetParam());
+  d->SinglePage.searchText = tx("previous");
+  ASSERT_TRUE(d->takeSingleRuleFromPage());
+  d->Words[0].FileFormatKind = 1;
+  d->Words[0].RangeLast = 3;
+  d->Words[0].CsvSeparator = tx(",");
+  d->SinglePage.searchText.clear();
+  const std::vector<TString> lines = d->buildProjectLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), tx("[Word List]"));
+  EXPECT_TRUE(d->Words.empty());
+  EXPECT_EQ(d->singlePageScope().FileFormatKind, 1);
+
+  d->SinglePage.searchText = tx("next");
+  ASSERT_TRUE(d->takeSingleRuleFromPage());
+  ASSERT_EQ(d->Words.size(), 1u);
+  EXPECT_EQ(d->Words[0].SearchText, tx("next"));
+  EXPECT_EQ(d->Words[0].FileFormatKind, 1);
+  EXPECT_EQ(d->Words[0].RangeLast, 3);
+  EXPECT_EQ(d->Words[0].CsvSeparator, tx(","));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SingleModeEmptiedBox,
+                         ::testing::Values(kModeSingleSearch, kModeSingleReplace),
+                         [](const auto& info) {
+                           return std::string(info.param == kModeSingleSearch ? "SingleSearch"
+                                                                              : "SingleReplace");
+                         });
+
+TEST_F(DocumentTest, ScopeSetOnAnEmptySinglePageReachesTheRule) {
+  auto d = newDoc(kModeSingleSearch);
+  TWordObj scope;
+  scope.FileFormatKind = 5;
+  scope.RangeFirst = 2;
+  scope.CsvSeparator = tx("\t");
+  d->setSinglePageScope(scope);
+  EXPECT_TRUE(d->Words.empty());
+  d->SinglePage.searchText = tx("x");
+  ASSERT_TRUE(d->takeSingleRuleFromPage());
+  EXPECT_EQ(d->Words[0].FileFormatKind, 5);
+  EXPECT_EQ(d->Words[0].RangeFirst, 2);
+  EXPECT_EQ(d->Words[0].CsvSeparator, tx("\t"));
+  // With a rule, the scope is the rule's own.
+  scope.FileFormatKind = 2;
+  d->setSinglePageScope(scope);
+  EXPECT_EQ(d->Words[0].FileFormatKind, 2);
+  EXPECT_EQ(d->Words[0].SearchText, tx("x"));
 }
 
 TEST_F(DocumentTest, ThreeFoldersOnASingleSearchAnsweredYes) {

@@ -257,6 +257,7 @@ struct StartCheckCase {
   int mode;
   bool withRule;
   const char* error;
+  bool withSource = true;
 };
 
 class StartCheck : public RunControlTest, public ::testing::WithParamInterface<StartCheckCase> {};
@@ -264,8 +265,8 @@ class StartCheck : public RunControlTest, public ::testing::WithParamInterface<S
 TEST_P(StartCheck, RefusesWithItsMessage) {
   const StartCheckCase& c = GetParam();
   job.mode = c.mode;
-  if (c.withRule) job.words = {rule("")};
-  job.sources = {dirSource(root)};
+  if (c.withRule) job.words = {rule(c.withSource ? "" : "needle")};
+  if (c.withSource) job.sources = {dirSource(root)};
   RunControl control(job, results, removed);
   QStringList got;
   QObject::connect(&control, &RunControl::errorMessage, [&](const QString& t) { got.append(t); });
@@ -281,7 +282,12 @@ INSTANTIATE_TEST_SUITE_P(
         StartCheckCase{"SingleEmptyText", kModeSingleSearch, true, kEmptySearchTextError},
         StartCheckCase{"SingleNoRule", kModeSingleReplace, false, kEmptySearchTextError},
         StartCheckCase{"MultiNoRules", kModeMultiSearch, false, kEmptyWordListError},
-        StartCheckCase{"MultiReplaceNoRules", kModeMultiReplace, false, kEmptyWordListError}),
+        StartCheckCase{"MultiReplaceNoRules", kModeMultiReplace, false, kEmptyWordListError},
+        // A rule but nothing to search in: no run that reports "Completed" on no files.
+        StartCheckCase{"SingleNoSource", kModeSingleSearch, true, kNoSourceError, false},
+        StartCheckCase{"SingleReplaceNoSource", kModeSingleReplace, true, kNoSourceError, false},
+        StartCheckCase{"MultiNoSource", kModeMultiSearch, true, kNoSourceError, false},
+        StartCheckCase{"MultiReplaceNoSource", kModeMultiReplace, true, kNoSourceError, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct NothingCase {

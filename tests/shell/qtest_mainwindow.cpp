@@ -19,7 +19,9 @@
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "project/settings/RecentFiles.h"
+#include "project/window/ProjectWindowDialogs.h"
 #include "project/window/ProjectWindowHost.h"
+#include "project/window/TRepFrmF.h"
 #include "shell/DropAreaPanel.h"
 #include "shell/TRepMainF.h"
 #include "views/TImportFilesF.h"
@@ -98,6 +100,8 @@ class MainWindowTest : public QObject {
   void droppedProjectIsReadByItsWindow();
   void unwritableStoreKeepsTheRecentMenu();
   void dialogServicesTakeTheSettings();
+  void savingPutsTheProjectOnRecentFiles_data();
+  void savingPutsTheProjectOnRecentFiles();
 
  private:
   FakeProjectWindow* lastWindow() const {
@@ -554,6 +558,36 @@ void MainWindowTest::unwritableStoreKeepsTheRecentMenu() {
   QCOMPARE(recentMenu(), before);
   // The project opens all the same.
   QCOMPARE(lastWindow()->projectFileName(), projectPath(QStringLiteral("lost")));
+}
+
+void MainWindowTest::savingPutsTheProjectOnRecentFiles_data() {
+  QTest::addColumn<bool>("saveAs");
+  QTest::newRow("save") << false;
+  QTest::newRow("save as") << true;
+}
+
+void MainWindowTest::savingPutsTheProjectOnRecentFiles() {
+  QFETCH(bool, saveAs);
+  main_->setProjectWindowFactory([](int mode, TRepMainF* owner) -> ProjectWindowHost* {
+    return new TRepFrmF(mode, owner->AppDefRec, *owner);
+  });
+  main_->StartBtn3->click();
+  auto* w = dynamic_cast<TRepFrmF*>(main_->projectWindows().value(0));
+  QVERIFY(w);
+  TWordObj rule;
+  rule.SearchText = T("needle");
+  QVERIFY(w->document().AddWordRule(rule));
+  // Started as from "-AC": a save means the user goes on working with the project.
+  main_->Flags.AutoCloseFlag = true;
+  const QString file = projectPath(saveAs ? QStringLiteral("savedAs") : QStringLiteral("saved"));
+  projectWindowDialogs().saveProjectAs = [file](const QString&, QWidget*) { return file; };
+  QVERIFY(saveAs ? w->SaveProjectAs() : w->SaveProject());
+  resetProjectWindowDialogs();
+  QVERIFY(!main_->Flags.AutoCloseFlag);
+  QStringList names;
+  for (const RecentFileEntry& e : main_->Recent.Entries) names << e.FileName;
+  QCOMPARE(names, QStringList{file});
+  QCOMPARE(recentMenu().value(0).section(QLatin1Char('|'), 0, 0), QStringLiteral("RecFileMI0"));
 }
 
 void MainWindowTest::dialogServicesTakeTheSettings() {

@@ -325,6 +325,52 @@ TEST_F(HiddenRunTest, ProjectFilesAreRunAndReportedTogether) {
   EXPECT_EQ(w.size(), 2u);  // needle and plain, each once
 }
 
+// A search text that does not compile finds nothing, but the run says so and fails.
+class HiddenRunBrokenPattern : public HiddenRunTest,
+                               public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HiddenRunBrokenPattern, IsNamedOnStandardErrorWithStatusTwo) {
+  const QString pattern = QString::fromLatin1(GetParam());
+  const QString report = root + "/report.txt";
+  const Result r = run(hidden({tree, "-S", "-RX", "-STX=" + pattern, "-RF=" + report}));
+  EXPECT_EQ(r.exitCode, kExitError) << r.err.toStdString();
+  const QString expected =
+      "-Error:Text Item 1: \"" + pattern + "\" is no valid regular expression (";
+  EXPECT_TRUE(r.err.contains(expected)) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("), it finds nothing.")) << r.err.toStdString();
+  // The run itself went on: its report is there, with no file matched.
+  const std::vector<QString> lines = readList(report);
+  EXPECT_TRUE(contains(lines, "0 files are selected with matches"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, HiddenRunBrokenPattern,
+                         ::testing::Values("(", "[a-", "a{2,1}", "foo("),
+                         [](const auto& info) { return "Pattern" + std::to_string(info.index); });
+
+TEST_F(HiddenRunTest, BrokenRuleOfAProjectStillLetsTheOthersMatch) {
+  TAppDefRec settings;
+  ScriptedDialogs dialogs;
+  ProjectDocument doc(settings, dialogs);
+  doc.setMode(kModeMultiSearch);
+  TWordObj good;
+  good.SearchText = T("needle");
+  TWordObj broken;
+  broken.SearchText = T("foo(");
+  broken.RegExUse = true;
+  doc.Words = {good, broken};
+  TSrcFileSelRec s;
+  s.SourcePath = toTString(tree + "/");
+  s.IncludeMasks = T("*.txt");
+  doc.Sources = {s};
+  doc.ProjectFileName = root + "/broken" + projectExt();
+  ASSERT_TRUE(doc.WriteProjectFile());
+  const QString words = root + "/words.txt";
+  const Result r = run(hidden({doc.ProjectFileName, "-EXWF=" + words}));
+  EXPECT_EQ(r.exitCode, kExitError);
+  EXPECT_TRUE(r.err.contains("-Error:Text Item 2: \"foo(\"")) << r.err.toStdString();
+  EXPECT_FALSE(readList(words).empty());
+}
+
 TEST_F(HiddenRunTest, MissingProjectFileIsAnError) {
   const Result r = run(hidden({root + "/missing" + projectExt()}));
   EXPECT_EQ(r.exitCode, kExitError);

@@ -10,9 +10,11 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "engine/QText.h"
+#include "project/ProcessTemp.h"
 #include "shell/startup/HiddenRun.h"
 #include "support/ProgramRun.h"
 
@@ -151,6 +153,53 @@ TEST_P(StopSignal, EndsTheRunWithItsReport) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
                          [](const auto& info) { return std::string(strsignal(info.param)); });
+
+// SIGKILL cannot be caught: the converter must still end, and the conversion's folder must
+// sit in the locked per-process folder that the next start sweeps.
+TEST_F(HostileRun, KilledRunLeavesNoConverterAndNoFolderOfItsOwn) {
+  const std::string bin = root + "/bin";
+  const std::string seen = root + "/converter.seen";
+  QDir().mkpath(QString::fromStdString(bin));
+  // pdftotext -q -enc UTF-8 <source> <output> ($5): note the output's path and our pid, hang.
+  writeBytes(bin + "/pdftotext", "#!/bin/sh\necho \"$$ $5\" > '" + seen + ".part'\nmv '" + seen +
+                                     ".part' '" + seen + "'\nexec sleep 60\n");
+  ::chmod((bin + "/pdftotext").c_str(), 0700);
+  writeBytes(tree + "/doc.pdf", "%PDF-1.4 needle\n");
+  ProgramRunOptions o = options();
+  o.env["PATH"] = bin + ":" + std::getenv("PATH");
+  o.stopSignal = SIGKILL;
+  o.waitForFile = seen;
+  const ProgramRunResult r = run(hidden({tree, "-S", "-STX=needle"}), o);
+  ASSERT_TRUE(r.signalSent);
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.signal, SIGKILL);
+  std::istringstream line(readBytes(seen));
+  long converter = 0;
+  std::string output;
+  line >> converter >> output;
+  ASSERT_GT(converter, 0);
+  // Inside the process folder, which holds the lock.
+  const std::string base = root + "/tmp/";
+  ASSERT_EQ(output.rfind(base + "quillon-", 0), 0u) << output << " in " << base;
+  const std::string processFolder = output.substr(0, output.find('/', base.size()));
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(processFolder + "/.lock"))) << output;
+  for (const QString& name : QDir(QString::fromStdString(base)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries)) {
+    EXPECT_FALSE(name.startsWith("quillon-convert-")) << name.toStdString();
+  }
+  // The converter went with the run (it may stay a zombie until the system reaps it).
+  bool gone = false;
+  for (int i = 0; i < 500 && !gone; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(converter) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = all.rfind(')');
+    gone = all.empty() || (close != std::string::npos && all.size() > close + 2 && all[close + 2] == 'Z');
+    if (!gone) ::usleep(10000);
+  }
+  EXPECT_TRUE(gone) << "the converter outlived the killed run";
+  // The next start sweeps the whole folder, the conversion's files with it.
+  EXPECT_EQ(sweepStaleTempFolders(base, 0), 1);
+  EXPECT_TRUE(tempIsEmpty());
+}
 
 // ---- hiding and displays: a clear error and status 2, never a toolkit abort -----------
 

@@ -490,7 +490,8 @@ class WordDialogsTest : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("blanks and odd digit") << "41 42 4" << QByteArray("AB\x04", 3);
-    QTest::newRow("lower case is dropped") << "ff" << QByteArray();
+    QTest::newRow("lower case") << "63 6f 6c 6f 75 72" << QByteArray("colour");
+    QTest::newRow("mixed case") << "4a4B" << QByteArray("JK");
     QTest::newRow("line breaks dropped") << "4\n1\n42" << QByteArray("AB");
     QTest::newRow("carriage return and line feed") << "0D0A" << QByteArray("\r\n");
     QTest::newRow("no digits") << "xyz" << QByteArray();
@@ -571,7 +572,7 @@ class WordDialogsTest : public QObject {
     TString text = t("gone");
     onNextModal([](QDialog* d) {
       auto* hex = qobject_cast<THexDataF*>(d);
-      hex->HexMemo1->setPlainText(QStringLiteral("ff"));
+      hex->HexMemo1->setPlainText(QStringLiteral("xyz"));
       click(hex->OkBtn1);
     });
     QVERIFY(ShowHexDataDlg(text));

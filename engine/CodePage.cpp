@@ -3,6 +3,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -329,7 +330,14 @@ bool isValidUtf8(std::string_view bytes) {
   return true;
 }
 
-bool readsAsUtf8(std::string_view bytes) { return systemCodePageIsUtf8() || isValidUtf8(bytes); }
+bool readsAsUtf8(std::string_view bytes) {
+  if (systemCodePageIsUtf8()) return true;
+  // Bytes below 80 alone are the code page's: they read alike in every code page built
+  // on ASCII, and a 7-bit code page (ISO-2022-JP) is only told apart by its own reading.
+  const bool high = std::any_of(bytes.begin(), bytes.end(),
+                                [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  return high && isValidUtf8(bytes);
+}
 
 // Both are read often (per text), so they skip the lock once the code page is settled.
 bool systemCodePageIsUtf8() {

@@ -44,8 +44,8 @@ std::u16string decodeUtf16Lines(std::string_view bytes) {
   return out;
 }
 
-// The wide build's reading of a file's bytes: the mark decides; without one, valid UTF-8
-// is UTF-8 and anything else the code page.
+// The wide build's reading of a file's bytes: the mark decides; without one, UTF-8 beyond
+// ASCII is UTF-8 and anything else the code page.
 std::u16string decodeFileText(std::string_view bytes) {
   if (hasMark(bytes, kUtf16LeMark)) return decodeUtf16Lines<false>(bytes.substr(2));
   if (hasMark(bytes, kUtf16BeMark)) return decodeUtf16Lines<true>(bytes.substr(2));

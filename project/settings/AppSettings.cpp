@@ -225,7 +225,12 @@ bool saveOptions(const TAppDefRec& e, QSettings& store, UserDialogs* dialogs) {
   flag("UseOLEAutomation", e.UseOLEAutomation);
   flag("UsePDFFiles", e.UsePDFFiles);
   store.setValue("GenMaxFileSize", e.GenMaxFileSize);
-  store.setValue("CodePage", QString::fromStdString(e.CodePage));
+  // Only a chosen one is stored: without it the store holds what it always held.
+  if (e.CodePage.empty()) {
+    store.remove("CodePage");
+  } else {
+    store.setValue("CodePage", QString::fromStdString(e.CodePage));
+  }
   store.sync();
   if (store.status() != QSettings::NoError) {
     if (dialogs) {

@@ -354,6 +354,8 @@ TEST_F(CodePageTest, WideReadingOfUnmarkedBytes) {
   ASSERT_TRUE(setSystemCodePage("windows-1252"));
   EXPECT_TRUE(readsAsUtf8("caf\xC3\xA9"));
   EXPECT_FALSE(readsAsUtf8("caf\xE9"));
+  EXPECT_FALSE(readsAsUtf8("plain ascii"));  // the code page's, as every 7-bit page needs
+  EXPECT_FALSE(readsAsUtf8(""));
   ASSERT_TRUE(setSystemCodePage("UTF-8"));
   EXPECT_TRUE(readsAsUtf8("caf\xE9"));  // UTF-8 with its escapes
 }

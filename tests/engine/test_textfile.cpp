@@ -159,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChosenPageCase{"OverlongIsNotUtf8", "windows-1252", BYTES("\xC0\xAF"), u"\u00C0\u00AF\r\n"},
         ChosenPageCase{"SurrogateIsNotUtf8", "windows-1252", BYTES("\xED\xA0\x80"), u"\u00ED\u00A0\u20AC\r\n"},
         ChosenPageCase{"CutSequenceIsNotUtf8", "windows-1252", BYTES("ab\xC3"), u"ab\u00C3\r\n"},
-        ChosenPageCase{"Latin1UnderUtf8KeepsBytes", "UTF-8", BYTES("caf\xE9"), u"caf\xDCE9\r\n"}),
+        ChosenPageCase{"Latin1UnderUtf8KeepsBytes", "UTF-8", BYTES("caf\xE9"), u"caf\xDCE9\r\n"},
+        ChosenPageCase{"SevenBitPageIsNotTakenForAscii", "ISO-2022-JP", BYTES("a\x1B$B$\"$$\x1B(Bz"), u"a\u3042\u3044z\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TextFileTest, LargeFileSpansManyBlocks) {

@@ -70,7 +70,7 @@ class OptionsCodePageTest : public QObject {
     dlg.CodePageE->setEditText(QString());
     QVERIFY(dlg.SaveOptions());
     QVERIFY(rec.CodePage.empty());
-    QCOMPARE(openSettingsStore()->value("CodePage").toString(), QString());
+    QVERIFY(!openSettingsStore()->contains("CodePage"));
     QVERIFY(!QString::fromStdString(systemCodePage()).contains(QStringLiteral("1252")));
   }
 

@@ -71,7 +71,9 @@ class PrivateFolder {
       const char* tmp = std::getenv("TMPDIR");
       base = tmp && *tmp == '/' ? tmp : "/tmp";
     }
-    if (base != base_ || path_.empty()) {
+    // Made again when the base changed or someone cleaned the folder away meanwhile.
+    struct stat st {};
+    if (base != base_ || path_.empty() || ::lstat(path_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
       removeFolder();
       base_ = base;
       std::string tmpl = withTrailingSlash(base) + "quillon-convert-XXXXXX";

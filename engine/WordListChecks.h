@@ -32,4 +32,16 @@ std::vector<BrokenRegexRule> brokenRegexRules(const std::vector<TWordObj>& words
 bool ruleFindsIn(const TWordObj& rule, TStringView text, const RunSettings& settings,
                  RegexObj& regex);
 
+// An earlier rule whose search text a later rule finds a match in.
+struct InterferingRules {
+  size_t earlier = 0;  // 0-based positions in the word list, earlier < later
+  size_t later = 0;
+  bool operator==(const InterferingRules&) const = default;
+};
+
+// Every such pair, ordered by the earlier rule and then the later one. The later rule
+// searches with its case, whole-words and regular-expression settings only.
+std::vector<InterferingRules> interferingRules(const std::vector<TWordObj>& words,
+                                               const RunSettings& settings);
+
 }  // namespace quillon

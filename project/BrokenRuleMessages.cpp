@@ -24,8 +24,9 @@ QStringList brokenRuleLines(const std::vector<BrokenRegexRule>& broken,
   for (const BrokenRegexRule& b : broken) {
     const QString pattern =
         b.ruleIndex < words.size() ? shownPattern(words[b.ruleIndex].SearchText) : QString();
-    lines << QStringLiteral("Text Item %1: \"%2\" is no valid regular expression (%3 at offset "
-                            "%4), it finds nothing.")
+    lines << QStringLiteral(
+                 "Text Item %1: \"%2\" is no valid regular expression (%3 at offset "
+                 "%4), it finds nothing.")
                  // One call: a "%1" inside the pattern must stay as typed.
                  .arg(QString::number(qulonglong(b.ruleIndex + 1)), pattern,
                       QString::fromStdString(b.message), QString::number(qulonglong(b.offset)));

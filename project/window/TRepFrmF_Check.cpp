@@ -8,7 +8,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "engine/RegexObj.h"
 #include "engine/WordListChecks.h"
 #include "project/BrokenRuleMessages.h"
 #include "project/ProjectDocument.h"
@@ -80,25 +79,16 @@ void TRepFrmF::CheckBtnClick() {
   CheckResultE->clear();
   WrongRowsGrid->clearContents();
   WrongRowsGrid->setRowCount(1);
-  int faults = 0;
   // The match engine itself decides, so that the page reports what a run would find.
   const RunSettings run = toRunSettings(settings_);
-  RegexObj regex;
-  regex.setModifiers(run.regexGreedy, run.regexMultiLine, run.regexSingleLine, run.regexExtended);
-  for (size_t j = 0; j < words.size(); ++j) {
-    for (size_t i = j + 1; i < words.size(); ++i) {
-      TWordObj later;
-      later.SearchText = words[i].SearchText;
-      later.CaseSens = words[i].CaseSens;
-      later.WholeWords = words[i].WholeWords;
-      later.RegExUse = words[i].RegExUse;
-      if (!ruleFindsIn(later, words[j].SearchText, run, regex)) continue;
-      if (faults > 0) WrongRowsGrid->setRowCount(faults + 1);
-      const QString cells[4] = {QString::number(j), toQString(words[j].SearchText),
-                                QString::number(i), toQString(words[i].SearchText)};
-      for (int c = 0; c < 4; ++c) WrongRowsGrid->setItem(faults, c, new QTableWidgetItem(cells[c]));
-      ++faults;
-    }
+  int faults = 0;
+  for (const InterferingRules& pair : interferingRules(words, run)) {
+    if (faults > 0) WrongRowsGrid->setRowCount(faults + 1);
+    const QString cells[4] = {QString::number(pair.earlier),
+                              toQString(words[pair.earlier].SearchText),
+                              QString::number(pair.later), toQString(words[pair.later].SearchText)};
+    for (int c = 0; c < 4; ++c) WrongRowsGrid->setItem(faults, c, new QTableWidgetItem(cells[c]));
+    ++faults;
   }
   QStringList result;
   if (faults == 0)

@@ -64,10 +64,10 @@ void TRepFrmF::SearchBtnClick() {
     run_->setOutputFiles({main->matchedWordsFile(), main->matchedLinesFile(), main->reportFile()});
   }
   clearFileList();
-  if (single)
-    run_->startSingle();
-  else
-    run_->startMulti();
+  const bool started = single ? run_->startSingle() : run_->startMulti();
+  // A refused start (a message, or No to a question) keeps the previous results: the
+  // list shows them again.
+  if (!started) rebuildFileList();
 }
 
 void TRepFrmF::onRunStarted() {

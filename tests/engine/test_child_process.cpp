@@ -106,6 +106,26 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"TimedOut", {"/bin/sleep", "30"}, 100, ChildOutcome::TimedOut, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Several scanners convert at once: each start and status stays its own (a descriptor
+// one start inherited from another would keep that one waiting).
+TEST(ParallelChildren, EachGetsItsOwnStatus) {
+  constexpr int kThreads = 6;
+  constexpr int kRounds = 15;
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(kThreads, 0);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &wrong] {
+      for (int i = 0; i < kRounds; ++i) {
+        const int code = (t * kRounds + i) % 100;
+        const ChildResult r = runChild({"/bin/sh", "-c", "exit " + std::to_string(code)}, 20000);
+        if (r.outcome != ChildOutcome::Exited || r.exitCode != code) ++wrong[size_t(t)];
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[size_t(t)], 0) << "thread " << t;
+}
+
 // A converter gets no descriptor of ours and default signal handling, even when we
 // ignore SIGPIPE (the hidden run does).
 TEST(ChildEnvironment, NoInheritedDescriptorsOrIgnoredSignals) {

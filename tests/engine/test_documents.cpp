@@ -195,6 +195,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- real conversions -----------------------------------------------------------------
 
+// The converters' private folder is made in the folder given (the locked per-process one),
+// and made again when it was cleaned away between two conversions.
+TEST_F(DocumentsTest, ConversionFolderSitsInTheBaseGiven) {
+  ASSERT_FALSE(findProgram("pdftotext", "").empty()) << "pdftotext is needed";
+  const std::string base = work_ + "/process";
+  ASSERT_EQ(::mkdir(base.c_str(), 0700), 0);
+  setConversionFolderBase(base);
+  auto convertFolders = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(base)) {
+      names.push_back(e.path().filename().string());
+    }
+    return names;
+  };
+  const bool first = convertDocument(DocumentKind::Pdf, fixture("pdfsrc.pdf"), dest(), work_);
+  const std::vector<std::string> made = convertFolders();
+  for (const std::string& n : made) std::filesystem::remove_all(base + "/" + n);
+  const bool second = convertDocument(DocumentKind::Pdf, fixture("pdfsrc.pdf"), dest(), work_);
+  setConversionFolderBase("");
+  EXPECT_TRUE(first);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].rfind("quillon-convert-", 0), 0u) << made[0];
+  EXPECT_TRUE(second) << "no folder to convert in once the first was cleaned away";
+  EXPECT_NE(loadedCopy(dest()).find(kPdfMarker), std::string::npos);
+}
+
 TEST_F(DocumentsTest, PdfThroughPdftotext) {
   ASSERT_FALSE(findProgram("pdftotext", "").empty()) << "pdftotext is needed";
   ASSERT_TRUE(convertDocument(DocumentKind::Pdf, fixture("pdfsrc.pdf"), dest(), work_));

@@ -350,19 +350,19 @@ TEST_P(HexToTextTest, KeepsHexDigitsInPairs) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, HexToTextTest,
-    ::testing::Values(HexRow{"Pairs", "4142", "AB"},
-                      HexRow{"BlanksAndOddDigit", "41 42 4", std::string("AB\x04")},
-                      HexRow{"LowerCase", "ff", "\xFF"},
-                      HexRow{"LowerCaseWord", "63 6f 6c 6f 75 72", "colour"},
-                      HexRow{"MixedCase", "4a4B", "JK"},
-                      HexRow{"LineBreaksDropped", "41\r\n42", "AB"},
-                      HexRow{"OtherLettersDropped", "G1", std::string("\x01")},
-                      HexRow{"ZeroByte", "00", std::string(1, '\0')},
-                      HexRow{"HighByte", "FF", "\xFF"}, HexRow{"Empty", "", ""},
-                      HexRow{"NoDigits", "xyz", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, HexToTextTest,
+                         ::testing::Values(HexRow{"Pairs", "4142", "AB"},
+                                           HexRow{"BlanksAndOddDigit", "41 42 4",
+                                                  std::string("AB\x04")},
+                                           HexRow{"LowerCase", "ff", "\xFF"},
+                                           HexRow{"LowerCaseWord", "63 6f 6c 6f 75 72", "colour"},
+                                           HexRow{"MixedCase", "4a4B", "JK"},
+                                           HexRow{"LineBreaksDropped", "41\r\n42", "AB"},
+                                           HexRow{"OtherLettersDropped", "G1", std::string("\x01")},
+                                           HexRow{"ZeroByte", "00", std::string(1, '\0')},
+                                           HexRow{"HighByte", "FF", "\xFF"},
+                                           HexRow{"Empty", "", ""}, HexRow{"NoDigits", "xyz", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HexTest, EveryByteRoundTrips) {
   std::string all;

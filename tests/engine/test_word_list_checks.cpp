@@ -46,7 +46,8 @@ TEST_P(BrokenPattern, IsListedWithTheEnginesMessageAndOffset) {
   EXPECT_FALSE(regex.compile(T(GetParam().pattern)));
   EXPECT_EQ(regex.errorMessage(), broken[0].message);
   EXPECT_EQ(regex.errorOffset(), broken[0].offset);
-  EXPECT_EQ(regex.errorText(), broken[0].message + " at offset " + std::to_string(broken[0].offset));
+  EXPECT_EQ(regex.errorText(),
+            broken[0].message + " at offset " + std::to_string(broken[0].offset));
 }
 
 INSTANTIATE_TEST_SUITE_P(Patterns, BrokenPattern,
@@ -121,6 +122,44 @@ INSTANTIATE_TEST_SUITE_P(
                       FindsCase{"BrokenRegex", "a(b", "a(", true, false, true, false},
                       FindsCase{"EmptyMatchOnly", "abc", "x*", true, false, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct PairsCase {
+  const char* name;
+  std::vector<std::string> texts;
+  std::vector<InterferingRules> pairs;
+};
+
+std::ostream& operator<<(std::ostream& os, const PairsCase& c) { return os << c.name; }
+
+class Interfering : public ::testing::TestWithParam<PairsCase> {};
+
+TEST_P(Interfering, PairsInTheOrderOfTheEarlierRule) {
+  std::vector<TWordObj> words;
+  for (const std::string& t : GetParam().texts) words.push_back(rule(t, false));
+  EXPECT_EQ(interferingRules(words, RunSettings{}), GetParam().pairs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, Interfering,
+    ::testing::Values(PairsCase{"LaterInsideEarlier", {"abc", "b"}, {{0, 1}}},
+                      PairsCase{"EarlierInsideLater", {"b", "abc"}, {}},
+                      PairsCase{"OneRule", {"abc"}, {}}, PairsCase{"NoRules", {}, {}},
+                      PairsCase{"TwoFaults", {"abcd", "b", "c"}, {{0, 1}, {0, 2}}},
+                      // Found as (1,2) before (0,3), listed by the earlier rule.
+                      PairsCase{
+                          "SortedByTheEarlierRule", {"pq", "ab", "b", "q"}, {{0, 3}, {1, 2}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Interfering, ManyRegularExpressionsEachCompiledForItsOwnPairs) {
+  // More rules than the compiled-pattern cache holds still give every pair.
+  std::vector<TWordObj> words;
+  for (int i = 0; i < 100; ++i) words.push_back(rule("x" + std::to_string(i) + "y", false));
+  words.push_back(rule("[0-9]+y$", true));
+  const std::vector<InterferingRules> pairs = interferingRules(words, RunSettings{});
+  ASSERT_EQ(pairs.size(), 100u);
+  EXPECT_EQ(pairs.front(), (InterferingRules{0, 100}));
+  EXPECT_EQ(pairs.back(), (InterferingRules{99, 100}));
+}
 
 TEST(RuleFindsIn, SystemVariablesStayAsWritten) {
   // A rule's own text is checked, not what it would become in some file.

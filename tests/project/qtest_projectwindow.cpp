@@ -387,9 +387,10 @@ class ProjectWindowTest : public QObject {
     auto w = window(kModeSingleSearch);
     w->OldE->setPlainText(QStringLiteral("needle"));
     w->pressSearch();
-    QCOMPARE(dialogs_.messages.value(0),
-             QStringLiteral(
-                 "This operation Can not start. Because no file or folder is chosen to search in."));
+    QCOMPARE(
+        dialogs_.messages.value(0),
+        QStringLiteral(
+            "This operation Can not start. Because no file or folder is chosen to search in."));
     QVERIFY(w->ReportE->toPlainText().isEmpty());
   }
 
@@ -565,8 +566,8 @@ class ProjectWindowTest : public QObject {
     const QStringList lines = w->CheckResultE->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[0], QStringLiteral("Check Completed."));
-    QVERIFY2(lines[1].startsWith(QStringLiteral(
-                 "Text Item 2: \"a{2,1}\" is no valid regular expression (")),
+    QVERIFY2(lines[1].startsWith(
+                 QStringLiteral("Text Item 2: \"a{2,1}\" is no valid regular expression (")),
              qPrintable(lines[1]));
     QVERIFY2(lines[1].endsWith(QStringLiteral(" at offset 5), it finds nothing.")),
              qPrintable(lines[1]));

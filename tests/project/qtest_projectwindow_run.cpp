@@ -98,9 +98,9 @@ class ProjectWindowRunTest : public QObject {
     w->SearchBtnClick();
     QCOMPARE(dialogs_.asked.size(), 1);
     const QString asked = dialogs_.asked.front();
-    QVERIFY2(asked.startsWith(QStringLiteral(
-                 "Text Item 2: \"foo(\" is no valid regular expression (")),
-             qPrintable(asked));
+    QVERIFY2(
+        asked.startsWith(QStringLiteral("Text Item 2: \"foo(\" is no valid regular expression (")),
+        qPrintable(asked));
     QVERIFY2(asked.contains(QStringLiteral(" at offset 4), it finds nothing.")), qPrintable(asked));
     QVERIFY(asked.endsWith(QStringLiteral("Do you want to start the search anyway?")));
     QCOMPARE(w->runControl()->isRunning(), starts);
@@ -108,6 +108,23 @@ class ProjectWindowRunTest : public QObject {
     QVERIFY(ended.wait(10000));
     // The broken rule counts as no match; the other one still finds its files.
     QCOMPARE(w->fileRowCount(), 2);
+  }
+
+  void refusedStartKeepsTheListedResults() {
+    auto w = multiWindow();
+    QSignalSpy ended(w->runControl(), &RunControl::runEnded);
+    w->SearchBtnClick();
+    QVERIFY(ended.wait(10000));
+    QCOMPARE(w->fileRowCount(), 2);
+    TWordObj broken = rule("(");
+    broken.RegExUse = true;
+    w->document().AddWordRule(broken);
+    dialogs_.answers = {kAnswerNo};
+    w->SearchBtnClick();
+    QCOMPARE(dialogs_.asked.size(), 1);
+    QVERIFY(!w->runControl()->isRunning());
+    QCOMPARE(w->fileRowCount(), 2);
+    QCOMPARE(w->listedResults(), int(w->document().Results.size()));
   }
 
   void multiRunFillsListAndReport() {

@@ -17,13 +17,18 @@ if [ "${QUILLON_SANITIZERS:-1}" != 0 ]; then
   export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1"
   export ASAN_OPTIONS="detect_leaks=1 strict_string_checks=1 detect_stack_use_after_return=1"
   export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1"
+  # The converter tests stay out of ThreadSanitizer's run: their processes fork without
+  # exec and take signals there, which its runtime does not follow (cancel goes unseen).
+  tsan_skip='^engine_test_documents\.'
   for sanitizer in tsan:thread asan:address,undefined; do
     dir="$build-${sanitizer%%:*}"
+    skip=()
+    if [ "${sanitizer%%:*}" = tsan ]; then skip=(-E "$tsan_skip"); fi
     echo "== ${sanitizer#*:} sanitizer: engine and workers tests of QuillonUni in $dir"
     QUILLON_BUILD_DIR="$dir" QUILLON_BUILD_TARGET=quillon_std_tests_uni \
       "$root/scripts/build.sh" -DQUILLON_SANITIZE="${sanitizer#*:}" \
       -DQUILLON_BUILD_TESTS=ON -DQUILLON_BUILD_BENCH=OFF || { status=1; continue; }
-    (cd "$dir" && ctest --output-on-failure --parallel "$jobs" -R '^(engine|workers)_.*\.uni$') ||
+    (cd "$dir" && ctest --output-on-failure --parallel "$jobs" -R '^(engine|workers)_.*\.uni$' "${skip[@]}") ||
       status=1
   done
 fi

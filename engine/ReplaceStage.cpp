@@ -14,32 +14,22 @@
 #include <new>
 
 #include "engine/CodePage.h"
+#include "engine/ContentHash.h"
+#include "engine/CopyWriter.h"
 #include "engine/FileIo.h"
 #include "engine/Formats.h"
 #include "engine/MatchEngine.h"
 #include "engine/RegexObj.h"
 #include "engine/SysVars.h"
 #include "engine/TextUtil.h"
+#include "engine/UndoJournal.h"
 
 namespace quillon {
 namespace {
 
 constexpr size_t kRecordSize = 8;
-// Bytes of the target's name kept in its temporary file's name.
-constexpr size_t kTempNameRoom = 200;
 // Last-write times are compared in days; the record keeps milliseconds.
 constexpr double kDateTolerance = 2.0 / 86400000.0;
-
-std::string baseName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string dirName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string errnoText(int e) { return std::strerror(e); }
 
@@ -70,89 +60,40 @@ bool readPositions(const std::string& name, std::vector<std::pair<int64_t, int64
   return true;
 }
 
-// Makes the folder and its parents (0777 less the umask, as mkdir -p does).
-bool makeFolders(const std::string& dir, std::string& reason) {
-  struct stat st {};
-  if (::stat(dir.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return true;
-    reason = "the destination " + dir + " is not a folder";
-    return false;
-  }
-  const std::string parent = dirName(dir);
-  if (parent != dir && !makeFolders(parent, reason)) return false;
-  if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
-    reason = "can not create the destination folder " + dir + ": " + errnoText(errno);
-    return false;
-  }
-  return true;
-}
-
-bool writeAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Temporary file in the target's folder, renamed over the target: a reader sees the old
-// file or the whole new one, never a part.
-// owner: set to keep the file's owner and group (a file replaced in place); best effort,
-// as only a privileged user may give a file away.
-bool writeAtomically(const std::string& target, const std::string& data, mode_t mode,
-                     const struct stat* owner, std::string& reason) {
-  // Cut so that a name near the longest allowed still leaves room for the suffix.
-  std::string tmpl =
-      dirName(target) + "/." + baseName(target).substr(0, kTempNameRoom) + ".quillon-XXXXXX";
-  const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) {
-    reason = "can not write into " + dirName(target) + ": " + errnoText(errno);
-    return false;
-  }
-  bool ok = writeAll(fd, data);
-  int err = ok ? 0 : errno;
-  if (ok && owner && (owner->st_uid != ::geteuid() || owner->st_gid != ::getegid())) {
-    [[maybe_unused]] const int ignored = ::fchown(fd, owner->st_uid, owner->st_gid);
-  }
-  if (ok && ::fchmod(fd, mode) != 0) ok = false, err = errno;
-  if (ok && ::fsync(fd) != 0) ok = false, err = errno;
-  if (::close(fd) != 0 && ok) ok = false, err = errno;
-  if (ok && ::rename(tmpl.c_str(), target.c_str()) != 0) ok = false, err = errno;
-  if (!ok) {
-    ::unlink(tmpl.c_str());
-    reason = "can not write " + target + ": " + errnoText(err);
-  }
-  return ok;
-}
-
 ReplaceFileResult fail(ReplaceFileResult r, const std::string& reason) {
   r.outcome = ReplaceOutcome::Failed;
   r.reason = reason;
   return r;
 }
 
-ReplaceFileResult replaceChecked(const ReplaceContext& ctx, const ReplaceFileInput& file) {
-  ReplaceFileResult result;
+
+ReplacePlan planChecked(const ReplaceContext& ctx, const ReplaceFileInput& file) {
+  ReplacePlan plan;
+  ReplaceFileResult& result = plan.result;
   result.destPath = changedCopyPath(file.destDir, file.fullPath);
+  auto refuse = [&](const std::string& reason) {
+    result = fail(result, reason);
+    return std::move(plan);
+  };
   if (file.byFileName) {
     result.outcome = ReplaceOutcome::Skipped;
     result.reason = "it was found by its file name";
-    return result;
+    return plan;
+  }
+  if (nameOf(file.fullPath) == kUndoJournalName) {
+    result.outcome = ReplaceOutcome::Skipped;
+    result.reason = "it is the undo journal of an earlier replacement";
+    return plan;
   }
   if (!file.textFile.empty() && file.textFile != file.fullPath) {
     result.outcome = ReplaceOutcome::Skipped;
     result.reason = "it is a document read through a converted copy";
-    return result;
+    return plan;
   }
-  if (result.destPath.empty()) return fail(result, "it has no destination folder");
-  if (!ctx.words || !ctx.settings) return fail(result, "the run has no rules");
+  if (result.destPath.empty()) return refuse("it has no destination folder");
+  if (!ctx.words || !ctx.settings) return refuse("the run has no rules");
   if (!ctx.codePage.empty() && ctx.codePage != systemCodePage())
-    return fail(result, "the code page changed after the search");
+    return refuse("the code page changed after the search");
 
   // The replacements, rule by rule in list order (ties go to the earlier rule).
   std::unique_ptr<RegexObj> ownRegex;
@@ -167,13 +108,15 @@ ReplaceFileResult replaceChecked(const ReplaceContext& ctx, const ReplaceFileInp
   std::vector<TWordObj> expanded(ctx.words->size());  // the rules the edits point at
   std::vector<std::pair<int64_t, int64_t>> positions;
   std::string reason;
+  int64_t stored = 0;  // every record of the file, replaced or not, to check they are all there
   for (size_t i = 0; i < ctx.words->size(); ++i) {
     const TWordObj& original = (*ctx.words)[i];
-    if (original.SearchOnly || original.NoMatchRequired) continue;
+    if (original.NoMatchRequired) continue;
     const std::string name = rulePositionFileName(ctx.settings->tempDir, ctx.stamps.windowNumber,
                                                   file.fileNumber, static_cast<int>(i));
-    if (!readPositions(name, positions, reason)) return fail(result, reason);
-    if (positions.empty()) continue;
+    if (!readPositions(name, positions, reason)) return refuse(reason);
+    stored += int64_t(positions.size());
+    if (positions.empty() || original.SearchOnly) continue;
     expanded[i] = expandRuleForFile(original, file.fullPath, ctx.stamps.runStartTime);
     const TWordObj& rule = expanded[i];
     // A pattern, or a text found in any case, is not the search text itself: the
@@ -193,74 +136,127 @@ ReplaceFileResult replaceChecked(const ReplaceContext& ctx, const ReplaceFileInp
       edits.push_back(std::move(r));
     }
   }
+  // Records lost on the way (a full disk while they were stored) would make a copy with
+  // only some of the replacements: refuse it rather than write that.
+  if (file.expectedMatches >= 0 && stored != file.expectedMatches) {
+    return refuse("only " + std::to_string(stored) + " of its " +
+                  std::to_string(file.expectedMatches) +
+                  " matches could be stored; search again");
+  }
   if (edits.empty()) {
     result.outcome = ReplaceOutcome::Unchanged;
     result.reason = "nothing to replace";
-    return result;
+    return plan;
   }
 
   struct stat src {};
   if (::stat(file.fullPath.c_str(), &src) != 0)
-    return fail(result, "can not read it: " + errnoText(errno));
-  if (!S_ISREG(src.st_mode)) return fail(result, "it is not a regular file");
+    return refuse("can not read it: " + errnoText(errno));
+  if (!S_ISREG(src.st_mode)) return refuse("it is not a regular file");
   if (file.expectedSize >= 0 && src.st_size != file.expectedSize)
-    return fail(result, "it changed after the search");
+    return refuse("it changed after the search");
   if (file.expectedModifyDate != 0) {
     const double now = dateTimeFromUnix(src.st_mtim.tv_sec, int(src.st_mtim.tv_nsec / 1000000));
     if (std::fabs(now - file.expectedModifyDate) > kDateTolerance)
-      return fail(result, "it changed after the search");
+      return refuse("it changed after the search");
   }
   std::string bytes;
-  if (!fileio::readWholeFile(file.fullPath, bytes)) return fail(result, "can not read it");
+  if (!fileio::readWholeFile(file.fullPath, bytes)) return refuse("can not read it");
+  if (file.contentHashTaken && contentHashOf(bytes) != file.contentHash)
+    return refuse("its content changed after the search");
 
   ApplyResult applied = applyReplacements(bytes, edits);
   edits.clear();
   edits.shrink_to_fit();
-  if (!applied.ok) return fail(result, applied.reason);
+  if (!applied.ok) return refuse(applied.reason);
   bytes.clear();
   bytes.shrink_to_fit();
 
-  std::string target = result.destPath;
-  bool inPlace = false;
   struct stat dst {};
-  if (::stat(target.c_str(), &dst) == 0) {
-    if (S_ISDIR(dst.st_mode)) return fail(result, "the destination " + target + " is a folder");
+  if (::stat(result.destPath.c_str(), &dst) == 0) {
+    if (S_ISDIR(dst.st_mode)) return refuse("the destination " + result.destPath + " is a folder");
     // The source itself, its folder being the destination (perhaps through a link):
     // replace the real file in place. A name elsewhere that leads to the source (a hard
     // or symbolic link) is only a name: the copy takes its place, the source stays.
     struct stat destFolder {};
     struct stat srcFolder {};
-    if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino &&
-        ::stat(dirName(target).c_str(), &destFolder) == 0 &&
-        ::stat(dirName(file.fullPath).c_str(), &srcFolder) == 0 &&
-        destFolder.st_dev == srcFolder.st_dev && destFolder.st_ino == srcFolder.st_ino) {
-      inPlace = true;
-      if (char* real = ::realpath(file.fullPath.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-      }
+    result.inPlace = dst.st_dev == src.st_dev && dst.st_ino == src.st_ino &&
+                     ::stat(folderOf(result.destPath).c_str(), &destFolder) == 0 &&
+                     ::stat(folderOf(file.fullPath).c_str(), &srcFolder) == 0 &&
+                     destFolder.st_dev == srcFolder.st_dev && destFolder.st_ino == srcFolder.st_ino;
+    if (result.inPlace) {
+      if (!ctx.allowInPlace) return refuse("replacing it in place was not asked for");
+      char* real = ::realpath(file.fullPath.c_str(), nullptr);
+      if (!real) return refuse("can not resolve its path: " + errnoText(errno));
+      result.destPath = real;
+      std::free(real);
+      if (ctx.trees && !ctx.trees->insideSourceTree(file.fullPath, result.destPath))
+        return refuse("it leads through a link to " + result.destPath +
+                      ", outside the searched folder");
+    } else if (ctx.trees && ctx.trees->isSearchedFile(result.destPath)) {
+      return refuse("its copy would be written over " + result.destPath +
+                    ", a searched file that is not its source");
     }
-  } else if (!makeFolders(dirName(target), reason)) {
-    return fail(result, reason);
   }
-  if (!writeAtomically(target, applied.bytes, src.st_mode & 0777, inPlace ? &src : nullptr, reason))
-    return fail(result, reason);
   result.outcome = ReplaceOutcome::Replaced;
   result.replacements = applied.applied;
   result.overlapped = applied.overlapped;
-  return result;
+  result.writtenHash = contentHashOf(applied.bytes);
+  result.writtenSize = int64_t(applied.bytes.size());
+  plan.bytes = std::move(applied.bytes);
+  return plan;
 }
 
+// Writes a planned copy: the folder, the sweep of stale temporaries, the backup of what
+// is there, the atomic write.
+ReplaceFileResult writePlanned(const ReplaceContext& ctx, const ReplaceFileInput& file,
+                               ReplacePlan& plan) {
+  ReplaceFileResult result = plan.result;
+  if (file.previewHashTaken && file.previewHash != result.writtenHash)
+    return fail(result, "it is no longer what the preview showed");
+  std::string reason;
+  const std::string folder = folderOf(result.destPath);
+  if (!makeFolders(folder, reason)) return fail(result, reason);
+  if (!ctx.sweptFolders || ctx.sweptFolders->insert(folder).second) sweepStaleTemporaries(folder);
+  struct stat src {};
+  if (::stat(file.fullPath.c_str(), &src) != 0)
+    return fail(result, "can not read it: " + errnoText(errno));
+  struct stat there {};
+  result.createdNew = ::lstat(result.destPath.c_str(), &there) != 0 && errno == ENOENT;
+  if (!result.createdNew && ctx.keepBackups &&
+      !keepNumberedBackup(result.destPath, result.backupPath, reason))
+    return fail(result, reason);
+  if (!writeAtomically(result.destPath, plan.bytes, src.st_mode & 0777,
+                       result.inPlace ? &src : nullptr, reason)) {
+    if (!result.backupPath.empty()) ::unlink(result.backupPath.c_str());
+    result.backupPath.clear();
+    return fail(result, reason);
+  }
+  return result;
+}
 }  // namespace
 
 std::string changedCopyPath(const std::string& destDir, const std::string& fullPath) {
   if (destDir.empty()) return {};
-  return withTrailingSlash(destDir) + baseName(fullPath);
+  return withTrailingSlash(destDir) + nameOf(fullPath);
+}
+
+ReplacePlan planReplaceInFile(const ReplaceContext& ctx, const ReplaceFileInput& file) {
+  try {
+    return planChecked(ctx, file);
+  } catch (const std::bad_alloc&) {
+    ReplacePlan plan;
+    plan.result.destPath = changedCopyPath(file.destDir, file.fullPath);
+    plan.result = fail(plan.result, "not enough memory");
+    return plan;
+  }
 }
 
 ReplaceFileResult replaceInFile(const ReplaceContext& ctx, const ReplaceFileInput& file) {
   try {
-    return replaceChecked(ctx, file);
+    ReplacePlan plan = planChecked(ctx, file);
+    if (plan.result.outcome != ReplaceOutcome::Replaced) return plan.result;
+    return writePlanned(ctx, file, plan);
   } catch (const std::bad_alloc&) {
     ReplaceFileResult r;
     r.destPath = changedCopyPath(file.destDir, file.fullPath);

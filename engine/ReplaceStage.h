@@ -38,12 +38,23 @@
 //    inside a character of two units (a surrogate pair) takes the whole character.
 //    The replacement is written in the file's encoding (UTF-16 LE/BE, UTF-8, or the
 //    system code page).
-//  - A file whose size or last-write time differ from the search's record changed
-//    after the search; it is not written (Failed), as its positions no longer hold. The
-//    same holds for every file when the code page is not the one of the search.
+//  - A file whose size, last-write time or content checksum differ from the search's
+//    record changed after the search; it is not written (Failed), as its positions no
+//    longer hold. The same holds for every file when the code page is not the one of the
+//    search, and for a file whose match records are not all there (a record that could
+//    not be stored): a copy is never written from part of its matches.
+//  - Never lost: a file that the copy would replace (an earlier copy, an unrelated file,
+//    the original when replacing in place) is first kept as a numbered backup beside it
+//    ("name.~1~", "name.~2~", as GNU tools name them) unless backups are off. A copy is
+//    never written over a file of the searched trees other than its own source, and a
+//    replacement in place must be allowed by the caller and never writes through a
+//    link to a file or folder outside the searched tree.
+//  - Our own temporary files left by a killed run (".<name>.quillon-XXXXXX", no
+//    writer holding their lock) are removed from a folder before the first copy goes in.
 
 #include <atomic>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,6 +78,24 @@ struct ReplaceFileInput {
   bool byFileName = false;
   int64_t expectedSize = -1;      // the size at the search; -1: not checked
   double expectedModifyDate = 0;  // last-write time at the search; 0: not checked
+  bool contentHashTaken = false;  // contentHash holds the checksum at the search
+  uint64_t contentHash = 0;       // engine/ContentHash.h over the file's bytes
+  int64_t expectedMatches = -1;   // matches the search stored for it; -1: not checked
+  // Set (a preview was shown): the checksum of the changed bytes the user saw; other
+  // bytes are not written.
+  bool previewHashTaken = false;
+  uint64_t previewHash = 0;
+};
+
+// The searched trees, as the caller knows them (their sources and patterns).
+class SearchedTrees {
+ public:
+  virtual ~SearchedTrees() = default;
+  // True when the walk of the search takes this path (an existing file) as a found file.
+  virtual bool isSearchedFile(const std::string& path) const = 0;
+  // True when the real path (links resolved) lies inside the tree of a source that
+  // holds the found file `fullPath`.
+  virtual bool insideSourceTree(const std::string& fullPath, const std::string& realPath) const = 0;
 };
 
 // What the stage needs of the run.
@@ -76,6 +105,11 @@ struct ReplaceContext {
   JobStamps stamps;                       // windowNumber, runStartTime
   RegexObj* regex = nullptr;              // for effective replacements; null: a private one
   std::string codePage;                   // the code page at the search (empty: not checked)
+  const SearchedTrees* trees = nullptr;   // null: no tree checks (a copy may go anywhere)
+  bool allowInPlace = true;               // false: a file whose copy is itself is refused
+  bool keepBackups = true;                // numbered backups of the files a copy replaces
+  // Folders already swept of stale temporary files (null: sweep before every copy).
+  std::set<std::string>* sweptFolders = nullptr;
 };
 
 enum class ReplaceOutcome { Replaced, Unchanged, Skipped, Failed };
@@ -86,10 +120,25 @@ struct ReplaceFileResult {
   int64_t replacements = 0;  // matches replaced
   int64_t overlapped = 0;    // matches skipped because an earlier one covered them
   std::string reason;        // why Skipped, Unchanged or Failed (English text)
+  bool inPlace = false;      // the copy replaced the found file itself
+  bool createdNew = false;   // nothing was at destPath before (Replaced)
+  std::string backupPath;    // the backup of what was at destPath (empty: none)
+  uint64_t writtenHash = 0;  // checksum of the bytes written (Replaced)
+  int64_t writtenSize = 0;
 };
 
 // Writes the changed copy of one file. Never throws.
 ReplaceFileResult replaceInFile(const ReplaceContext& ctx, const ReplaceFileInput& file);
+
+// What replaceInFile would write, without writing anything: outcome Replaced with
+// `bytes` the changed file and destPath, inPlace, replacements and writtenHash set; or
+// the outcome and reason it would end with. The preview shows these very bytes.
+struct ReplacePlan {
+  ReplaceFileResult result;
+  std::string bytes;
+};
+ReplacePlan planReplaceInFile(const ReplaceContext& ctx, const ReplaceFileInput& file);
+
 
 // One replacement in a file's loaded text: 1-based position, length, text.
 struct TextReplacement {

@@ -3,9 +3,13 @@
 #include <QMetaObject>
 #include <set>
 
+#include "engine/CopyWriter.h"
 #include "engine/Formats.h"
+#include "engine/CodePage.h"
 #include "engine/RegexObj.h"
+#include "engine/UndoJournal.h"
 #include "project/RunReport.h"
+#include "project/SourceTrees.h"
 
 namespace quillon {
 
@@ -30,16 +34,12 @@ bool ReplaceRun::start(const std::vector<TWordObj>& words, const RunSettings& se
   std::vector<std::pair<int, ReplaceFileInput>> files;
   for (size_t i = 0; i < results.size(); ++i) {
     const TFoundFileRec& r = results[i];
-    if (r.Removed) continue;
-    ReplaceFileInput in;
-    in.fullPath = r.fullPath;
-    in.textFile = r.textFile;
-    in.destDir = r.destDir;
-    in.fileNumber = r.fileNumber;
-    in.byFileName = r.byFileName;
-    // What the search saw: a file changed since then is not written.
-    in.expectedSize = r.size;
-    in.expectedModifyDate = r.modifyDate;
+    if (r.Removed || options_.leftOut.count(int(i))) continue;
+    ReplaceFileInput in = inputFor(r);
+    if (auto it = options_.previewHashes.find(int(i)); it != options_.previewHashes.end()) {
+      in.previewHashTaken = true;
+      in.previewHash = it->second;
+    }
     files.emplace_back(int(i), std::move(in));
   }
   if (files.empty()) return false;
@@ -51,11 +51,30 @@ bool ReplaceRun::start(const std::vector<TWordObj>& words, const RunSettings& se
   currentFile_.clear();
   startTime_ = nowDateTime();
   endTime_ = 0;
+  journalPath_.clear();
+  journalError_.clear();
   emit started(total_);
   emit progressChanged(0, total_, QString());
-  worker_ =
-      std::thread(&ReplaceRun::work, this, std::move(files), words, settings, stamps, codePage);
+  worker_ = std::thread(&ReplaceRun::work, this, std::move(files), words, settings, stamps,
+                        codePage, options_);
   return true;
+}
+
+ReplaceFileInput ReplaceRun::inputFor(const TFoundFileRec& r) {
+  ReplaceFileInput in;
+  in.fullPath = r.fullPath;
+  in.textFile = r.textFile;
+  in.destDir = r.destDir;
+  in.fileNumber = r.fileNumber;
+  in.byFileName = r.byFileName;
+  // What the search saw: a file changed since then is not written.
+  in.expectedSize = r.size;
+  in.expectedModifyDate = r.modifyDate;
+  in.contentHashTaken = r.contentHashTaken;
+  in.contentHash = r.contentHash;
+  // Every match the search counted must still be on record.
+  in.expectedMatches = r.matchCount;
+  return in;
 }
 
 void ReplaceRun::cancel() {
@@ -78,7 +97,7 @@ void ReplaceRun::stopAndWait() {
 // destructor joins first, so it never is while the worker runs).
 void ReplaceRun::work(std::vector<std::pair<int, ReplaceFileInput>> files,
                       std::vector<TWordObj> words, RunSettings settings, JobStamps stamps,
-                      std::string codePage) {
+                      std::string codePage, ReplaceOptions options) {
   RegexObj regex;
   regex.setModifiers(settings.regexGreedy, settings.regexMultiLine, settings.regexSingleLine,
                      settings.regexExtended);
@@ -88,6 +107,13 @@ void ReplaceRun::work(std::vector<std::pair<int, ReplaceFileInput>> files,
   ctx.stamps = stamps;
   ctx.regex = &regex;
   ctx.codePage = std::move(codePage);
+  const SourceTrees trees(options.sources);
+  if (!options.sources.empty()) ctx.trees = &trees;
+  ctx.allowInPlace = options.allowInPlace;
+  ctx.keepBackups = options.keepBackups;
+  std::set<std::string> swept;
+  ctx.sweptFolders = &swept;
+  UndoJournal journal;
   std::set<std::string> written;  // two files must not end up in one copy
   for (const auto& [index, in] : files) {
     if (cancel_) break;
@@ -103,14 +129,33 @@ void ReplaceRun::work(std::vector<std::pair<int, ReplaceFileInput>> files,
       o.result.reason = "its changed copy " + dest + " was already written from another file";
     } else {
       o.result = replaceInFile(ctx, in);
-      if (o.result.outcome == ReplaceOutcome::Replaced) written.insert(dest);
+      if (o.result.outcome == ReplaceOutcome::Replaced) {
+        written.insert(dest);
+        journal.entries.push_back(UndoEntry{o.result.destPath, o.result.backupPath,
+                                            o.result.createdNew, o.result.writtenHash,
+                                            o.result.writtenSize});
+      }
     }
     QMetaObject::invokeMethod(
         this, [this, o = std::move(o)]() mutable { onFileDone(std::move(o)); },
         Qt::QueuedConnection);
   }
+  QString journalPath, journalError;
+  if (options.writeJournal && !journal.entries.empty()) {
+    std::vector<std::string> targets, roots;
+    for (const UndoEntry& e : journal.entries) targets.push_back(e.target);
+    for (const TSrcFileSelRec& src : options.sources) roots.push_back(toUtf8(src.DestDir));
+    const std::string path = undoJournalPathFor(undoJournalFolder(targets, roots));
+    journal.writtenAt = nowDateTime();
+    std::string reason;
+    if (writeUndoJournal(path, journal, reason))
+      journalPath = qs(path);
+    else
+      journalError = qs(reason);
+  }
   QMetaObject::invokeMethod(
-      this, [this] { onWorkerEnd(); }, Qt::QueuedConnection);
+      this, [this, journalPath, journalError] { onWorkerEnd(journalPath, journalError); },
+      Qt::QueuedConnection);
 }
 
 void ReplaceRun::onFileStarted(const QString& path) {
@@ -124,9 +169,11 @@ void ReplaceRun::onFileDone(ReplaceFileOutcome outcome) {
   emit progressChanged(done(), total_, currentFile_);
 }
 
-void ReplaceRun::onWorkerEnd() {
+void ReplaceRun::onWorkerEnd(QString journalPath, QString journalError) {
   // The worker posted this as its last act: the join is immediate.
   if (worker_.joinable()) worker_.join();
+  journalPath_ = journalPath;
+  journalError_ = journalError;
   if (!running_) return;
   running_ = false;
   cancelled_ = cancel_ && done() < total_;
@@ -142,6 +189,7 @@ ReplaceTotals ReplaceRun::totals() const {
     switch (o.result.outcome) {
       case ReplaceOutcome::Replaced:
         ++t.filesReplaced;
+        if (!o.result.backupPath.empty()) ++t.backups;
         t.replacements += o.result.replacements;
         t.overlapped += o.result.overlapped;
         break;
@@ -169,6 +217,12 @@ QStringList ReplaceRun::reportLines() const {
     lines << QStringLiteral("%1 overlapping matches are left as they were").arg(t.overlapped);
   if (t.filesUnchanged > 0)
     lines << QStringLiteral("%1 files had nothing to replace").arg(t.filesUnchanged);
+  if (t.backups > 0) {
+    lines << QStringLiteral("%1 files that the copies replaced are kept as backups:").arg(t.backups);
+    for (const ReplaceFileOutcome& o : outcomes_)
+      if (!o.result.backupPath.empty())
+        lines << QStringLiteral("  \"%1\" -> \"%2\"").arg(qs(o.result.destPath), qs(o.result.backupPath));
+  }
   auto list = [&](ReplaceOutcome kind) {
     for (const ReplaceFileOutcome& o : outcomes_)
       if (o.result.outcome == kind) lines << reasonLine(o);
@@ -182,6 +236,10 @@ QStringList ReplaceRun::reportLines() const {
     list(ReplaceOutcome::Failed);
   }
   if (cancelled_) lines << QStringLiteral("Replace operation cancelled by the user.");
+  if (!journalPath_.isEmpty())
+    lines << QStringLiteral("Undo Replace can restore the files (journal \"%1\").").arg(journalPath_);
+  if (!journalError_.isEmpty())
+    lines << QStringLiteral("No undo journal was written: %1").arg(journalError_);
   if (endTime_ != 0)
     lines << QStringLiteral("Replace operation is Completed at %1.").arg(dateTimeText(endTime_));
   return lines;
@@ -206,10 +264,12 @@ QString ReplaceRun::outcomeText(const ReplaceFileOutcome& o) {
   const ReplaceFileResult& r = o.result;
   switch (r.outcome) {
     case ReplaceOutcome::Replaced:
-      return QStringLiteral("Replaced   %1  (%2 replacements -> %3)")
+      return QStringLiteral("Replaced   %1  (%2 replacements -> %3%4)")
           .arg(path)
           .arg(r.replacements)
-          .arg(qs(r.destPath));
+          .arg(qs(r.destPath),
+               r.backupPath.empty() ? QString()
+                                    : QStringLiteral(", backup %1").arg(qs(r.backupPath)));
     case ReplaceOutcome::Unchanged:
       return QStringLiteral("Unchanged  %1  (%2)").arg(path, qs(r.reason));
     case ReplaceOutcome::Skipped:

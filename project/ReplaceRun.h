@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +29,19 @@ struct ReplaceFileOutcome {
   ReplaceFileResult result;
 };
 
+// How a replacement goes about the files; set before start().
+struct ReplaceOptions {
+  // The searched trees: no copy over a searched file that is not its source, no write
+  // through a link out of them. Empty: no tree checks.
+  std::vector<TSrcFileSelRec> sources;
+  bool allowInPlace = true;  // false: files whose copy would be themselves are refused
+  bool keepBackups = true;   // numbered backups of whatever a copy replaces
+  bool writeJournal = true;  // the undo journal of the written copies
+  std::set<int> leftOut;     // result indexes the user left out (preview)
+  // Result index -> checksum of the changed bytes the preview showed.
+  std::map<int, uint64_t> previewHashes;
+};
+
 struct ReplaceTotals {
   int64_t filesReplaced = 0;
   int64_t replacements = 0;
@@ -34,6 +49,7 @@ struct ReplaceTotals {
   int64_t filesUnchanged = 0;
   int64_t filesSkipped = 0;
   int64_t filesFailed = 0;
+  int64_t backups = 0;
 };
 
 class ReplaceRun : public QObject {
@@ -49,6 +65,14 @@ class ReplaceRun : public QObject {
   bool start(const std::vector<TWordObj>& words, const RunSettings& settings,
              const JobStamps& stamps, const TFoundFileList& results,
              const std::string& codePage = {});
+  void setOptions(ReplaceOptions options) { options_ = std::move(options); }
+  const ReplaceOptions& options() const { return options_; }
+  // The input of the stage for one result (what the search saw of it).
+  static ReplaceFileInput inputFor(const TFoundFileRec& r);
+  // The undo journal of the last replacement (empty: none was written) and why it could
+  // not be written.
+  QString journalPath() const { return journalPath_; }
+  QString journalError() const { return journalError_; }
   // Asks the worker to stop after the current file.
   void cancel();
   // Cancels and waits for the worker (closing the window).
@@ -78,10 +102,10 @@ class ReplaceRun : public QObject {
 
  private:
   void work(std::vector<std::pair<int, ReplaceFileInput>> files, std::vector<TWordObj> words,
-            RunSettings settings, JobStamps stamps, std::string codePage);
+            RunSettings settings, JobStamps stamps, std::string codePage, ReplaceOptions options);
   void onFileStarted(const QString& path);
   void onFileDone(ReplaceFileOutcome outcome);
-  void onWorkerEnd();
+  void onWorkerEnd(QString journalPath, QString journalError);
 
   std::thread worker_;
   std::atomic<bool> cancel_{false};
@@ -92,6 +116,9 @@ class ReplaceRun : public QObject {
   double endTime_ = 0;
   QString currentFile_;
   std::vector<ReplaceFileOutcome> outcomes_;
+  ReplaceOptions options_;
+  QString journalPath_;
+  QString journalError_;
 };
 
 }  // namespace quillon

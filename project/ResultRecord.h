@@ -23,6 +23,10 @@ struct TFoundFileRec {
   double modifyDate = 0;    // last-write time, days since 1899-12-30
   bool Removed = false;     // hidden from the list, kept in the results
   bool byFileName = false;  // the queue entry's file-name flag
+  // Checksum of the file's bytes as they were read (replace modes): the replacement
+  // refuses a file whose content changed since, even with its size and time kept.
+  bool contentHashTaken = false;
+  uint64_t contentHash = 0;
 };
 
 using TFoundFileList = std::vector<TFoundFileRec>;

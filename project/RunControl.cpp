@@ -324,6 +324,8 @@ void RunControl::onMatched() {
   rec.lineCount = info.lineRecordCount;
   rec.fileNumber = info.fileNumber;
   rec.byFileName = info.byFileName;
+  rec.contentHashTaken = info.contentHashTaken;
+  rec.contentHash = info.contentHash;
   // A file the user removed in the previous run stays removed when this run finds it
   // again, from the moment its row could be shown.
   if (!removedKeys_.isEmpty() && removedKeys_.contains(qs(rec.fullPath).toUpper())) {

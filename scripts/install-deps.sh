@@ -11,7 +11,7 @@ run_packages=(
   # toolchain
   cmake g++ make pkg-config ninja-build
   # engine
-  libpcre2-dev libicu-dev
+  libpcre2-dev libicu-dev libxxhash-dev
   # windows; the icon is drawn through the SVG plugins
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6
   # document converters

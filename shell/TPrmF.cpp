@@ -128,6 +128,8 @@ QWidget* TPrmF::createGeneralPage() {
   RegExUse1 = check("RegExUse1", "Use regular expressions by default", page);
   OleChk = check("OleChk", "Using Ole Automation", page);
   PDFCheck = check("PDFCheck", "PDF Support", page);
+  KeepBackupsChk =
+      check("KeepBackupsChk", "Keep a numbered backup of every file a replacement overwrites", page);
   WarmBeforeOpenPtr1 = edit("WarmBeforeOpenPtr1", page);
   MaxFileSizeE = edit("MaxFileSizeE", page, kNumberEditWidth);
   CodePageE = new QComboBox(page);
@@ -139,7 +141,8 @@ QWidget* TPrmF::createGeneralPage() {
   CodePageE->setMinimumWidth(kNumberEditWidth * 2);
 
   auto* lay = new QVBoxLayout(page);
-  for (QCheckBox* c : {OnExitAskSave1, CaseSens1, RegExUse1, OleChk, PDFCheck}) lay->addWidget(c);
+  for (QCheckBox* c : {OnExitAskSave1, CaseSens1, RegExUse1, OleChk, PDFCheck, KeepBackupsChk})
+    lay->addWidget(c);
   auto* form = new QFormLayout;
   auto* warmLbl = new QLabel(QStringLiteral("&Warn before opening files like"), page);
   warmLbl->setBuddy(WarmBeforeOpenPtr1);
@@ -295,6 +298,7 @@ void TPrmF::loadFromRecord(const TAppDefRec& r) {
   RegExUse1->setChecked(r.RegExUseChk);
   OleChk->setChecked(r.UseOLEAutomation);
   PDFCheck->setChecked(r.UsePDFFiles);
+  KeepBackupsChk->setChecked(r.KeepBackups);
   WarmBeforeOpenPtr1->setText(toQString(r.WarmBeforeOpenPtr));
   MaxFileSizeE->setText(QString::number(r.GenMaxFileSize));
   CodePageE->setEditText(QString::fromStdString(r.CodePage));
@@ -355,6 +359,7 @@ TAppDefRec TPrmF::editedRecord() const {
   r.RegExUseChk = RegExUse1->isChecked();
   r.UseOLEAutomation = OleChk->isChecked();
   r.UsePDFFiles = PDFCheck->isChecked();
+  r.KeepBackups = KeepBackupsChk->isChecked();
   r.WarmBeforeOpenPtr = toTString(WarmBeforeOpenPtr1->text());
   r.GenMaxFileSize =
       static_cast<int>(std::clamp<int64_t>(readNumber(MaxFileSizeE), INT32_MIN, INT32_MAX));

@@ -62,6 +62,7 @@ class TPrmF : public QDialog {
   QCheckBox* RegExUse1 = nullptr;
   QCheckBox* OleChk = nullptr;
   QCheckBox* PDFCheck = nullptr;
+  QCheckBox* KeepBackupsChk = nullptr;
   QLineEdit* WarmBeforeOpenPtr1 = nullptr;
   QLineEdit* MaxFileSizeE = nullptr;
   QComboBox* CodePageE = nullptr;  // an ICU name; empty: the locale's

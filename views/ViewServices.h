@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <functional>
 
+class QFileDialog;
 class QPrinter;
 class QWidget;
 
@@ -41,6 +42,13 @@ struct ViewServices {
                      bool allowSelection)>
       choosePrinter;
 };
+
+// The suffix a save dialog adds to a name without one under this filter ("txt" for
+// "Text File (*.txt)", nothing for "Any File (*.*)").
+QString defaultSuffixOf(const QString& qtFilter);
+// A save dialog with the filters whose default suffix follows the filter chosen, so
+// that it is applied before the overwrite question.
+void prepareSaveDialog(QFileDialog& dialog, const QStringList& filters);
 
 // "Text File|*.txt|Any File|*.*" (caption and pattern pairs) in Qt's filter form.
 QStringList qtFilters(const QString& pairs);

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "engine/CodePage.h"
+#include "engine/ContentHash.h"
 #include "engine/Documents.h"
 #include "engine/MatchEngine.h"
 #include "engine/MatchRecords.h"
@@ -286,6 +288,12 @@ bool TQueueThread::processFile(const QueueFileInfo& fileIn, uint64_t generation)
     info_.size = st.st_size;
     info_.modifySec = st.st_mtim.tv_sec;
     info_.modifyNsec = int(st.st_mtim.tv_nsec);
+  }
+  if (isReplaceMode(mode_) && !fileIn.byFileName) {
+    const std::optional<uint64_t> hash = contentHashOfFile(fileIn.currentFile);
+    std::lock_guard<std::mutex> lock(dataMutex_);
+    info_.contentHashTaken = hash.has_value();
+    info_.contentHash = hash.value_or(0);
   }
   LoadedText loaded = loadText(fileIn.textFile, fileIn.byFileName, genMax, [&] {
     if (!terminated()) sendCode(kQBlockRead);

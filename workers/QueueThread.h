@@ -68,6 +68,10 @@ struct QueueFileInfo {
   int64_t size = 0;
   int64_t modifySec = 0;
   int modifyNsec = 0;
+  // Replace modes: the checksum of its bytes, taken before they are read for the search
+  // (a change in between then shows as a different checksum, never the other way).
+  bool contentHashTaken = false;
+  uint64_t contentHash = 0;
 };
 
 class TQueueThread : public ThreadComponent {

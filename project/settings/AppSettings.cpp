@@ -81,7 +81,9 @@ class Reader {
 
 }  // namespace
 
-TAppDefRec::TAppDefRec() : SourceDir(homeFolder()), DestDir(homeFolder()) {}
+TAppDefRec::TAppDefRec()
+    : SourceDir(homeFolder()),
+      DestDir(homeFolder() + toTString(QString::fromLatin1(kDefaultDestFolderName)) + T("/")) {}
 
 std::unique_ptr<QSettings> openSettingsStore() {
   return std::make_unique<QSettings>(QString::fromLatin1(kSettingsOrganisation),
@@ -144,6 +146,7 @@ bool LoadDefaultSettings(TAppDefRec& rec, QSettings& store, UserDialogs* dialogs
     in.flag("UsePDFFiles", r.UsePDFFiles);
     in.flag("UseOLEAutomation", r.UseOLEAutomation);
     in.number("GenMaxFileSize", r.GenMaxFileSize);
+    in.flag("KeepBackups", r.KeepBackups);
     if (store.contains("CodePage")) r.CodePage = store.value("CodePage").toString().trimmed().toStdString();
     if (store.contains("MaxRecentFileCount")) {
       bool good = false;
@@ -223,6 +226,7 @@ bool saveOptions(const TAppDefRec& e, QSettings& store, UserDialogs* dialogs) {
   store.setValue("DateOption", e.DateOption);
   store.setValue("FileSizeOption", static_cast<int32_t>(e.FileSizeOption));
   flag("UseOLEAutomation", e.UseOLEAutomation);
+  flag("KeepBackups", e.KeepBackups);
   flag("UsePDFFiles", e.UsePDFFiles);
   store.setValue("GenMaxFileSize", e.GenMaxFileSize);
   // Only a chosen one is stored: without it the store holds what it always held.

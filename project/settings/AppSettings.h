@@ -26,6 +26,9 @@ inline constexpr int kMinMaxRecentFileCount = 3;
 inline constexpr int kMaxMaxRecentFileCount = 30;
 inline constexpr int kDefaultGenMaxFileSize = 64;  // MB
 inline constexpr int kGenMaxFileSizeLimit = 1650;  // MB, exclusive
+// The default destination of a new installation: a folder of its own under the home
+// folder (made when a copy first goes in), never the home folder itself or a source.
+inline constexpr char kDefaultDestFolderName[] = "Quillon Replaced";
 
 inline constexpr char kMsgSettingsCannotRead[] =
     "Error ! Quillon default settings can not read from your registry.";
@@ -38,7 +41,7 @@ struct TAppDefRec {
   TString IncFilePtr = T("*.*");
   TString ExcFilePtr;
   TString SourceDir;  // the home folder with a trailing "/"
-  TString DestDir;    // the home folder with a trailing "/"
+  TString DestDir;    // "Quillon Replaced" under the home folder, with a trailing "/"
   TString WarmBeforeOpenPtr = T("*.exe;*.bat");
   TString WordDelimiters = defaultWordDelimiters();  // not stored
   bool OnExitAskSaveChk = true;
@@ -61,6 +64,8 @@ struct TAppDefRec {
   bool UseOLEAutomation = true;
   int GenMaxFileSize = kDefaultGenMaxFileSize;
   int MaxRecentFileCount = kDefaultMaxRecentFileCount;
+  // Keep a numbered backup ("name.~1~") of every file a changed copy replaces.
+  bool KeepBackups = true;
   // The code page of 8-bit text, an ICU name ("windows-1252"); empty: the locale's.
   std::string CodePage;
 

@@ -325,6 +325,7 @@ void TRepFrmF::createActions() {
   add(run, "StartSearchA", "Start Search", QKeySequence(Qt::Key_F3), [this] { pressSearch(); });
   StartReplaceA = add(run, "StartReplaceA", "Start Replace", QKeySequence(Qt::Key_F4),
                       [this] { StartReplaceClick(); });
+  UndoReplaceA = add(run, "UndoReplaceA", "Undo Replace", QKeySequence(), [this] { UndoReplaceClick(); });
   add(run, "CheckA", "Check", QKeySequence(Qt::CTRL | Qt::Key_F2), [this] { CheckBtnClick(); });
   add(edit, "AddA", "Add", QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] {
     if (currentPage() == kPageFileSelectionList)

@@ -113,7 +113,13 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   // The replacement stage (modes 2 and 4): writes the changed copies of the last run's
   // results; enabled once a run ended with results and neither a run nor a replacement
   // is going. Null once the closing sequence has freed it.
+  // First asks (ReplaceConfirmF): what will be written where, with a preview per file.
   void StartReplaceClick();
+  // Puts back the files of the last replacement (this window's, or one found through the
+  // undo journal in a source's destination or folder), refusing files changed since.
+  void UndoReplaceClick();
+  // The undo journal Undo Replace would use; empty when there is none.
+  QString undoJournal() const;
   ReplaceRun* replaceRun() { return replace_.get(); }
   bool replacing() const;
   QTreeWidget* ReplaceOutcomesW = nullptr;
@@ -205,6 +211,7 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   QPlainTextEdit* ReportE = nullptr;
   QPushButton* StartReplaceBtn = nullptr;
   QPushButton* StopReplaceBtn = nullptr;
+  QPushButton* UndoReplaceBtn = nullptr;
   QPushButton* BackBtn = nullptr;
   QPushButton* NextBtn = nullptr;
   QPushButton* FileListNextBtn = nullptr;
@@ -213,6 +220,7 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   TMarqueeProgressBar* Marquee = nullptr;
   QAction* ViewDiffA = nullptr;
   QAction* StartReplaceA = nullptr;
+  QAction* UndoReplaceA = nullptr;
 
   // Status bar panel 0.
   void setStatusText(const QString& text);

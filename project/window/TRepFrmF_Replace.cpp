@@ -1,6 +1,7 @@
-// The Change page and the replacement stage of the window: Start Replace writes the
-// changed copies of the last run's results on a worker thread; the page shows the
-// progress and one line per file, and the report gets the totals at the end.
+// The Change page and the replacement stage of the window: Start Replace asks first
+// (what will be written where, with a preview per file), then writes the changed copies
+// of the last run's results on a worker thread; the page shows the progress and one line
+// per file, and the report gets the totals at the end. Undo Replace puts the files back.
 #include <QAction>
 #include <QBrush>
 #include <QHBoxLayout>
@@ -13,9 +14,22 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include <QFileInfo>
+#include <memory>
+
+#include "engine/CodePage.h"
+#include "engine/CopyWriter.h"
+#include "engine/RegexObj.h"
+#include "engine/UndoJournal.h"
 #include "project/ProjectDocument.h"
+#include "project/QtTextConvert.h"
 #include "project/ReplaceRun.h"
+#include "project/ReplaceUndo.h"
 #include "project/RunControl.h"
+#include "project/UserDialogs.h"
+#include "project/SourceTrees.h"
+#include "project/settings/AppSettings.h"
+#include "project/window/ReplaceConfirmF.h"
 #include "project/window/TRepFrmF.h"
 
 namespace quillon {
@@ -39,13 +53,21 @@ QWidget* TRepFrmF::createChangePage() {
   connect(StopReplaceBtn, &QPushButton::clicked, this, [this] {
     if (replace_) replace_->cancel();
   });
+  UndoReplaceBtn = new QPushButton(QStringLiteral("Undo Replace"), page);
+  UndoReplaceBtn->setObjectName(QStringLiteral("UndoReplaceBtn"));
+  UndoReplaceBtn->setEnabled(false);
+  connect(UndoReplaceBtn, &QPushButton::clicked, this, [this] { UndoReplaceClick(); });
   top->addWidget(StartReplaceBtn);
   top->addWidget(StopReplaceBtn);
+  top->addWidget(UndoReplaceBtn);
   top->addStretch();
   lay->addLayout(top);
 
   auto* hint = new QLabel(
-      QStringLiteral("Writes the changed copy of every found file into its destination folder."),
+      QStringLiteral("Writes the changed copy of every found file into its destination folder, "
+                     "after showing what goes where. A file a copy overwrites is kept as a "
+                     "numbered backup (name.~1~) unless backups are off; Undo Replace puts the "
+                     "files back."),
       page);
   hint->setWordWrap(true);
   lay->addWidget(hint);
@@ -98,6 +120,46 @@ void TRepFrmF::updateReplaceButton() {
   StartReplaceBtn->setEnabled(can);
   if (auto* a = findChild<QAction*>(QStringLiteral("StartReplaceA"))) a->setEnabled(can);
   StopReplaceBtn->setEnabled(replacing());
+  const bool canUndo = !replacing() && !closing() && !undoJournal().isEmpty();
+  UndoReplaceBtn->setEnabled(canUndo);
+  if (UndoReplaceA) UndoReplaceA->setEnabled(canUndo);
+}
+
+QString TRepFrmF::undoJournal() const {
+  QStringList candidates;
+  if (replace_ && !replace_->journalPath().isEmpty()) candidates << replace_->journalPath();
+  // After the window was closed: the journal lies in a destination (or, in place, in the
+  // source's own folder).
+  for (const TSrcFileSelRec& src : doc_->Sources) {
+    for (const TString& folder : {src.DestDir, src.SourcePath}) {
+      if (folder.empty()) continue;
+      candidates << QString::fromStdString(undoJournalPathFor(toUtf8(folder)));
+    }
+  }
+  for (const QString& c : candidates)
+    if (QFileInfo(c).isFile()) return c;
+  return {};
+}
+
+void TRepFrmF::UndoReplaceClick() {
+  if (replacing() || closing()) return;
+  const QString journal = undoJournal();
+  if (journal.isEmpty()) return;
+  const ReplaceUndoReport r = undoLastReplacement(journal);
+  if (run_) {
+    run_->appendReport(r.reportLines);
+    ReportE->setPlainText(run_->reportText());
+  }
+  QString text = QStringLiteral("Undo Replace: %1 files are restored, %2 copies are removed.")
+                     .arg(r.restored)
+                     .arg(r.removed);
+  if (r.refused > 0) {
+    text += QStringLiteral("\n%1 files are left as they are:").arg(r.refused);
+    for (const QString& e : r.errorLines) text += QLatin1Char('\n') + e.mid(7);  // no "-Error:"
+  }
+  ReplaceProgressLbl->setText(text.section(QLatin1Char('\n'), 0, 0));
+  dialogs_.ShowMessageText(text);
+  updateReplaceButton();
 }
 
 void TRepFrmF::StartReplaceClick() {
@@ -106,10 +168,78 @@ void TRepFrmF::StartReplaceClick() {
   JobStamps stamps;
   stamps.windowNumber = run_->windowNumber();
   stamps.runStartTime = run_->startTime();
+
+  // What will be written where, asked before anything is.
+  std::vector<ReplaceConfirmF::Row> rows;
+  for (size_t i = 0; i < doc_->Results.size(); ++i) {
+    const TFoundFileRec& r = doc_->Results[i];
+    if (r.Removed) continue;
+    ReplaceConfirmF::Row row;
+    row.resultIndex = int(i);
+    row.path = QString::fromStdString(r.fullPath);
+    const std::string target = changedCopyPath(r.destDir, r.fullPath);
+    row.target = QString::fromStdString(target);
+    row.matches = r.matchCount;
+    const QFileInfo copy(row.target);
+    row.inPlace = !target.empty() && copy.exists() &&
+                  copy.canonicalFilePath() == QFileInfo(row.path).canonicalFilePath() &&
+                  QFileInfo(copy.path()).canonicalFilePath() ==
+                      QFileInfo(QFileInfo(row.path).path()).canonicalFilePath();
+    rows.push_back(row);
+  }
+  if (rows.empty()) {
+    setStatusText(QStringLiteral("There are no found files to replace."));
+    updateReplaceButton();
+    return;
+  }
+  QStringList destinations;
+  for (const TSrcFileSelRec& src : job_.sources) {
+    const QString d = toQString(src.DestDir);
+    if (!d.isEmpty() && !destinations.contains(d)) destinations << d;
+  }
+  // The preview's plan: the stage itself, with the inputs the write will have.
+  const RunSettings settings = run_->settings();
+  const std::string codePage = run_->codePageAtStart();
+  auto trees = std::make_shared<SourceTrees>(job_.sources);
+  auto regex = std::make_shared<RegexObj>();
+  regex->setModifiers(settings.regexGreedy, settings.regexMultiLine, settings.regexSingleLine,
+                      settings.regexExtended);
+  const std::vector<TWordObj> words = job_.words;
+  const TFoundFileList results = doc_->Results;
+  const bool keepBackups = settings_.KeepBackups;
+  ReplaceConfirmF::Planner planner = [words, settings, stamps, regex, codePage, trees, keepBackups,
+                                      results](int index) {
+    ReplaceContext ctx;
+    ctx.words = &words;
+    ctx.settings = &settings;
+    ctx.stamps = stamps;
+    ctx.regex = regex.get();
+    ctx.codePage = codePage;
+    ctx.trees = trees.get();
+    ctx.allowInPlace = true;
+    ctx.keepBackups = keepBackups;
+    return planReplaceInFile(ctx, ReplaceRun::inputFor(results[size_t(index)]));
+  };
+  QString previewFolder = QString::fromStdString(settings.tempDir);
+  while (previewFolder.endsWith(QLatin1Char('/')) && previewFolder.size() > 1) previewFolder.chop(1);
+  ReplaceConfirmF confirm(std::move(rows), destinations, settings_.KeepBackups, planner,
+                          previewFolder, this);
+  if (confirm.ask() != QDialog::Accepted) {
+    setStatusText(QStringLiteral("Replace operation is cancelled: nothing was written."));
+    updateReplaceButton();
+    return;
+  }
+
+  ReplaceOptions options;
+  options.sources = job_.sources;
+  options.allowInPlace = true;  // the question said so plainly
+  options.keepBackups = settings_.KeepBackups;
+  options.leftOut = confirm.leftOut();
+  options.previewHashes = confirm.previewHashes();
+  replace_->setOptions(options);
   ReplaceOutcomesW->clear();
   // The rules of the run that wrote the position files, not the word list as edited since.
-  if (!replace_->start(job_.words, run_->settings(), stamps, doc_->Results,
-                       run_->codePageAtStart())) {
+  if (!replace_->start(job_.words, run_->settings(), stamps, doc_->Results, codePage)) {
     setStatusText(QStringLiteral("There are no found files to replace."));
     updateReplaceButton();
     return;
@@ -136,6 +266,8 @@ void TRepFrmF::onReplaceFile(int outcomeIndex) {
       ReplaceOutcomesW, {ReplaceRun::outcomeName(r.outcome), QString::fromStdString(o.fullPath),
                          replaced ? QString::number(r.replacements) : QString(),
                          QString::fromStdString(replaced ? r.destPath : r.reason)});
+  if (replaced && !r.backupPath.empty())
+    item->setText(3, item->text(3) + QStringLiteral("  (backup %1)").arg(QString::fromStdString(r.backupPath)));
   item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
   item->setToolTip(1, item->text(1));
   item->setToolTip(3, item->text(3));

@@ -55,6 +55,9 @@ enum class Sw {
   StartReplace,
   AutoClose,
   Hide,
+  InPlace,
+  NoBackup,
+  UndoReplace,
   // Ours, for scripts.
   PrintFiles,
   PrintLines,
@@ -123,6 +126,12 @@ const SwitchDef kSwitches[] = {
     {"AUTOCLOSE", "AC", Sw::AutoClose, nullptr,
      "close when done (with -HIDE: run hidden and exit)"},
     {"HIDE", "H", Sw::Hide, nullptr, "show no window (with -AUTOCLOSE and a start switch)"},
+    {"INPLACE", "IPL", Sw::InPlace, nullptr,
+     "replace the found files themselves (a hidden replacement needs this or -DD)"},
+    {"NOBACKUP", "NB", Sw::NoBackup, nullptr,
+     "keep no numbered backup (name.~1~) of the files a replacement overwrites"},
+    {"UNDOREPLACE", "UNDO", Sw::UndoReplace, "-Error:Undo journal is empty.\r\n",
+     "=folder  undo the last replacement into the folder (or of the journal file)"},
     {"PRINTFILES", "PF", Sw::PrintFiles, nullptr,
      "hidden run: print each file with matches on standard output (UTF-8, LF)"},
     {"PRINTLINES", "PL", Sw::PrintLines, nullptr,
@@ -244,6 +253,7 @@ void applySwitch(const SwitchDef& d, const QString& value, CommandLineState& s) 
       break;
     case Sw::DestDir:
       s.destDir = value;
+      s.destDirGiven = true;
       break;
     case Sw::DmAny:
       s.dateOption = 0;
@@ -302,6 +312,15 @@ void applySwitch(const SwitchDef& d, const QString& value, CommandLineState& s) 
     case Sw::Hide:
       f.HideFlag = true;
       break;
+    case Sw::InPlace:
+      f.InPlaceFlag = true;
+      break;
+    case Sw::NoBackup:
+      f.NoBackupFlag = true;
+      break;
+    case Sw::UndoReplace:
+      f.UndoReplacePath = value;
+      break;
     case Sw::PrintFiles:
       f.PrintFilesFlag = true;
       break;
@@ -336,6 +355,12 @@ QString absoluteArgument(const QString& arg) {
 QString withTrailingSlash(QString path) {
   if (!path.isEmpty() && !path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
   return path;
+}
+
+// The folder an argument's files are found in: a file's folder, a folder itself.
+QString ownFolderOf(const QString& arg) {
+  const QFileInfo info(arg);
+  return withTrailingSlash(info.isFile() ? info.absolutePath() : info.absoluteFilePath());
 }
 
 }  // namespace
@@ -570,13 +595,23 @@ CommandLineState RunCommandLine(const QStringList& args, const CommandLineDefaul
         if (host.showImportFilesDlg(req, rows)) win->applySourceRows(rows);
       } else {
         const QString dest = withTrailingSlash(s.destDir.isEmpty() ? defaults.destDir : s.destDir);
+        // In place without -DESTDIR: each argument's copies go into its own folder.
+        const bool ownFolder = flags.InPlaceFlag && !s.destDirGiven;
         std::vector<std::string> rows;
-        for (const QString& arg : s.FileArgs) rows.push_back(sourceRowForArgument(arg, s, dest));
+        for (const QString& arg : s.FileArgs)
+          rows.push_back(sourceRowForArgument(arg, s, ownFolder ? ownFolderOf(arg) : dest));
         win->applySourceRows(rows);
       }
       win->addWordRule(ruleFromCommandLine(s));
+      // Nobody is there to confirm: the copies go only where the command line says.
+      const bool destUnsaid = hidden && flags.StartReplaceFlag && isReplaceMode(mode) &&
+                              !s.destDirGiven && !flags.InPlaceFlag;
+      if (destUnsaid && flags.IgnoreErrorsFlag)
+        host.showErrorLines(QString::fromLatin1(kHiddenReplaceNeedsDest));
+      else if (destUnsaid)
+        s.ErrorLines.append(QString::fromLatin1(kHiddenReplaceNeedsDest));
       if (flags.startFlag()) {
-        const bool canStart = !s.searchText.isEmpty() &&
+        const bool canStart = !s.searchText.isEmpty() && !destUnsaid &&
                               (!isReplaceMode(mode) || !s.replaceText.isEmpty()) &&
                               (flags.IgnoreErrorsFlag || s.ErrorLines.isEmpty());
         if (canStart) win->pressSearch();

@@ -38,6 +38,9 @@ struct CommandLineFlags {
   bool AutoCloseFlag = false;
   bool IgnoreErrorsFlag = false;
   bool HideFlag = false;
+  bool InPlaceFlag = false;   // replacing the found files themselves is allowed
+  bool NoBackupFlag = false;  // no numbered backups of the files copies replace
+  QString UndoReplacePath;    // undo the replacement of this journal or folder
   // Ours, for scripts: results on standard output, outputs in UTF-8.
   bool PrintFilesFlag = false;
   bool PrintLinesFlag = false;
@@ -60,6 +63,7 @@ struct CommandLineState {
   QString includeMasks;
   QString excludeMasks;
   QString destDir;
+  bool destDirGiven = false;  // -DESTDIR was on the command line
   int64_t minSize = 0;
   int64_t maxSize = 0;
   int dateOption = 0;
@@ -90,6 +94,10 @@ struct CommandLineState {
 };
 
 inline const char* const kFileParamRequired = "-Error:File or Directory parameter required.";
+// A hidden replacement never guesses where its copies go.
+inline const char* const kHiddenReplaceNeedsDest =
+    "-Error:Replacing without a window needs the destination: -DESTDIR=folder for the "
+    "changed copies, or -INPLACE to replace the found files themselves.\r\n";
 // Ends the switches: what follows is taken as files, directories and projects.
 inline const char* const kEndOfSwitches = "--";
 

@@ -19,6 +19,7 @@
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
 #include "project/ReplaceRun.h"
+#include "project/ReplaceUndo.h"
 #include "project/RunControl.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
@@ -92,6 +93,8 @@ class HiddenProject : public CommandLineProject {
   ReplaceRun replace;  // after the run when startReplace is set (replace modes)
   bool startReplace = false;
   bool started = false;
+  bool fromFileArgs = false;  // the job of the file arguments (not a project file)
+  bool destDirGiven = false;  // ... with -DESTDIR
 
  private:
   StderrDialogs& dialogs_;
@@ -122,6 +125,7 @@ class HiddenHost : public CommandLineHost {
   }
   CommandLineProject* newProjectWindow(int mode, const QString& caption) override {
     auto p = std::make_unique<HiddenProject>(settings_, dialogs_);
+    p->fromFileArgs = true;
     p->doc.setMode(mode);
     p->doc.setTitle(caption);
     projects.push_back(std::move(p));
@@ -219,7 +223,8 @@ class StopSignals {
 bool isHiddenRun(const QStringList& args) {
   if (!HideSwitchPrescan(args)) return false;
   const CommandLineState s = parseCommandLine(args, {});
-  return s.flags.AutoCloseFlag && s.flags.HideFlag && s.flags.startFlag();
+  return s.flags.AutoCloseFlag && s.flags.HideFlag &&
+         (s.flags.startFlag() || !s.flags.UndoReplacePath.isEmpty());
 }
 
 bool isHiddenRun(int argc, char** argv) { return isHiddenRun(argsOf(argc, argv)); }
@@ -245,7 +250,10 @@ QString helpText() {
       "\nWith -STARTSEARCH (or -STARTREPLACE), -HIDE and -AUTOCLOSE no window is shown and no\n"
       "display is needed: errors go to standard error, the report and extracted files are\n"
       "written when every run has ended, and the exit status is 0 when some file matched,\n"
-      "1 when none did, 2 on errors.\n\n"
+      "1 when none did, 2 on errors.\n"
+      "Replacing without a window needs -DESTDIR or -INPLACE; a file a copy overwrites is\n"
+      "kept as name.~1~ (not with -NOBACKUP), and -UNDOREPLACE=folder with -HIDE and\n"
+      "-AUTOCLOSE puts the files of the last replacement into that folder back.\n\n"
       "An unknown switch is named on standard error and the run goes on.\n\n"
       "  --                                 ends the switches: what follows are files,\n"
       "                                     directories and projects (a file \"-x.txt\")\n"
@@ -299,6 +307,21 @@ int runHidden(const QStringList& args) {
   // A settings store that cannot be read leaves the defaults; the run goes on.
   dialogs.errors = 0;
 
+  // -UNDOREPLACE alone: put the files of that replacement back, nothing else.
+  {
+    const CommandLineState undo = parseCommandLine(args, commandLineDefaultsOf(settings));
+    if (!undo.flags.UndoReplacePath.isEmpty()) {
+      const ReplaceUndoReport r = undoLastReplacement(undo.flags.UndoReplacePath);
+      for (const QString& e : r.errorLines) printErr(e);
+      std::vector<TString> report;
+      for (const QString& line : r.reportLines) report.push_back(toTString(line));
+      const bool written =
+          writeLines(undo.flags.ReportFile, report,
+                     undo.flags.Utf8OutputFlag ? OutputEncoding::Utf8 : OutputEncoding::Build);
+      return r.ok() && written ? kExitMatched : kExitError;
+    }
+  }
+
   HiddenHost host(settings, dialogs);
   bool interrupted = false;
   StopSignals stopSignals([&] {
@@ -308,7 +331,9 @@ int runHidden(const QStringList& args) {
       p->replace.cancel();
     }
   });
-  RunCommandLine(args, commandLineDefaultsOf(settings), host);
+  const CommandLineState line = RunCommandLine(args, commandLineDefaultsOf(settings), host);
+  for (auto& p : host.projects)
+    if (p->fromFileArgs) p->destDirGiven = line.destDirGiven;
 
   std::vector<HiddenProject*> started;
   for (auto& p : host.projects) {
@@ -342,10 +367,18 @@ int runHidden(const QStringList& args) {
       }
       oneEnded();
     });
-    QObject::connect(&p->run, &RunControl::runEnded, [p, &oneEnded, &interrupted] {
+    QObject::connect(&p->run, &RunControl::runEnded, [p, &oneEnded, &interrupted, &host,
+                                                      &settings] {
       JobStamps stamps;
       stamps.windowNumber = p->run.windowNumber();
       stamps.runStartTime = p->run.startTime();
+      ReplaceOptions options;
+      options.sources = p->job.sources;
+      // Nobody confirms: in place only when the command line says so (-INPLACE, or -DD
+      // naming the files' own folder).
+      options.allowInPlace = host.flags().InPlaceFlag || p->destDirGiven;
+      options.keepBackups = settings.KeepBackups && !host.flags().NoBackupFlag;
+      p->replace.setOptions(options);
       const bool replace = p->startReplace && !interrupted && !p->run.cancelled() &&
                            isReplaceMode(p->doc.mode()) &&
                            p->replace.start(p->job.words, p->run.settings(), stamps, p->doc.Results,

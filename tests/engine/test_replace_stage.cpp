@@ -496,9 +496,12 @@ TEST_F(Stage, InPlaceKeepsPermissionsAndLeavesNoTemporaryFile) {
   ASSERT_EQ(r.outcome, ReplaceOutcome::Replaced) << r.reason;
   EXPECT_EQ(readBytes(path), "a bar b");
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0750));
+  // The file and the backup of the original, nothing else.
+  EXPECT_EQ(r.backupPath, path + ".~1~");
+  EXPECT_EQ(readBytes(r.backupPath), "a foo b");
   int entries = 0;
   for (auto& e : fs::directory_iterator(src)) ++entries, (void)e;
-  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(entries, 2);
 }
 
 TEST_F(Stage, InPlaceKeepsTheOwner) {
@@ -540,6 +543,9 @@ TEST_F(Stage, LongFileNameIsReplaced) {
   r = replace(path, src);
   ASSERT_EQ(r.outcome, ReplaceOutcome::Replaced) << r.reason;
   EXPECT_EQ(readBytes(path), "a bar");
+  // Its backup's name is cut to leave room for the number.
+  EXPECT_EQ(readBytes(r.backupPath), "a foo");
+  EXPECT_LE(fs::path(r.backupPath).filename().string().size(), 255u);
 }
 
 // A name in the destination folder that leads to the source (a hard link, a symbolic

@@ -24,6 +24,7 @@
 #include "project/RunControl.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
+#include "project/window/ReplaceConfirmF.h"
 #include "project/window/TRepFrmF.h"
 
 using namespace quillon;
@@ -99,7 +100,12 @@ class ProjectWindowReplaceTest : public QObject {
     writeFile(tree_ + "/b.txt", "nothing here\r\n");
     writeFile(tree_ + "/sub/c.txt", "needle and pin\n");
   }
-  void init() { dialogs_ = ScriptedDialogs(); }
+  void init() {
+    dialogs_ = ScriptedDialogs();
+    // The question before writing is answered "Replace" (its own tests answer otherwise).
+    ReplaceConfirmF::setAnswerHook([](ReplaceConfirmF&) { return int(QDialog::Accepted); });
+  }
+  void cleanup() { ReplaceConfirmF::setAnswerHook({}); }
 
   void multiReplaceByButton() {
     const QString dest = root_.filePath(QStringLiteral("multi"));

@@ -28,6 +28,7 @@
 #include "project/RunControl.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
+#include "project/window/ReplaceConfirmF.h"
 #include "project/window/TRepFrmF.h"
 #include "views/TDetailF.h"
 #include "views/TDiffF.h"
@@ -146,6 +147,7 @@ class ProjectWindowResultsTest : public QObject {
  private slots:
   void initTestCase() { makeTree(); }
   void init() {
+    ReplaceConfirmF::setAnswerHook([](ReplaceConfirmF&) { return int(QDialog::Accepted); });
     dialogs_ = ScriptedDialogs();
     resetViewServices();
     opened_.clear();
@@ -156,6 +158,7 @@ class ProjectWindowResultsTest : public QObject {
     viewServices().showMessage = [](QWidget*, const QString&) {};
   }
   void cleanup() {
+    ReplaceConfirmF::setAnswerHook({});
     closeAll<TDetailF>();
     closeAll<TDosyaGosterF>();
     closeAll<TDiffF>();

@@ -46,7 +46,10 @@ TEST_F(SettingsTest, BuiltInDefaults) {
   EXPECT_EQ(r.IncFilePtr, tx("*.*"));
   EXPECT_TRUE(r.ExcFilePtr.empty());
   EXPECT_EQ(toQString(r.SourceDir), home);
-  EXPECT_EQ(toQString(r.DestDir), home);
+  // A folder of its own, never the home folder (a source by default) itself.
+  EXPECT_EQ(toQString(r.DestDir), home + "Quillon Replaced/");
+  EXPECT_NE(r.DestDir, r.SourceDir);
+  EXPECT_TRUE(r.KeepBackups);
   EXPECT_EQ(r.WarmBeforeOpenPtr, tx("*.exe;*.bat"));
   EXPECT_EQ(r.WordDelimiters.size(), 39u);  // with tab, vertical tab and form feed
   EXPECT_EQ(r.WordDelimiters.substr(0, 3), tx(" .,"));
@@ -154,7 +157,8 @@ TEST_F(SettingsTest, SavedOptionsReadBack) {
   QSettings raw(storePath(), QSettings::IniFormat);
   EXPECT_EQ(raw.value("CaseSensChk").toString(), "1");
   EXPECT_EQ(raw.value("GenMaxFileSize").toInt(), 1649);
-  EXPECT_EQ(raw.allKeys().size(), 23);
+  EXPECT_EQ(raw.value("KeepBackups").toString(), "1");
+  EXPECT_EQ(raw.allKeys().size(), 24);
 }
 
 TEST_F(SettingsTest, SizesAreStoredIn32Bits) {

@@ -38,6 +38,7 @@ class OptionsTest : public QObject {
   void escapeClosesWithoutSaving();
   void escapeWithModifierKeepsTheDialog();
   void closeButtonDoesNotSave();
+  void backupsAndDestinationAreEdited();
   void altSSavesFromTheKeyboard();
   void unwritableStoreChangesNothing();
   void saveKeepsUneditedFields();
@@ -346,6 +347,25 @@ void OptionsTest::closeButtonDoesNotSave() {
   QVERIFY(!dlg.isVisible());
   QVERIFY(rec.UsePDFFiles);
   QVERIFY(openSettingsStore()->allKeys().isEmpty());
+}
+
+// The default destination a new installation gets is shown and can be changed; backups
+// (on by default) can be switched off, and both are saved.
+void OptionsTest::backupsAndDestinationAreEdited() {
+  TAppDefRec rec;
+  TPrmF dlg(rec);
+  dlg.setDialogs(&dialogs_);
+  dlg.show();
+  QCOMPARE(dlg.DestE1->text(), QDir::homePath() + QStringLiteral("/Quillon Replaced/"));
+  QVERIFY(dlg.KeepBackupsChk->isChecked());
+  dlg.KeepBackupsChk->setChecked(false);
+  dlg.DestE1->setText(QStringLiteral("/elsewhere/"));
+  dlg.SaveBtn->click();
+  QVERIFY(!rec.KeepBackups);
+  QCOMPARE(rec.DestDir, T("/elsewhere/"));
+  auto store = openSettingsStore();
+  QCOMPARE(store->value("KeepBackups").toInt(), 0);
+  QCOMPARE(store->value("DestDir").toString(), QStringLiteral("/elsewhere/"));
 }
 
 void OptionsTest::altSSavesFromTheKeyboard() {

@@ -188,6 +188,10 @@ INSTANTIATE_TEST_SUITE_P(
         BoolSwitchCase{"AutoCloseShort", {"-ac"}, nullptr, &F::AutoCloseFlag, true},
         BoolSwitchCase{"Hide", {"-HIDE"}, nullptr, &F::HideFlag, true},
         BoolSwitchCase{"HideShort", {"-H"}, nullptr, &F::HideFlag, true},
+        BoolSwitchCase{"InPlace", {"-INPLACE"}, nullptr, &F::InPlaceFlag, true},
+        BoolSwitchCase{"InPlaceShort", {"-IPL"}, nullptr, &F::InPlaceFlag, true},
+        BoolSwitchCase{"NoBackup", {"-NOBACKUP"}, nullptr, &F::NoBackupFlag, true},
+        BoolSwitchCase{"NoBackupShort", {"-NB"}, nullptr, &F::NoBackupFlag, true},
         BoolSwitchCase{"UnknownIgnored", {"-NOSUCH=1"}, nullptr, &F::HideFlag, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -650,6 +654,45 @@ TEST(RunCommandLineFlow, SettingsDestinationWhenNoneGiven) {
   ASSERT_EQ(host.projects.size(), 1u);
   EXPECT_EQ(readSourceRow(host.projects[0]->rows[0]).DestDir, T("/set/"));
 }
+
+// Nobody confirms a hidden replacement: where the copies go must be on the command line.
+struct HiddenReplaceCase {
+  const char* name;
+  QStringList extra;
+  bool starts;
+  const char* dest;  // the source row's destination when it starts
+};
+
+class HiddenReplaceDestination : public ::testing::TestWithParam<HiddenReplaceCase> {};
+
+TEST_P(HiddenReplaceDestination, StartsOnlyWhenSaid) {
+  const HiddenReplaceCase& c = GetParam();
+  QTemporaryDir dir;
+  FakeHost host;
+  CommandLineDefaults d;
+  d.destDir = "/settings-dest";
+  QStringList args{dir.path(), "-STX=abc", "-RTX=x", "-STR", "-HIDE", "-AC"};
+  const CommandLineState s = RunCommandLine(args + c.extra, d, host);
+  ASSERT_EQ(host.projects.size(), 1u);
+  EXPECT_EQ(host.projects[0]->searches, c.starts ? 1 : 0);
+  if (c.starts) {
+    const QString expected = QString::fromLatin1(c.dest).replace("<src>", dir.path());
+    EXPECT_EQ(toQString(readSourceRow(host.projects[0]->rows[0]).DestDir), expected);
+    EXPECT_TRUE(host.errors.isEmpty());
+  } else {
+    ASSERT_EQ(host.errors.size(), 1);
+    EXPECT_TRUE(host.errors[0].contains(kHiddenReplaceNeedsDest)) << host.errors[0].toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RunCommandLineFlow, HiddenReplaceDestination,
+    ::testing::Values(HiddenReplaceCase{"NoDestination", {}, false, ""},
+                      HiddenReplaceCase{"NoDestinationErrorsIgnored", {"-IE"}, false, ""},
+                      HiddenReplaceCase{"DestinationGiven", {"-DD=/out"}, true, "/out/"},
+                      HiddenReplaceCase{"InPlace", {"-INPLACE"}, true, "<src>/"},
+                      HiddenReplaceCase{"InPlaceWithDestination", {"-IPL", "-DD=/out"}, true, "/out/"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunCommandLineFlow, ErrorsSkipTheStartUnlessIgnored) {
   FakeHost host;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/CodePage.h"
+#include "engine/ContentHash.h"
 #include "engine/Documents.h"
 #include "engine/MatchRecords.h"
 #include "engine/RegexObj.h"
@@ -203,6 +204,30 @@ TEST_F(QueueTest, SizeIsTakenBeforeTheFileIsRead) {
   EXPECT_TRUE(r[0].statted);
   EXPECT_EQ(r[0].size, int64_t(content.size()));
   EXPECT_EQ(std::filesystem::file_size(path), content.size() + 1000);
+}
+
+// Replace modes take a checksum of the bytes for the replacement to compare with;
+// searches do not spend the time.
+TEST_F(QueueTest, ContentChecksumIsTakenInTheReplaceModes) {
+  for (const int mode : {kModeMultiSearch, kModeMultiReplace}) {
+    q.setActive(false);
+    q.join();
+    q.setJob(&words, mode, &settings, &regex);
+    q.Baslat();
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      results.clear();
+    }
+    const std::string path = tree.file("h" + std::to_string(mode) + ".txt", "hello there\r\n");
+    q.appendEntry(entryFor(path));
+    drain();
+    const auto r = resultsCopy();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].contentHashTaken, isReplaceMode(mode)) << mode;
+    if (isReplaceMode(mode)) {
+      EXPECT_EQ(r[0].contentHash, contentHashOf("hello there\r\n"));
+    }
+  }
 }
 
 TEST_F(QueueTest, FileWithoutMatchSendsOnlyCodeZero) {

@@ -165,6 +165,7 @@ struct RunSettings {
   int genMaxFileSize = 64;  // mebibytes; below 1 means no limit
   std::string tempDir;      // with a trailing "/"
   std::string programDir;   // with a trailing "/"
+  int scannerCount = 0;     // files scanned at once; 0 or below: one per core
 };
 
 // Stamps that make a window's temporary files unique and fix a run's clock.

@@ -167,7 +167,8 @@ class FilePass {
 
     // Without settings there is no temporary folder: no position files rather than files
     // in whatever the current directory is.
-    PositionFile positions(rule.NoMatchRequired || !ctx_.settings || ctx_.rulesAsGiven
+    PositionFile positions(rule.NoMatchRequired || !ctx_.settings || ctx_.rulesAsGiven ||
+                                   !ctx_.positionFiles
                                ? std::string()
                                : rulePositionFileName(ctx_.settings->tempDir,
                                                       ctx_.stamps.windowNumber, ctx_.fileNumber,

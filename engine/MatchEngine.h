@@ -42,6 +42,7 @@ struct FilePassContext {
   std::string filePath;                       // the queue entry's path, for the system variables
   const std::atomic<bool>* active = nullptr;  // cleared: end the pass early
   RegexObj* regex = nullptr;  // the job's object, modifiers already set (null: a private one)
+  bool positionFiles = true;  // false: the matches stay in the result's list only
   // The rules as written: no system variables expanded, no position files (checks of the
   // word list itself rather than a file's pass).
   bool rulesAsGiven = false;

@@ -66,7 +66,6 @@ ReplaceFileResult fail(ReplaceFileResult r, const std::string& reason) {
   return r;
 }
 
-
 ReplacePlan planChecked(const ReplaceContext& ctx, const ReplaceFileInput& file) {
   ReplacePlan plan;
   ReplaceFileResult& result = plan.result;
@@ -112,9 +111,13 @@ ReplacePlan planChecked(const ReplaceContext& ctx, const ReplaceFileInput& file)
   for (size_t i = 0; i < ctx.words->size(); ++i) {
     const TWordObj& original = (*ctx.words)[i];
     if (original.NoMatchRequired) continue;
-    const std::string name = rulePositionFileName(ctx.settings->tempDir, ctx.stamps.windowNumber,
-                                                  file.fileNumber, static_cast<int>(i));
-    if (!readPositions(name, positions, reason)) return refuse(reason);
+    if (file.matches) {
+      positions = rulePositions(file.matches, static_cast<int>(i));
+    } else {
+      const std::string name = rulePositionFileName(
+          ctx.settings->tempDir, ctx.stamps.windowNumber, file.fileNumber, static_cast<int>(i));
+      if (!readPositions(name, positions, reason)) return refuse(reason);
+    }
     stored += int64_t(positions.size());
     if (positions.empty() || original.SearchOnly) continue;
     expanded[i] = expandRuleForFile(original, file.fullPath, ctx.stamps.runStartTime);
@@ -140,8 +143,7 @@ ReplacePlan planChecked(const ReplaceContext& ctx, const ReplaceFileInput& file)
   // only some of the replacements: refuse it rather than write that.
   if (file.expectedMatches >= 0 && stored != file.expectedMatches) {
     return refuse("only " + std::to_string(stored) + " of its " +
-                  std::to_string(file.expectedMatches) +
-                  " matches could be stored; search again");
+                  std::to_string(file.expectedMatches) + " matches could be stored; search again");
   }
   if (edits.empty()) {
     result.outcome = ReplaceOutcome::Unchanged;

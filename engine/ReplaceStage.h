@@ -58,6 +58,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FileMatchList.h"
 #include "engine/JobModel.h"
 #include "engine/QText.h"
 
@@ -78,6 +79,8 @@ struct ReplaceFileInput {
   bool byFileName = false;
   int64_t expectedSize = -1;      // the size at the search; -1: not checked
   double expectedModifyDate = 0;  // last-write time at the search; 0: not checked
+  // The run's matches of the file; null: read from the rule position files.
+  FileMatchList matches;
   bool contentHashTaken = false;  // contentHash holds the checksum at the search
   uint64_t contentHash = 0;       // engine/ContentHash.h over the file's bytes
   int64_t expectedMatches = -1;   // matches the search stored for it; -1: not checked
@@ -138,7 +141,6 @@ struct ReplacePlan {
   std::string bytes;
 };
 ReplacePlan planReplaceInFile(const ReplaceContext& ctx, const ReplaceFileInput& file);
-
 
 // One replacement in a file's loaded text: 1-based position, length, text.
 struct TextReplacement {

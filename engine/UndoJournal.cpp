@@ -1,5 +1,6 @@
 #include "engine/UndoJournal.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,19 +76,78 @@ std::string withSlash(std::string s) {
   return s;
 }
 
+std::string entryLine(const UndoEntry& e) {
+  std::ostringstream out;
+  out << "copy\t" << (e.createdNew ? "new" : "over") << '\t' << std::hex << e.writtenHash
+      << std::dec << '\t' << e.writtenSize << '\t' << escapeField(e.target) << '\t'
+      << escapeField(e.backupPath) << '\n';
+  return out.str();
+}
+
+std::string headerLines(double writtenAt) {
+  std::ostringstream out;
+  out.precision(17);
+  out << kJournalHeader << '\n' << "written\t" << writtenAt << '\n';
+  return out.str();
+}
+
+bool writeAllTo(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
 }  // namespace
 
-bool writeUndoJournal(const std::string& path, const UndoJournal& journal, std::string& reason) {
-  std::ostringstream out;
-  out << kJournalHeader << '\n';
-  out.precision(17);
-  out << "written\t" << journal.writtenAt << '\n';
-  for (const UndoEntry& e : journal.entries) {
-    out << "copy\t" << (e.createdNew ? "new" : "over") << '\t' << std::hex << e.writtenHash
-        << std::dec << '\t' << e.writtenSize << '\t' << escapeField(e.target) << '\t'
-        << escapeField(e.backupPath) << '\n';
+UndoJournalWriter::UndoJournalWriter(std::string path, double writtenAt)
+    : path_(std::move(path)), writtenAt_(writtenAt) {}
+
+UndoJournalWriter::~UndoJournalWriter() {
+  std::string ignored;
+  finish(ignored);
+}
+
+bool UndoJournalWriter::add(const UndoEntry& entry) {
+  if (failed_) return false;
+  if (fd_ < 0) {
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd_ < 0 || !writeAllTo(fd_, headerLines(writtenAt_))) {
+      failed_ = true;
+      reason_ = "can not write the undo journal " + path_ + ": " + errnoText(errno);
+      return false;
+    }
   }
-  return writeAtomically(path, out.str(), 0600, nullptr, reason);
+  // One write per entry, so a kill leaves whole lines (a cut last line is left out).
+  if (!writeAllTo(fd_, entryLine(entry))) {
+    failed_ = true;
+    reason_ = "can not write the undo journal " + path_ + ": " + errnoText(errno);
+    return false;
+  }
+  return true;
+}
+
+bool UndoJournalWriter::finish(std::string& reason) {
+  if (fd_ >= 0) {
+    if (::fsync(fd_) != 0 && !failed_) {
+      failed_ = true;
+      reason_ = "can not write the undo journal " + path_ + ": " + errnoText(errno);
+    }
+    ::close(fd_);
+    fd_ = -1;
+  }
+  reason = reason_;
+  return !failed_;
+}
+
+bool writeUndoJournal(const std::string& path, const UndoJournal& journal, std::string& reason) {
+  std::string out = headerLines(journal.writtenAt);
+  for (const UndoEntry& e : journal.entries) out += entryLine(e);
+  return writeAtomically(path, out, 0600, nullptr, reason);
 }
 
 bool readUndoJournal(const std::string& path, UndoJournal& journal, std::string& reason) {
@@ -97,6 +157,9 @@ bool readUndoJournal(const std::string& path, UndoJournal& journal, std::string&
     reason = "can not read the undo journal " + path;
     return false;
   }
+  // A line cut short by a killed writer is not an entry.
+  const size_t lastEnd = bytes.rfind('\n');
+  bytes.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
   std::istringstream in(bytes);
   std::string line;
   if (!std::getline(in, line) || line != kJournalHeader) {

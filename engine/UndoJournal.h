@@ -15,9 +15,9 @@ namespace quillon {
 inline constexpr const char* kUndoJournalName = ".quillon.undo";
 
 struct UndoEntry {
-  std::string target;      // the copy written
-  std::string backupPath;  // what was there before, kept; empty: nothing was there or no backup
-  bool createdNew = false; // nothing was at target before
+  std::string target;       // the copy written
+  std::string backupPath;   // what was there before, kept; empty: nothing was there or no backup
+  bool createdNew = false;  // nothing was at target before
   uint64_t writtenHash = 0;
   int64_t writtenSize = 0;
 };
@@ -25,6 +25,29 @@ struct UndoEntry {
 struct UndoJournal {
   double writtenAt = 0;  // days since 1899-12-30
   std::vector<UndoEntry> entries;
+};
+
+// Writes the journal of a replacement as it goes: each copy's entry is added as soon as
+// the copy is in place, so that even a killed run can be undone up to its last copy. The
+// journal (an earlier one of the folder is replaced) is made at the first entry.
+class UndoJournalWriter {
+ public:
+  explicit UndoJournalWriter(std::string path, double writtenAt);
+  ~UndoJournalWriter();
+  UndoJournalWriter(const UndoJournalWriter&) = delete;
+  UndoJournalWriter& operator=(const UndoJournalWriter&) = delete;
+  bool add(const UndoEntry& entry);
+  // Syncs and closes; false (and the reason) when an entry could not be written.
+  bool finish(std::string& reason);
+  bool started() const { return fd_ >= 0 || failed_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  double writtenAt_ = 0;
+  int fd_ = -1;
+  bool failed_ = false;
+  std::string reason_;
 };
 
 // Writes the journal (temporary name, sync, rename). False and the reason on failure.

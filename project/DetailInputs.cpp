@@ -6,6 +6,7 @@
 
 #include "engine/CodePage.h"
 #include "engine/FileIo.h"
+#include "engine/FileMatchList.h"
 #include "engine/MatchEngine.h"
 #include "engine/TextFile.h"
 #include "project/QtTextConvert.h"
@@ -154,6 +155,15 @@ std::optional<DetailInputs> gatherDetailInputs(const TFoundFileRec& rec,
   std::vector<MatchList> raw(rules.size());
   for (size_t k = 0; k < rules.size(); ++k) {
     if (rules[k].SearchText.empty()) continue;  // such a rule was never searched
+    if (rec.matches) {
+      // The run's own list, read as its position file would be.
+      if (rules[k].NoMatchRequired) continue;
+      for (const auto& [pos, len] : rulePositions(rec.matches, static_cast<int>(k)))
+        if (pos > 0 && len > 0) raw[k].emplace_back(pos, len);
+      std::stable_sort(raw[k].begin(), raw[k].end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      continue;
+    }
     raw[k] = readRulePositions(pathToQString(
         rulePositionFileName(tempDir, windowNumber, rec.fileNumber, static_cast<int>(k))));
   }

@@ -1,11 +1,12 @@
 #include "project/ReplaceRun.h"
 
 #include <QMetaObject>
+#include <memory>
 #include <set>
 
+#include "engine/CodePage.h"
 #include "engine/CopyWriter.h"
 #include "engine/Formats.h"
-#include "engine/CodePage.h"
 #include "engine/RegexObj.h"
 #include "engine/UndoJournal.h"
 #include "project/RunReport.h"
@@ -67,6 +68,7 @@ ReplaceFileInput ReplaceRun::inputFor(const TFoundFileRec& r) {
   in.destDir = r.destDir;
   in.fileNumber = r.fileNumber;
   in.byFileName = r.byFileName;
+  in.matches = r.matches;  // the search's own list, never a file read back
   // What the search saw: a file changed since then is not written.
   in.expectedSize = r.size;
   in.expectedModifyDate = r.modifyDate;
@@ -113,7 +115,19 @@ void ReplaceRun::work(std::vector<std::pair<int, ReplaceFileInput>> files,
   ctx.keepBackups = options.keepBackups;
   std::set<std::string> swept;
   ctx.sweptFolders = &swept;
-  UndoJournal journal;
+  // The journal goes where Undo looks for it: the destination that holds the copies.
+  std::unique_ptr<UndoJournalWriter> journal;
+  if (options.writeJournal) {
+    std::vector<std::string> targets, roots;
+    for (const auto& [index, in] : files) {
+      const std::string t = changedCopyPath(in.destDir, in.fullPath);
+      if (!t.empty()) targets.push_back(t);
+    }
+    for (const TSrcFileSelRec& src : options.sources) roots.push_back(toUtf8(src.DestDir));
+    const std::string folder = undoJournalFolder(targets, roots);
+    if (!folder.empty())
+      journal = std::make_unique<UndoJournalWriter>(undoJournalPathFor(folder), nowDateTime());
+  }
   std::set<std::string> written;  // two files must not end up in one copy
   for (const auto& [index, in] : files) {
     if (cancel_) break;
@@ -131,9 +145,9 @@ void ReplaceRun::work(std::vector<std::pair<int, ReplaceFileInput>> files,
       o.result = replaceInFile(ctx, in);
       if (o.result.outcome == ReplaceOutcome::Replaced) {
         written.insert(dest);
-        journal.entries.push_back(UndoEntry{o.result.destPath, o.result.backupPath,
-                                            o.result.createdNew, o.result.writtenHash,
-                                            o.result.writtenSize});
+        if (journal)
+          journal->add(UndoEntry{o.result.destPath, o.result.backupPath, o.result.createdNew,
+                                 o.result.writtenHash, o.result.writtenSize});
       }
     }
     QMetaObject::invokeMethod(
@@ -141,15 +155,10 @@ void ReplaceRun::work(std::vector<std::pair<int, ReplaceFileInput>> files,
         Qt::QueuedConnection);
   }
   QString journalPath, journalError;
-  if (options.writeJournal && !journal.entries.empty()) {
-    std::vector<std::string> targets, roots;
-    for (const UndoEntry& e : journal.entries) targets.push_back(e.target);
-    for (const TSrcFileSelRec& src : options.sources) roots.push_back(toUtf8(src.DestDir));
-    const std::string path = undoJournalPathFor(undoJournalFolder(targets, roots));
-    journal.writtenAt = nowDateTime();
+  if (journal && journal->started()) {
     std::string reason;
-    if (writeUndoJournal(path, journal, reason))
-      journalPath = qs(path);
+    if (journal->finish(reason))
+      journalPath = qs(journal->path());
     else
       journalError = qs(reason);
   }
@@ -218,10 +227,12 @@ QStringList ReplaceRun::reportLines() const {
   if (t.filesUnchanged > 0)
     lines << QStringLiteral("%1 files had nothing to replace").arg(t.filesUnchanged);
   if (t.backups > 0) {
-    lines << QStringLiteral("%1 files that the copies replaced are kept as backups:").arg(t.backups);
+    lines
+        << QStringLiteral("%1 files that the copies replaced are kept as backups:").arg(t.backups);
     for (const ReplaceFileOutcome& o : outcomes_)
       if (!o.result.backupPath.empty())
-        lines << QStringLiteral("  \"%1\" -> \"%2\"").arg(qs(o.result.destPath), qs(o.result.backupPath));
+        lines << QStringLiteral("  \"%1\" -> \"%2\"")
+                     .arg(qs(o.result.destPath), qs(o.result.backupPath));
   }
   auto list = [&](ReplaceOutcome kind) {
     for (const ReplaceFileOutcome& o : outcomes_)
@@ -237,7 +248,8 @@ QStringList ReplaceRun::reportLines() const {
   }
   if (cancelled_) lines << QStringLiteral("Replace operation cancelled by the user.");
   if (!journalPath_.isEmpty())
-    lines << QStringLiteral("Undo Replace can restore the files (journal \"%1\").").arg(journalPath_);
+    lines
+        << QStringLiteral("Undo Replace can restore the files (journal \"%1\").").arg(journalPath_);
   if (!journalError_.isEmpty())
     lines << QStringLiteral("No undo journal was written: %1").arg(journalError_);
   if (endTime_ != 0)
@@ -267,9 +279,9 @@ QString ReplaceRun::outcomeText(const ReplaceFileOutcome& o) {
       return QStringLiteral("Replaced   %1  (%2 replacements -> %3%4)")
           .arg(path)
           .arg(r.replacements)
-          .arg(qs(r.destPath),
-               r.backupPath.empty() ? QString()
-                                    : QStringLiteral(", backup %1").arg(qs(r.backupPath)));
+          .arg(qs(r.destPath), r.backupPath.empty()
+                                   ? QString()
+                                   : QStringLiteral(", backup %1").arg(qs(r.backupPath)));
     case ReplaceOutcome::Unchanged:
       return QStringLiteral("Unchanged  %1  (%2)").arg(path, qs(r.reason));
     case ReplaceOutcome::Skipped:

@@ -9,6 +9,14 @@ std::vector<TString> resultLineRecords(const TFoundFileRec& rec, const std::stri
                                        int windowNumber) {
   std::vector<TString> records;
   if (rec.lineCount <= 0) return records;
+  if (rec.matches) {
+    // Made from the run's in-memory matches over the text read again (the name alone
+    // for a result found by its name); the run itself writes no matches file.
+    const std::string& path = rec.textFile.empty() ? rec.fullPath : rec.textFile;
+    LoadedText loaded = loadText(path, rec.byFileName, 0);  // it was read under the limit
+    if (loaded.status == ReadStatus::Ok) records = buildLineRecords(loaded.text, *rec.matches);
+    return records;
+  }
   if (!loadTextList(matchesFileName(tempDir, windowNumber, rec.fileNumber), records)) {
     records.clear();
   }

@@ -13,6 +13,7 @@
 namespace quillon {
 
 // The records of rec, in line order; empty when it has none (or they cannot be read).
+// With its in-memory matches they are made from those; else its matches file is read.
 std::vector<TString> resultLineRecords(const TFoundFileRec& rec, const std::string& tempDir,
                                        int windowNumber);
 

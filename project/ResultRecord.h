@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/FileMatchList.h"
+
 namespace quillon {
 
 struct TFoundFileRec {
@@ -18,7 +20,7 @@ struct TFoundFileRec {
   int64_t size = 0;      // bytes
   int iconIndex = -1;
   int64_t matchCount = 0;
-  int lineCount = 0;        // line records in the file's matches file
+  int lineCount = 0;        // line records of its matches
   int fileNumber = 0;       // index in the results, and the number in temporary names
   double modifyDate = 0;    // last-write time, days since 1899-12-30
   bool Removed = false;     // hidden from the list, kept in the results
@@ -27,6 +29,9 @@ struct TFoundFileRec {
   // refuses a file whose content changed since, even with its size and time kept.
   bool contentHashTaken = false;
   uint64_t contentHash = 0;
+  // Every match the run accepted in the file's text (shared, never changed): the viewers
+  // and the replacement stage read them here; files are made from them on demand.
+  FileMatchList matches;
 };
 
 using TFoundFileList = std::vector<TFoundFileRec>;

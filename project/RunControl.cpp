@@ -1,59 +1,64 @@
 #include "project/RunControl.h"
 
-#include <algorithm>
-
 #include <sys/stat.h>
 
 #include <QMetaObject>
-#include <cstdio>
+#include <QSet>
+#include <algorithm>
+#include <filesystem>
+#include <unordered_set>
 
 #include "engine/CodePage.h"
 #include "engine/Formats.h"
-#include "engine/MatchEngine.h"
-#include "engine/MatchRecords.h"
-#include "engine/RegexObj.h"
 #include "engine/TextFile.h"
 #include "project/BrokenRuleMessages.h"
-#include "project/NotificationHandOff.h"
 #include "project/OutputFile.h"
 #include "project/ProcessTemp.h"
+#include "project/ResultCollector.h"
 #include "workers/FileSearch.h"
-#include "workers/QueueThread.h"
+#include "workers/RunToken.h"
+#include "workers/ScanPipeline.h"
+#include "workers/WorkList.h"
 
 namespace quillon {
 
 namespace {
 
 constexpr int kProgressIntervalMs = 1000;
-constexpr int kConversionDelayMs = 25;
-// A converter is killed this long before the queue stops waiting for it, so that it never
-// outlives the wait and writes its copy while the queue already reads a later file.
-constexpr int kConverterHeadroomMs = 1000;
 constexpr int kReapPollMs = 5;
 
 QString qs(const std::string& utf8) {
   return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
-std::string fileNameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-DocumentKind kindForCode(int code) {
-  switch (code) {
-    case kQConvertWord:
-      return DocumentKind::WordProcessor;
-    case kQConvertSheet:
-      return DocumentKind::Spreadsheet;
-    case kQConvertPdf:
-      return DocumentKind::Pdf;
-    default:
-      return DocumentKind::None;
-  }
-}
-
 }  // namespace
+
+// The walk's texts, handled on the walk's own thread: the counts are read from the walk
+// and the work list, so only the end of the walk needs this control's thread.
+class WalkTexts : public NotificationSink {
+ public:
+  explicit WalkTexts(RunControl* control) : control_(control) {}
+  void send(const std::string& text) override {
+    if (notificationName(text) != kReadyName) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (work_) work_->finishInput();
+    const uint64_t run = run_;
+    RunControl* c = control_;
+    QMetaObject::invokeMethod(
+        c, [c, run] { if (run == c->runSerial_) c->onReady(); }, Qt::QueuedConnection);
+  }
+  void setRun(WorkList* work, uint64_t run) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    work_ = work;
+    run_ = run;
+  }
+
+ private:
+  RunControl* control_;
+  std::mutex mutex_;
+  WorkList* work_ = nullptr;  // guarded by mutex_
+  uint64_t run_ = 0;          // guarded by mutex_
+};
 
 RunControl::RunControl(SearchJob& job, TFoundFileList& results,
                        std::vector<std::string>& removedNames, int windowNumber, QObject* parent)
@@ -61,43 +66,53 @@ RunControl::RunControl(SearchJob& job, TFoundFileList& results,
       job_(job),
       results_(results),
       removedNames_(removedNames),
-      windowNumber_(windowNumber > 0 ? windowNumber : nextWindowNumber()),
-      regex_(std::make_unique<RegexObj>()) {
-  handOff_ = std::make_unique<NotificationHandOff>([this](const std::string& t) { handle(t); });
-  fileSearch_ = std::make_unique<TMainFileSearch>(handOff_.get());
-  queue_ = std::make_unique<TQueueThread>();
-  queue_->setTarget(handOff_.get());
-  queue_->setWindowNumber(windowNumber_);
-  // A join from this thread delivers what the worker is waiting to send.
-  queue_->setWaitPump([this] { handOff_->pump(); });
-  queue_->Baslat();
+      windowNumber_(windowNumber > 0 ? windowNumber : nextWindowNumber()) {
+  walkTexts_ = std::make_unique<WalkTexts>(this);
+  fileSearch_ = std::make_unique<TMainFileSearch>(walkTexts_.get());
   setSettings(RunSettings{});
 
   progressTimer_.setInterval(kProgressIntervalMs);
   connect(&progressTimer_, &QTimer::timeout, this, [this] {
-    if (!progressDirty_) return;
-    progressDirty_ = false;
+    refreshCounters();
     emit progressChanged();
   });
+  batchTimer_.setInterval(kBatchIntervalMs);
+  connect(&batchTimer_, &QTimer::timeout, this, &RunControl::takeRows);
   reapTimer_.setInterval(kReapPollMs);
   connect(&reapTimer_, &QTimer::timeout, this, &RunControl::reapThreads);
 }
 
 RunControl::~RunControl() {
-  handOff_->close();
-  cancelConversion_ = true;
-  if (converter_.joinable()) converter_.join();
-  queue_.reset();
-  fileSearch_.reset();
-  deletePreviousTempFiles();
+  if (token_) token_->stop();
+  if (work_) work_->interrupt();
+  fileSearch_.reset();  // stops and joins the walk
+  scanners_.reset();    // joins the scanners
+  if (cleaner_.joinable()) cleaner_.join();
+  if (!runFolder_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(runFolder_, ec);
+  }
 }
 
 void RunControl::setSettings(const RunSettings& settings) {
   settings_ = settings;
-  if (settings_.tempDir.empty()) settings_.tempDir = processTempDir();
+  baseTempDir_ = settings_.tempDir.empty() ? processTempDir() : settings_.tempDir;
+  if (!baseTempDir_.empty() && baseTempDir_.back() != '/') baseTempDir_ += '/';
+  settings_.tempDir = runFolder_.empty() ? baseTempDir_ : runFolder_;
   if (settings_.programDir.empty()) settings_.programDir = programDir();
-  regex_->setModifiers(settings_.regexGreedy, settings_.regexMultiLine, settings_.regexSingleLine,
-                       settings_.regexExtended);
+}
+
+namespace {
+std::atomic<int> defaultScannerCount{0};
+constexpr int kMaxScanners = 256;
+}  // namespace
+
+void RunControl::setDefaultScannerCount(int count) { defaultScannerCount = count; }
+
+int RunControl::scannerCount() const {
+  if (settings_.scannerCount > 0) return std::min(settings_.scannerCount, kMaxScanners);
+  if (defaultScannerCount.load() > 0) return std::min(defaultScannerCount.load(), kMaxScanners);
+  return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 QString RunControl::reportText() const {
@@ -111,11 +126,15 @@ QString RunControl::reportText() const {
 
 QString RunControl::currentFolder() const { return qs(fileSearch_->CurrentDir()); }
 
-size_t RunControl::queueLength() const { return queue_->pendingCount(); }
+QString RunControl::currentFile() const {
+  return work_ && isRunning() ? qs(work_->lastTaken()) : QString();
+}
+
+size_t RunControl::queueLength() const { return work_ ? work_->pendingCount() : 0; }
 
 bool RunControl::checkStart() {
   // Without its private folder a run would write its files into the current folder.
-  if (settings_.tempDir.empty()) {
+  if (baseTempDir_.empty()) {
     emit errorMessage(QString::fromLatin1(kNoTempFolderError));
     return false;
   }
@@ -145,13 +164,31 @@ bool RunControl::startMulti() { return startRun(false); }
 
 void RunControl::waitForPreviousRun() {
   if (!reapTimer_.isActive()) return;
-  // The previous run's threads are still ending: finish that now (the hand-off is closed,
-  // so nothing waits for this thread).
+  // The previous run's threads are still ending (its token is stopped, so they do soon).
   reapTimer_.stop();
-  if (converter_.joinable()) converter_.join();
-  ++conversionGeneration_;
   fileSearch_->waitForEnd();
-  queue_->join();
+  if (scanners_) scanners_->join();
+}
+
+std::string RunControl::makeRunFolder() {
+  // A folder per run: the next run never meets this run's files, and removing them
+  // is one removal of a folder, off this thread.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string dir = baseTempDir_ + "run" + std::to_string(windowNumber_) + "_" +
+                            std::to_string(runSerial_) + (attempt ? "_" + std::to_string(attempt) : "") + "/";
+    if (::mkdir(dir.c_str(), 0700) == 0) return dir;
+    if (errno != EEXIST) break;
+  }
+  return {};
+}
+
+void RunControl::startCleaning(std::string folder) {
+  if (folder.empty()) return;
+  if (cleaner_.joinable()) cleaner_.join();  // the one before has long ended
+  cleaner_ = std::thread([folder = std::move(folder)] {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  });
 }
 
 bool RunControl::startRun(bool single) {
@@ -159,6 +196,11 @@ bool RunControl::startRun(bool single) {
   if (!checkStart()) return false;
   waitForPreviousRun();
   ++runSerial_;
+  const std::string folder = makeRunFolder();
+  if (folder.empty()) {
+    emit errorMessage(QString::fromLatin1(kNoTempFolderError));
+    return false;
+  }
 
   counters_ = RunCounters{};
   report_.clear();
@@ -168,14 +210,9 @@ bool RunControl::startRun(bool single) {
   cancelled_ = false;
   finishPending_ = false;
   anyRemoved_ = false;
+  drained_ = false;
   startTime_ = nowDateTime();
   codePageAtStart_ = systemCodePage();
-  queue_->setRunStartTime(startTime_);
-  queue_->StopRequested = false;
-  queue_->clearExtracted();
-  queue_->clearErrors();
-  queue_->clearPending();
-  queuedEntries_.clear();
 
   addReport(startedLine(startTime_));
   if (single) {
@@ -190,222 +227,114 @@ bool RunControl::startRun(bool single) {
       if (r.Removed) removedNames_.push_back(r.fullPath);
     }
   }
-  removedKeys_.clear();
-  for (const std::string& n : removedNames_) removedKeys_.insert(qs(n).toUpper());
-  deletePreviousTempFiles();
+  startCleaning(std::move(runFolder_));
+  runFolder_ = folder;
+  settings_.tempDir = runFolder_;
   results_.clear();
-  tempRuleCount_ = job_.words.size();
   emit statusMessage(QStringLiteral("Starting search progress..."));
   if (single) report_.append(ruleBlocks(job_.mode, job_.words, settings_));
 
-  queue_->setJob(&job_.words, job_.mode, &settings_, regex_.get());
-  queue_->ResultsCount = 0;
+  std::unordered_set<std::string> removedKeys;
+  for (const std::string& n : removedNames_) removedKeys.insert(removedKey(n));
+  // The previous run's pieces go first, the scanners before what they refer to.
   fileSearch_->CreateThread(job_.mode);
-  handOff_->open();
-  fileSearch_->StartWalk(job_.sources);
+  scanners_.reset();
+  collector_.reset();
+  runWords_ = job_.words;
+  token_ = std::make_unique<RunToken>();
+  work_ = std::make_unique<WorkList>();
+  const uint64_t run = runSerial_;
+  collector_ = std::make_unique<ResultCollector>(
+      [this, run] {
+        QMetaObject::invokeMethod(
+            this, [this, run] { if (run == runSerial_) onDrained(); }, Qt::QueuedConnection);
+      },
+      std::move(removedKeys));
+  if (!viewerHidden_) {
+    // The first row after a quiet spell is shown at once; the timer takes the rest.
+    collector_->setRowsWaitingHandler([this, run] {
+      QMetaObject::invokeMethod(
+          this,
+          [this, run] {
+            if (run == runSerial_ && isRunning() &&
+                (!lastTake_.isValid() || lastTake_.hasExpired(kBatchIntervalMs)))
+              takeRows();
+          },
+          Qt::QueuedConnection);
+    });
+  }
+  ScanSetup setup;
+  setup.words = &runWords_;
+  setup.mode = job_.mode;
+  setup.settings = &settings_;
+  setup.windowNumber = windowNumber_;
+  setup.runStartTime = startTime_;
+  setup.conversionLimitMs = conversionLimitMs_;
+  setup.copyCounter = &copyCounter_;
+  scanners_ = std::make_unique<ScanPipeline>(*work_, *token_, setup, *collector_, scannerCount());
+
+  walkTexts_->setRun(work_.get(), run);
+  scanners_->start();
+  fileSearch_->StartWalk(job_.sources, work_.get());
   searching_ = true;
   state_ = State::Searching;
   viewerShown_ = !viewerHidden_;
-  currentFile_.clear();
   emit statusMessage(QStringLiteral("Searching in the files..."));
   progressTimer_.start();
+  lastTake_.invalidate();
+  if (!viewerHidden_) batchTimer_.start();
   emit runStarted();
   return true;
 }
 
-void RunControl::deletePreviousTempFiles() {
-  // The names this control gave its files; the results may already be another run's.
-  const std::string& dir = settings_.tempDir;
-  for (int n : tempFileNumbers_) {
-    std::remove(matchesFileName(dir, windowNumber_, n).c_str());
-    for (size_t i = 0; i < tempRuleCount_; ++i) {
-      std::remove(rulePositionFileName(dir, windowNumber_, n, int(i)).c_str());
-    }
-  }
-  for (const std::string& copy : tempCopies_) std::remove(copy.c_str());
-  tempFileNumbers_.clear();
-  tempCopies_.clear();
+const RunCounters& RunControl::counters() const {
+  if (isRunning()) refreshCounters();
+  return counters_;
 }
 
-void RunControl::handle(const std::string& text) {
-  if (!isRunning()) return;
-  const std::string_view name = notificationName(text);
-  const std::string_view payload = notificationPayload(text);
-  if (name == kFileFoundName) {
-    ++counters_.filesFound;
-    progressDirty_ = true;
-    onFileFound(std::string(payload));
-  } else if (name == kFileScannedName) {
-    ++counters_.filesScanned;
-    progressDirty_ = true;
-  } else if (name == kScCounterName) {
-    progressDirty_ = true;
-  } else if (name == kReadyName) {
-    onReady();
-  } else if (name == kQueueProcName) {
-    int code = -1;
-    if (!payload.empty() && payload.size() < 4) code = std::atoi(std::string(payload).c_str());
-    onQueueCode(code);
-  }
+void RunControl::refreshCounters() const {
+  if (!work_ || !collector_) return;
+  counters_.filesScanned = fileSearch_->ScannedCount();
+  counters_.filesFound = work_->foundCount();
+  counters_.filesWithMatches = collector_->filesWithMatches();
+  counters_.totalMatches = collector_->totalMatches();
+  counters_.filesUnreadable = collector_->filesUnreadable();
 }
 
-void RunControl::onFileFound(const std::string& entry) {
-  // One queue entry per file and run: a file reached twice (overlapping sources) is
-  // scanned once. A hash set, as a search of the pending list grows with the list.
-  if (queuedEntries_.insert(entry).second) queue_->appendEntry(fromUtf8(entry));
-  if (!queue_->active() && queue_->Ready && searching_ && !queue_->Paused) {
-    queue_->setActive(true);
-  }
+void RunControl::takeRows() {
+  if (!collector_) return;
+  lastTake_.start();
+  const int first = int(results_.size());
+  QStringList errors;
+  if (!collector_->take(results_, errors)) return;
+  for (const QString& e : errors) addReport(e);
+  const int count = int(results_.size()) - first;
+  if (count > 0) emit resultsAdded(first, count);
 }
 
 void RunControl::onReady() {
   // The walk ended: it is stopped at once (it would walk the sources again).
-  emit progressChanged();
+  if (!isRunning()) return;
   searching_ = false;
   fileSearch_->StopWalk();
   if (state_ == State::Searching) state_ = State::Draining;
-  if (!queue_->active()) requestFinish();
+  refreshCounters();
+  emit progressChanged();
+  if (drained_) requestFinish();
 }
 
-void RunControl::onQueueCode(int code) {
-  switch (code) {
-    case kQFileTaken:
-      inactiveShown_ = false;
-      currentFile_ = qs(queue_->fileInfo().currentFile);
-      progressDirty_ = true;
-      break;
-    case kQBlockRead:
-    case 2:
-      progressDirty_ = true;
-      break;
-    case kQMatched:
-      onMatched();
-      break;
-    case kQReadError:
-      onReadError();
-      break;
-    case kQEmpty:
-      if ((queue_->pendingCount() == 0 && !searching_) || queue_->StopRequested) requestFinish();
-      break;
-    case kQInactive:
-      // Shown once per pause, not on every poll of the idle queue.
-      if (!inactiveShown_) emit statusMessage(QStringLiteral("Ready"));
-      inactiveShown_ = true;
-      break;
-    case kQConvertWord:
-    case kQConvertSheet:
-    case kQConvertPdf:
-      startConversion(code);
-      break;
-    default:
-      break;
-  }
-}
-
-void RunControl::onMatched() {
-  const QueueFileInfo info = queue_->fileInfo();
-  TString w, l;
-  queue_->takeExtracted(w, l);
-  words_.addText(w);
-  lines_.addText(l);
-
-  TFoundFileRec rec;
-  rec.fullPath = info.currentFile;
-  rec.textFile = info.textFile;
-  rec.destDir = info.destination;
-  rec.fileName = fileNameOf(info.currentFile);
-  // Size and time from just before the file was read, so that the replacement stage
-  // refuses a file that changed after (or while) its matches were found.
-  if (info.statted) {
-    rec.size = info.size;
-    rec.modifyDate = dateTimeFromUnix(info.modifySec, info.modifyNsec / 1000000);
-  }
-  rec.matchCount = info.matchTotal;
-  rec.lineCount = info.lineRecordCount;
-  rec.fileNumber = info.fileNumber;
-  rec.byFileName = info.byFileName;
-  rec.contentHashTaken = info.contentHashTaken;
-  rec.contentHash = info.contentHash;
-  // A file the user removed in the previous run stays removed when this run finds it
-  // again, from the moment its row could be shown.
-  if (!removedKeys_.isEmpty() && removedKeys_.contains(qs(rec.fullPath).toUpper())) {
-    rec.Removed = true;
-    anyRemoved_ = true;
-  }
-  tempFileNumbers_.push_back(rec.fileNumber);
-  if (rec.textFile != rec.fullPath) tempCopies_.push_back(rec.textFile);
-  results_.push_back(std::move(rec));
-  queue_->ResultsCount = int(results_.size());
-  ++counters_.filesWithMatches;
-  counters_.totalMatches += info.matchTotal;
-  progressDirty_ = true;
-  emit resultAdded(int(results_.size()) - 1);
-  emit resultsAdded(int(results_.size()) - 1, 1);
-  if (queue_->StopRequested) requestFinish();
-  queue_->Acknowledged = true;
-}
-
-void RunControl::onReadError() {
-  ++counters_.filesUnreadable;
-  for (const TString& e : queue_->errors()) addReport(QString::fromStdString(toUtf8(e)));
-  queue_->clearErrors();
-}
-
-void RunControl::setConversionWaitMs(int ms) { queue_->setConversionWaitMs(ms); }
-
-void RunControl::startConversion(int code) {
-  const QueueFileInfo info = queue_->fileInfo();
-  const std::string source = info.currentFile;
-  const std::string target = info.textFile;
-  QTimer::singleShot(kConversionDelayMs, this, [this, code, source, target, run = runSerial_] {
-    std::atomic<bool>& done =
-        code == kQConvertPdf ? queue_->PdfConversionDone : queue_->ConversionDone;
-    if (run != runSerial_) return;  // asked for by a run that has ended since
-    if (!isRunning()) {
-      done = true;
-      return;
-    }
-    if (converter_.joinable()) {
-      // The previous file's converter is still ending: kill it first, so that it cannot
-      // write its copy under this file's name. Its pending finish is then stale.
-      cancelConversion_ = true;
-      converter_.join();
-    }
-    conversionCode_ = code;
-    conversionTarget_ = target;
-    cancelConversion_ = false;
-    const std::string dir = settings_.programDir;
-    const uint64_t generation = ++conversionGeneration_;
-    const int limitMs =
-        std::clamp(queue_->conversionWaitMs() - kConversionDelayMs - kConverterHeadroomMs,
-                   kConverterHeadroomMs, kConversionTimeoutMs);
-    converter_ = std::thread([this, code, source, target, dir, generation, limitMs] {
-      const bool ok =
-          convertDocument(kindForCode(code), source, target, dir, limitMs, &cancelConversion_);
-      QMetaObject::invokeMethod(
-          this, [this, ok, generation] { conversionFinished(ok, generation); },
-          Qt::QueuedConnection);
-    });
-  });
-}
-
-void RunControl::conversionFinished(bool ok, uint64_t generation) {
-  // A conversion of an earlier run, joined when the next run started: nothing to do.
-  if (generation != conversionGeneration_) return;
-  ++conversionGeneration_;
-  if (converter_.joinable()) converter_.join();
-  if (!ok) std::remove(conversionTarget_.c_str());
-  if (conversionCode_ == kQConvertPdf) {
-    queue_->PdfConversionDone = true;
-  } else {
-    queue_->ConversionDone = true;
-  }
+void RunControl::onDrained() {
+  if (!isRunning()) return;
+  drained_ = true;
+  // A rule that stops the run ends it even while the walk goes on.
+  if (!searching_ || collector_->stopRequested()) requestFinish();
 }
 
 void RunControl::requestFinish() {
   if (finishPending_ || !isRunning()) return;
+  // A paused run ends only after Continue: nothing changes while the user holds it.
+  if (token_->paused()) return;
   finishPending_ = true;
-  // Never from inside a handler: the sender is still waiting for it to return.
   QTimer::singleShot(0, this, &RunControl::finishRun);
 }
 
@@ -418,56 +347,48 @@ void RunControl::stop() {
 void RunControl::pause() {
   if (!isRunning()) return;
   fileSearch_->Pause();
-  queue_->Paused = true;
-  // During the walk only the walk is held; after it, pausing stops the queue itself.
-  if (!searching_) queue_->setActive(false);
+  token_->pause();
+  work_->interrupt();
 }
 
 bool RunControl::held() const {
-  if (!isRunning() || !queue_->Paused) return false;
+  if (!isRunning() || !token_->paused()) return false;
   if (searching_ && !fileSearch_->Held()) return false;
-  if (handOff_->waitingCount() > 0) return false;
-  return queue_->pendingCount() == 0 || !queue_->running();
+  return scanners_->held();
 }
 
 void RunControl::resume() {
   if (!isRunning()) return;
-  queue_->Paused = false;
+  token_->resume();
   fileSearch_->Continue();
-  if (!queue_->active() && queue_->Ready) queue_->setActive(true);
+  if (drained_ && (!searching_ || collector_->stopRequested())) requestFinish();
 }
 
 void RunControl::finishRun() {
   finishPending_ = false;
   if (!isRunning()) return;
-  // Release every sender first: from here nothing waits for this thread.
-  handOff_->close();
-  cancelConversion_ = true;
-  // A queue thread waiting for a conversion must not wait for its time-out.
-  queue_->ConversionDone = true;
-  queue_->PdfConversionDone = true;
-  queue_->Paused = false;
-  queue_->setActive(false);
+  // Nothing is committed from here on; the workers let go at once and end on their own.
+  collector_->close();
+  token_->stop();
+  work_->interrupt();
+  work_->clear();
   fileSearch_->StopWalk();
-  queue_->clearPending();
   searching_ = false;
   progressTimer_.stop();
+  batchTimer_.stop();
   viewerShown_ = false;
+  takeRows();
+  refreshCounters();
   if (cancelled_) addReport(QString::fromLatin1(kCancelledLine));
-
-  // What the last file left behind.
-  TString w, l;
-  queue_->takeExtracted(w, l);
-  words_.addText(w);
-  lines_.addText(l);
-  if (!queue_->errors().empty()) onReadError();
+  words_ = std::move(collector_->words());
+  lines_ = std::move(collector_->lines());
 
   report_.append(totalsLines(counters_, startTime_, nowDateTime()));
   emit statusMessage(QStringLiteral("Preparing the list of founded files"));
   QSet<QString> removed;
   for (const std::string& n : removedNames_) removed.insert(qs(n).toUpper());
   for (TFoundFileRec& r : results_) {
-    if (removed.contains(qs(r.fullPath).toUpper())) {
+    if (r.Removed || removed.contains(qs(r.fullPath).toUpper())) {
       r.Removed = true;
       anyRemoved_ = true;
     }
@@ -481,10 +402,10 @@ void RunControl::finishRun() {
 }
 
 void RunControl::reapThreads() {
-  if (fileSearch_->Running() || queue_->running()) return;
-  if (converter_.joinable()) return;  // its end arrives as a queued call
+  if (fileSearch_->Running() || (scanners_ && scanners_->running())) return;
   reapTimer_.stop();
   fileSearch_->waitForEnd();
+  if (scanners_) scanners_->join();
   emit runEnded();
 }
 

@@ -1,15 +1,16 @@
 #pragma once
 // One run of a project's job, without any window: the start checks and the report header,
-// the file search and the processing queue, the reaction to every notification, the
-// counters and found-file records, the conversions, the end of the run and Stop.
+// the walk and the scanners, the counters and found-file records, the end of the run,
+// pause and Stop.
 //
 // Lives on one thread with a Qt event loop (the window thread, or the hidden run's main
-// thread); the worker threads reach it through a NotificationHandOff, so every handler
-// below runs on that thread. It never blocks on a worker inside a handler: ending a run
-// closes the hand-off first (releasing any sender), then stops and joins the threads.
-
+// thread). The walk pushes found files into a work list; several scanners take them and
+// a committer hands their results, in walk order, to a collector that makes the records
+// on the workers' threads. This thread only takes the finished rows in batches (at most
+// every kBatchIntervalMs, never per file) and never waits for a worker: ending a run
+// stops the token and leaves the threads to end on their own; they are joined later.
+#include <QElapsedTimer>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -19,7 +20,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/Documents.h"
@@ -30,10 +30,15 @@
 
 namespace quillon {
 
-class NotificationHandOff;
-class RegexObj;
+class ResultCollector;
+class RunToken;
+class ScanPipeline;
 class TMainFileSearch;
-class TQueueThread;
+class WalkTexts;
+class WorkList;
+
+// Rows waiting in the collector reach the results at most this often.
+inline constexpr int kBatchIntervalMs = 100;
 
 // Output files written when a run ends (empty: not written).
 struct RunOutputFiles {
@@ -57,8 +62,8 @@ class RunControl : public QObject {
   // Regular-expression modifiers, delimiters, document settings, size limit. An empty
   // tempDir or programDir takes the process's own.
   void setSettings(const RunSettings& settings);
-  // The queue's longest wait for a conversion; the converter is given a little less.
-  void setConversionWaitMs(int ms);
+  // The longest a converter may run for one document.
+  void setConversionWaitMs(int ms) { conversionLimitMs_ = ms; }
   const RunSettings& settings() const { return settings_; }
   void setOutputFiles(const RunOutputFiles& files) { outputs_ = files; }
   // Told before a run starts when rules do not compile (one line per rule, they find
@@ -66,14 +71,20 @@ class RunControl : public QObject {
   void setBrokenRulesHandler(std::function<bool(const QStringList& lines)> handler) {
     brokenRulesHandler_ = std::move(handler);
   }
-  // With HIDE and AUTOCLOSE no process viewer is shown (shownViewer is then false).
+  // With HIDE and AUTOCLOSE no process viewer is shown (shownViewer is then false), and
+  // nobody looks at the rows before the end: they are taken once, when the run ends.
   void setViewerHidden(bool hidden) { viewerHidden_ = hidden; }
+  // Scanners of the next run: the settings' count, else the process's default, else one
+  // per core.
+  int scannerCount() const;
+  // The process's default (the command line's); 0 or below: none.
+  static void setDefaultScannerCount(int count);
 
+  // Joins the threads of a stopped run that are still ending (they read a copy of the
+  // job, so the job may change at any time).
+  void waitForPreviousRun();
   // Single start: the header with the sources and the rule block. Multi start: the first
   // header line only. False (and errorMessage) when the job cannot start.
-  // Joins the threads of a stopped run that are still ending. The job the control reads
-  // must not change before this has returned.
-  void waitForPreviousRun();
   bool startSingle();
   bool startMulti();
   // The user's Stop.
@@ -84,9 +95,8 @@ class RunControl : public QObject {
   State state() const { return state_; }
   bool isRunning() const { return state_ == State::Searching || state_ == State::Draining; }
   bool searching() const { return searching_; }
-  // Paused and settled: the walk waits at its pause (or has ended), every text the
-  // workers sent has been handled, and the queue has nothing it may still take (its list
-  // is empty or its thread has stopped). Nothing changes until resume().
+  // Paused and settled: the walk waits at its pause (or has ended) and every scanner waits
+  // at the pause (a file under way was given back). Nothing changes until resume().
   bool held() const;
   bool cancelled() const { return cancelled_; }
   bool anyRemoved() const { return anyRemoved_; }
@@ -95,7 +105,8 @@ class RunControl : public QObject {
   // The code page the run's texts were decoded with (its positions hold for it only).
   const std::string& codePageAtStart() const { return codePageAtStart_; }
 
-  const RunCounters& counters() const { return counters_; }
+  // Read from the workers while a run goes on.
+  const RunCounters& counters() const;
   const QStringList& report() const { return report_; }
   // The report as text, one entry per line (entries with "\r\n" give several lines).
   QString reportText() const;
@@ -105,7 +116,7 @@ class RunControl : public QObject {
   const QStringList& outputErrors() const { return outputErrors_; }
 
   // For the process viewer.
-  QString currentFile() const { return currentFile_; }
+  QString currentFile() const;
   QString currentFolder() const;
   size_t queueLength() const;
   bool shownViewer() const { return viewerShown_; }
@@ -121,76 +132,69 @@ class RunControl : public QObject {
   void errorMessage(const QString& text);
   void statusMessage(const QString& text);  // "Starting search progress...", ...
   void progressChanged();                   // counters, current file, queue length
-  void resultAdded(int index);
-  // results[first .. first + count - 1] were appended.
+  // Rows first .. first + count - 1 were appended to the results, in walk order.
   void resultsAdded(int first, int count);
   void runStarted();
   void runEnded();  // threads gone, report complete, files written
 
  private:
+  friend class WalkTexts;
   bool checkStart();
   bool startRun(bool single);
-  void handle(const std::string& text);
-  void onFileFound(const std::string& entry);
   void onReady();
-  void onQueueCode(int code);
-  void onMatched();
-  void onReadError();
-  void startConversion(int code);
-  void conversionFinished(bool ok, uint64_t generation);
+  void onDrained();
+  void takeRows();
+  void refreshCounters() const;
   void requestFinish();
   void finishRun();
   void reapThreads();
-  void deletePreviousTempFiles();
+  void startCleaning(std::string folder);
+  std::string makeRunFolder();
   void addReport(const QString& line) { report_.append(line); }
   void writeOutputs();
 
   SearchJob& job_;
   TFoundFileList& results_;
   std::vector<std::string>& removedNames_;  // native full paths
-  QSet<QString> removedKeys_;  // removedNames_ upper-cased, for the records as they arrive
   int windowNumber_;
   RunSettings settings_;
+  std::string baseTempDir_;  // the process's (or the given) folder; a folder per run below
   RunOutputFiles outputs_;
   bool viewerHidden_ = false;
   std::function<bool(const QStringList&)> brokenRulesHandler_;
   bool viewerShown_ = false;
+  int conversionLimitMs_ = 0;
 
-  std::unique_ptr<RegexObj> regex_;
-  std::unique_ptr<NotificationHandOff> handOff_;
+  std::unique_ptr<WalkTexts> walkTexts_;
   std::unique_ptr<TMainFileSearch> fileSearch_;
-  std::unique_ptr<TQueueThread> queue_;
+  // The pieces of one run; kept until its threads have ended.
+  std::unique_ptr<RunToken> token_;
+  std::unique_ptr<WorkList> work_;
+  std::unique_ptr<ResultCollector> collector_;
+  std::unique_ptr<ScanPipeline> scanners_;
+  std::vector<TWordObj> runWords_;  // the rules as the run started (the scanners read them)
+  std::atomic<int> copyCounter_{0};
 
   State state_ = State::Idle;
   bool searching_ = false;
+  bool drained_ = false;
   bool cancelled_ = false;
   bool finishPending_ = false;
   bool anyRemoved_ = false;
   double startTime_ = 0;
   std::string codePageAtStart_;
-  RunCounters counters_;
+  mutable RunCounters counters_;
   QStringList report_;
   ExtractedList words_;
   ExtractedList lines_;
   QStringList outputErrors_;
-  QString currentFile_;
-  std::vector<int> tempFileNumbers_;               // file numbers of the run's temporary files
-  size_t tempRuleCount_ = 0;                       // rule position files per file number
-  std::vector<std::string> tempCopies_;            // converted text copies
-  std::unordered_set<std::string> queuedEntries_;  // every entry given to the queue this run
-  QTimer progressTimer_;                           // refreshes the viewer once a second
-  bool progressDirty_ = false;
-  bool inactiveShown_ = false;
-  QTimer reapTimer_;  // polls the threads' end after a run
-
-  // A conversion runs on a thread of its own, started from a 25 ms timer of this object,
-  // so that the event loop (and Stop) stays responsive during a slow converter.
-  std::thread converter_;
-  std::atomic<bool> cancelConversion_{false};
-  int conversionCode_ = 0;
-  uint64_t conversionGeneration_ = 0;
-  uint64_t runSerial_ = 0;  // counts started runs, so a late timer knows its run
-  std::string conversionTarget_;
+  std::string runFolder_;  // this run's temporary files
+  QTimer progressTimer_;   // refreshes the viewer once a second
+  QTimer batchTimer_;      // takes the waiting rows
+  QElapsedTimer lastTake_;  // since the rows were last taken
+  QTimer reapTimer_;       // polls the threads' end after a run
+  uint64_t runSerial_ = 0;  // counts started runs, so a late call knows its run
+  std::thread cleaner_;     // removes a previous run's folder off this thread
 };
 
 }  // namespace quillon

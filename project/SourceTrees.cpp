@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "engine/CopyWriter.h"
 #include "engine/CodePage.h"
+#include "engine/CopyWriter.h"
 
 namespace quillon {
 namespace {

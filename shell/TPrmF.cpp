@@ -128,8 +128,8 @@ QWidget* TPrmF::createGeneralPage() {
   RegExUse1 = check("RegExUse1", "Use regular expressions by default", page);
   OleChk = check("OleChk", "Using Ole Automation", page);
   PDFCheck = check("PDFCheck", "PDF Support", page);
-  KeepBackupsChk =
-      check("KeepBackupsChk", "Keep a numbered backup of every file a replacement overwrites", page);
+  KeepBackupsChk = check("KeepBackupsChk",
+                         "Keep a numbered backup of every file a replacement overwrites", page);
   WarmBeforeOpenPtr1 = edit("WarmBeforeOpenPtr1", page);
   MaxFileSizeE = edit("MaxFileSizeE", page, kNumberEditWidth);
   CodePageE = new QComboBox(page);

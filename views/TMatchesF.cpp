@@ -15,6 +15,7 @@
 #include "engine/MatchRecords.h"
 #include "engine/TextFile.h"
 #include "project/QtTextConvert.h"
+#include "project/ResultLineRecords.h"
 #include "views/TMatchesSection.h"
 
 namespace quillon {
@@ -165,8 +166,13 @@ void TMatchesF::BuildPage() {
     for (int r = last; r >= page.firstResult; --r) {
       const TFoundFileRec& rec = (*results_)[size_t(r)];
       if (rec.Removed) continue;
-      const std::string file = matchesFileName(tempDir_, windowNumber_, rec.fileNumber);
-      if (readRecords(file, records) == RecordsFile::Missing) continue;
+      if (rec.matches) {
+        records = resultLineRecords(rec, tempDir_, windowNumber_);  // from the match list
+        if (records.empty()) continue;
+      } else {
+        const std::string file = matchesFileName(tempDir_, windowNumber_, rec.fileNumber);
+        if (readRecords(file, records) == RecordsFile::Missing) continue;
+      }
       const int count = int(records.size());
       const int from = r == page.firstResult ? std::max(page.firstLine, 1) : 1;
       const int to = r == page.lastResult ? std::min(page.lastLine, count) : count;

@@ -72,8 +72,8 @@ QString defaultSuffixOf(const QString& qtFilter) {
   const qsizetype open = qtFilter.lastIndexOf(QLatin1Char('('));
   const qsizetype close = qtFilter.lastIndexOf(QLatin1Char(')'));
   if (open < 0 || close < open) return {};
-  const QString first =
-      qtFilter.mid(open + 1, close - open - 1).section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+  const QString first = qtFilter.mid(open + 1, close - open - 1)
+                            .section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
   if (!first.startsWith(QStringLiteral("*."))) return {};
   const QString suffix = first.mid(2);
   if (suffix.isEmpty() || suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('?')) ||
@@ -89,9 +89,8 @@ void prepareSaveDialog(QFileDialog& dialog, const QStringList& filters) {
   // The dialog adds the suffix before it looks for a file to overwrite, so "rep" asks
   // about an existing "rep.txt" instead of replacing it after the question.
   if (!filters.isEmpty()) dialog.setDefaultSuffix(defaultSuffixOf(filters.constFirst()));
-  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
-    dialog.setDefaultSuffix(defaultSuffixOf(f));
-  });
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog](const QString& f) { dialog.setDefaultSuffix(defaultSuffixOf(f)); });
 }
 
 QStringList qtFilters(const QString& pairs) {

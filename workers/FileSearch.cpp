@@ -106,6 +106,19 @@ void TFileSearchThread::notifyAhead(const std::string& text) {
   target_->post(text);
 }
 
+void TFileSearchThread::emitFound(const std::string& path, const std::string& dest,
+                                  bool byFileName, const std::string& entry) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lastFound_ = entry;
+  }
+  if (work_) {
+    work_->push(FoundFile{path, dest, byFileName});
+    return;
+  }
+  notifyAhead(fileFoundText(entry));
+}
+
 void TFileSearchThread::countEntry() {
   const int64_t n = ++scannedCount_;
   if (n % kScCounterStep == 0) notifyAhead(scCounterText(n));
@@ -202,12 +215,7 @@ void TFileSearchThread::walkSource(const TSrcFileSelRec& src, Walk& walk) {
           // block or never end.
           const bool regular = estOk && S_ISREG(est.st_mode);
           if (regular && walk.passes(name, &est) && keepGoing()) {
-            std::string entry = dir + name + ";" + destDir + ";" + flag + ";";
-            {
-              std::lock_guard<std::mutex> lock(mutex_);
-              lastFound_ = entry;
-            }
-            notifyAhead(fileFoundText(entry));
+            emitFound(dir + name, destDir, walk.byFileName, dir + name + ";" + destDir + ";" + flag + ";");
           }
         }
         ::closedir(d);
@@ -223,12 +231,7 @@ void TFileSearchThread::walkSource(const TSrcFileSelRec& src, Walk& walk) {
     notifyAhead(std::string(kFileScannedText));
     setCurrentDir(dirOf(path));
     if (S_ISREG(st.st_mode) && walk.passes(nameOf(path), &st) && keepGoing()) {
-      std::string entry = path + ";" + dest + ";" + flag + ";" + flag + ";";
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        lastFound_ = entry;
-      }
-      notifyAhead(fileFoundText(entry));
+      emitFound(path, dest, walk.byFileName, path + ";" + dest + ";" + flag + ";" + flag + ";");
     }
   }
 }
@@ -263,7 +266,7 @@ void TMainFileSearch::CreateThread(int mode) {
   threadExists_ = true;
 }
 
-void TMainFileSearch::StartWalk(const std::vector<TSrcFileSelRec>& sources) {
+void TMainFileSearch::StartWalk(const std::vector<TSrcFileSelRec>& sources, WorkList* work) {
   if (!thread_ || !threadExists_) return;
   // A walk in progress keeps its sources; starting is a no-op while it runs.
   if (thread_->running()) {
@@ -272,6 +275,7 @@ void TMainFileSearch::StartWalk(const std::vector<TSrcFileSelRec>& sources) {
   }
   thread_->StopRequested = true;
   thread_->setSources(sources);
+  thread_->setWorkList(work);
   paused_ = false;
   thread_->StopRequested = false;
   thread_->start();

@@ -18,6 +18,7 @@
 #include "engine/JobModel.h"
 #include "workers/Notification.h"
 #include "workers/ThreadComponent.h"
+#include "workers/WorkList.h"
 
 namespace quillon {
 
@@ -34,6 +35,8 @@ class TFileSearchThread : public ThreadComponent {
 
   // A copy of the job's sources; set before start().
   void setSources(const std::vector<TSrcFileSelRec>& sources);
+  // Found files go into this list instead of "FileFound" texts; set before start().
+  void setWorkList(WorkList* work) { work_ = work; }
 
   std::atomic<bool> StopRequested{false};
 
@@ -57,11 +60,14 @@ class TFileSearchThread : public ThreadComponent {
   void notifyAhead(const std::string& text);
   void countEntry();
   void setCurrentDir(const std::string& dir);
+  void emitFound(const std::string& path, const std::string& dest, bool byFileName,
+                 const std::string& entry);
 
   int mode_;
   NotificationSink* target_;
   bool notifyReady_;
   std::vector<TSrcFileSelRec> sources_;  // set before start, read by the body only
+  WorkList* work_ = nullptr;             // set before start
   mutable std::mutex mutex_;
   std::string currentDir_;  // guarded by mutex_
   std::string lastFound_;   // guarded by mutex_
@@ -85,8 +91,9 @@ class TMainFileSearch {
 
   // Stops and frees any thread, makes a new one for the mode.
   void CreateThread(int mode);
-  // With a thread: stores a copy of the sources and starts the walk.
-  void StartWalk(const std::vector<TSrcFileSelRec>& sources);
+  // With a thread: stores a copy of the sources and starts the walk. With a work list,
+  // found files are pushed there (typed) instead of sent as "FileFound" texts.
+  void StartWalk(const std::vector<TSrcFileSelRec>& sources, WorkList* work = nullptr);
   // With a thread: asks the walk to end; does not wait (the window never blocks on a
   // worker). The thread is joined by CreateThread, waitForEnd or destruction.
   void StopWalk();

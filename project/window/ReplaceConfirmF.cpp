@@ -23,9 +23,8 @@ ReplaceConfirmF::AnswerHook& answerHook() {
 
 }  // namespace
 
-ReplaceConfirmF::ReplaceConfirmF(std::vector<Row> rows, QStringList destinations,
-                                 bool keepBackups, Planner planner, QString previewFolder,
-                                 QWidget* parent)
+ReplaceConfirmF::ReplaceConfirmF(std::vector<Row> rows, QStringList destinations, bool keepBackups,
+                                 Planner planner, QString previewFolder, QWidget* parent)
     : QDialog(parent),
       rows_(std::move(rows)),
       destinations_(std::move(destinations)),
@@ -119,7 +118,8 @@ int ReplaceConfirmF::inPlaceCount() const {
 std::set<int> ReplaceConfirmF::leftOut() const {
   std::set<int> out;
   for (int i = 0; i < FilesW->topLevelItemCount(); ++i)
-    if (FilesW->topLevelItem(i)->checkState(0) != Qt::Checked) out.insert(rows_[size_t(i)].resultIndex);
+    if (FilesW->topLevelItem(i)->checkState(0) != Qt::Checked)
+      out.insert(rows_[size_t(i)].resultIndex);
   return out;
 }
 
@@ -131,7 +131,10 @@ QString ReplaceConfirmF::summaryText() const {
     ++files;
     matches += rows_[size_t(i)].matches;
   }
-  return QStringLiteral("%1 files with %2 replacements will be written.").arg(files).arg(matches);
+  // The search's count: matches that overlap or belong to search-only rules are in it.
+  return QStringLiteral("%1 files with %2 matches to replace will be written.")
+      .arg(files)
+      .arg(matches);
 }
 
 QString ReplaceConfirmF::whereText() const {
@@ -204,9 +207,10 @@ TDiffF* ReplaceConfirmF::previewRow(int row) {
   diff->setWindowTitle(QStringLiteral("Preview - %1").arg(r.path));
   diff->setWindowModality(Qt::ApplicationModal);
   diff->show();
-  PreviewLbl->setText(QStringLiteral("Preview of \"%1\": %2 replacements. It is written only as shown.")
-                          .arg(r.path)
-                          .arg(plan.result.replacements));
+  PreviewLbl->setText(
+      QStringLiteral("Preview of \"%1\": %2 replacements. It is written only as shown.")
+          .arg(r.path)
+          .arg(plan.result.replacements));
   return diff;
 }
 

@@ -28,8 +28,8 @@ class ReplaceConfirmF : public QDialog {
  public:
   struct Row {
     int resultIndex = 0;
-    QString path;      // the found file
-    QString target;    // where its changed copy goes
+    QString path;    // the found file
+    QString target;  // where its changed copy goes
     qint64 matches = 0;
     bool inPlace = false;  // the copy is the found file itself
   };

@@ -325,7 +325,10 @@ void TRepFrmF::createActions() {
   add(run, "StartSearchA", "Start Search", QKeySequence(Qt::Key_F3), [this] { pressSearch(); });
   StartReplaceA = add(run, "StartReplaceA", "Start Replace", QKeySequence(Qt::Key_F4),
                       [this] { StartReplaceClick(); });
-  UndoReplaceA = add(run, "UndoReplaceA", "Undo Replace", QKeySequence(), [this] { UndoReplaceClick(); });
+  // No key: undoing should never be one stray key press away.
+  UndoReplaceA = run->addAction(QStringLiteral("Undo Replace"));
+  UndoReplaceA->setObjectName(QStringLiteral("UndoReplaceA"));
+  connect(UndoReplaceA, &QAction::triggered, this, [this] { UndoReplaceClick(); });
   add(run, "CheckA", "Check", QKeySequence(Qt::CTRL | Qt::Key_F2), [this] { CheckBtnClick(); });
   add(edit, "AddA", "Add", QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] {
     if (currentPage() == kPageFileSelectionList)

@@ -26,8 +26,8 @@
 #include "project/ReplaceRun.h"
 #include "project/ReplaceUndo.h"
 #include "project/RunControl.h"
-#include "project/UserDialogs.h"
 #include "project/SourceTrees.h"
+#include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "project/window/ReplaceConfirmF.h"
 #include "project/window/TRepFrmF.h"
@@ -221,7 +221,8 @@ void TRepFrmF::StartReplaceClick() {
     return planReplaceInFile(ctx, ReplaceRun::inputFor(results[size_t(index)]));
   };
   QString previewFolder = QString::fromStdString(settings.tempDir);
-  while (previewFolder.endsWith(QLatin1Char('/')) && previewFolder.size() > 1) previewFolder.chop(1);
+  while (previewFolder.endsWith(QLatin1Char('/')) && previewFolder.size() > 1)
+    previewFolder.chop(1);
   ReplaceConfirmF confirm(std::move(rows), destinations, settings_.KeepBackups, planner,
                           previewFolder, this);
   if (confirm.ask() != QDialog::Accepted) {
@@ -267,7 +268,8 @@ void TRepFrmF::onReplaceFile(int outcomeIndex) {
                          replaced ? QString::number(r.replacements) : QString(),
                          QString::fromStdString(replaced ? r.destPath : r.reason)});
   if (replaced && !r.backupPath.empty())
-    item->setText(3, item->text(3) + QStringLiteral("  (backup %1)").arg(QString::fromStdString(r.backupPath)));
+    item->setText(3, item->text(3) +
+                         QStringLiteral("  (backup %1)").arg(QString::fromStdString(r.backupPath)));
   item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
   item->setToolTip(1, item->text(1));
   item->setToolTip(3, item->text(3));

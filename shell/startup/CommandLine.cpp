@@ -12,6 +12,7 @@
 #include "engine/Formats.h"
 #include "project/ByteTableEscape.h"
 #include "project/QtTextConvert.h"
+#include "project/RunControl.h"
 #include "project/settings/AppSettings.h"
 
 namespace quillon {
@@ -63,6 +64,7 @@ enum class Sw {
   PrintLines,
   Utf8Output,
   CodePage,
+  Scanners,
 };
 
 struct SwitchDef {
@@ -140,6 +142,8 @@ const SwitchDef kSwitches[] = {
      "write -RF, -EXWF and -EXLF in UTF-8 instead of the program's own encoding"},
     {"CODEPAGE", "CP", Sw::CodePage, "-Error:Code page is empty.\r\n",
      "=name  read 8-bit text in this code page (ISO-8859-1, windows-1252, ...)"},
+    {"SCANNERS", "SCN", Sw::Scanners, "-Error:Scanner count is empty.\r\n",
+     "=n  files scanned at once (default: one per core)"},
 };
 
 const SwitchDef* findSwitch(const QString& upperName) {
@@ -300,6 +304,9 @@ void applySwitch(const SwitchDef& d, const QString& value, CommandLineState& s) 
     case Sw::IgnErr:
       f.IgnoreErrorsFlag = true;
       break;
+    case Sw::Scanners:
+      RunControl::setDefaultScannerCount(int(LenientStrToInt(value.toStdString(), 0)));
+      break;
     case Sw::StartSearch:
       f.StartSearchFlag = true;
       break;
@@ -358,9 +365,13 @@ QString withTrailingSlash(QString path) {
 }
 
 // The folder an argument's files are found in: a file's folder, a folder itself.
+// Asked by the argument's own bytes, as sourceRowForArgument does.
 QString ownFolderOf(const QString& arg) {
-  const QFileInfo info(arg);
-  return withTrailingSlash(info.isFile() ? info.absolutePath() : info.absoluteFilePath());
+  const QString absolute = absoluteArgument(arg);
+  struct stat st {};
+  const bool isFile = ::stat(qStringToPath(absolute).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return withTrailingSlash(isFile ? absolute.left(absolute.lastIndexOf(QLatin1Char('/')) + 1)
+                                  : absolute);
 }
 
 }  // namespace

@@ -279,7 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BackupCase{"none", {"a.txt"}, "a.txt.~1~"},
                       BackupCase{"after one", {"a.txt", "a.txt.~1~"}, "a.txt.~2~"},
                       BackupCase{"after the highest", {"a.txt.~1~", "a.txt.~7~"}, "a.txt.~8~"},
-                      BackupCase{"others ignored", {"a.txt.~x~", "b.txt.~5~", "a.txt~"}, "a.txt.~1~"}),
+                      BackupCase{
+                          "others ignored", {"a.txt.~x~", "b.txt.~5~", "a.txt~"}, "a.txt.~1~"}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& c : n)
@@ -387,7 +388,8 @@ TEST_F(Safety, UndoRestoresBackupsAndRemovesNewCopies) {
     in.destDir = dest;
     const ReplaceFileResult r = replaceInFile(context(), in);
     ASSERT_EQ(r.outcome, ReplaceOutcome::Replaced) << r.reason;
-    journal.entries.push_back({r.destPath, r.backupPath, r.createdNew, r.writtenHash, r.writtenSize});
+    journal.entries.push_back(
+        {r.destPath, r.backupPath, r.createdNew, r.writtenHash, r.writtenSize});
   }
   std::string error;
   const std::string path = undoJournalPathFor(dest);
@@ -447,6 +449,31 @@ TEST(UndoJournalFile, OddPathsRoundTrip) {
   EXPECT_DOUBLE_EQ(back.writtenAt, 45000.25);
   writeBytes(path, "not a journal\n");
   EXPECT_FALSE(readUndoJournal(path, back, error));
+  fs::remove(path);
+}
+
+// Written entry by entry, so that a killed run can still be undone: what a kill left
+// half written is not read as an entry.
+TEST(UndoJournalFile, WrittenAsItGoesAndCutLinesLeftOut) {
+  const std::string path = (fs::temp_directory_path() / "quillon-journal-writer").string();
+  {
+    UndoJournalWriter w(path, 45000.5);
+    EXPECT_FALSE(w.started());
+    ASSERT_TRUE(w.add({"/d/a.txt", "/d/a.txt.~1~", false, 7, 3}));
+    UndoJournal mid;
+    std::string error;
+    ASSERT_TRUE(readUndoJournal(path, mid, error)) << error;  // readable before the end
+    EXPECT_EQ(mid.entries.size(), 1u);
+    ASSERT_TRUE(w.add({"/d/b.txt", "", true, 8, 4}));
+    ASSERT_TRUE(w.finish(error)) << error;
+  }
+  std::ofstream(path, std::ios::app) << "copy\tnew\t9\t5\t/d/c.t";  // a kill mid-line
+  UndoJournal back;
+  std::string error;
+  ASSERT_TRUE(readUndoJournal(path, back, error)) << error;
+  ASSERT_EQ(back.entries.size(), 2u);
+  EXPECT_EQ(back.entries[1].target, "/d/b.txt");
+  EXPECT_DOUBLE_EQ(back.writtenAt, 45000.5);
   fs::remove(path);
 }
 

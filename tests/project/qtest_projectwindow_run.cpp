@@ -19,6 +19,7 @@
 #include "project/ProcessTemp.h"
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
+#include "project/ResultRecordFiles.h"
 #include "project/RunControl.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
@@ -154,31 +155,40 @@ class ProjectWindowRunTest : public QObject {
     QCOMPARE(w->processViewer()->FoundLbl->text(), QStringLiteral("3"));
 
     // The temporary files of the run go with the window.
-    const std::string tempDir = processTempDir();
+    // A run writes none; a viewer has them made from the in-memory matches.
+    const std::string tempDir = w->runControl()->settings().tempDir;
     const int number = w->document().windowNumber();
     std::vector<std::string> files;
-    for (const TFoundFileRec& r : w->document().Results)
+    for (const TFoundFileRec& r : w->document().Results) {
       files.push_back(matchesFileName(tempDir, number, r.fileNumber));
+      QVERIFY(!QFileInfo::exists(QString::fromStdString(files.back())));
+      QVERIFY(writeResultRecordFiles(r, w->document().Words, tempDir, number));
+    }
     QVERIFY(!files.empty());
     QVERIFY(QFileInfo::exists(QString::fromStdString(files.front())));
     w.reset();
     for (const std::string& f : files) QVERIFY(!QFileInfo::exists(QString::fromStdString(f)));
   }
 
-  // Found rows reach the list while the run is still going: held at its first result,
-  // the run shows that row without ending.
+  // Found rows reach the list while the run is still going: held at its first batch of
+  // results, the run shows those rows without ending.
   void rowsReachTheListDuringTheRun() {
     auto w = multiWindow();
     w->setListRefreshMs(0);
     bool paused = false;
-    connect(w->runControl(), &RunControl::resultsAdded, this, [&](int, int) {
-      if (!paused) w->runControl()->pause();
+    int firstBatch = 0;
+    connect(w->runControl(), &RunControl::resultsAdded, this, [&](int first, int count) {
+      if (!paused) {
+        w->runControl()->pause();
+        firstBatch = first + count;
+      }
       paused = true;
     });
     QSignalSpy ended(w->runControl(), &RunControl::runEnded);
     w->SearchBtnClick();
     QTRY_VERIFY(paused);
-    QTRY_COMPARE(w->fileRowCount(), 1);
+    QVERIFY(firstBatch >= 1);
+    QTRY_COMPARE(w->fileRowCount(), firstBatch);
     QVERIFY(w->runControl()->isRunning());
     QCOMPARE(ended.count(), 0);
     w->runControl()->resume();

@@ -131,7 +131,7 @@ class ProjectWindowSafetyTest : public QObject {
       return int(QDialog::Rejected);
     }));
     QVERIFY(asked);
-    QCOMPARE(summary, QStringLiteral("2 files with 3 replacements will be written."));
+    QCOMPARE(summary, QStringLiteral("2 files with 3 matches to replace will be written."));
     QVERIFY2(where.contains(QStringLiteral("IN PLACE: 2 of the found files will be overwritten")),
              qPrintable(where));
     QCOMPARE(readFile(tree_ + "/a.txt"), QByteArray("one needle\r\ntwo needle\r\n"));
@@ -151,8 +151,9 @@ class ProjectWindowSafetyTest : public QObject {
     QCOMPARE(readFile(tree_ + "/sub/c.txt.~1~"), QByteArray("needle and pin\n"));
     QVERIFY(w->ReplaceOutcomesW->topLevelItem(0)->text(3).contains(QStringLiteral("a.txt.~1~")));
     const QString report = w->ReportE->toPlainText();
-    QVERIFY2(report.contains(QStringLiteral("2 files that the copies replaced are kept as backups:")),
-             qPrintable(report));
+    QVERIFY2(
+        report.contains(QStringLiteral("2 files that the copies replaced are kept as backups:")),
+        qPrintable(report));
     QVERIFY(report.contains(QStringLiteral("Undo Replace can restore the files")));
     QVERIFY(w->UndoReplaceBtn->isEnabled());
     QTest::mouseClick(w->UndoReplaceBtn, Qt::LeftButton);
@@ -190,7 +191,7 @@ class ProjectWindowSafetyTest : public QObject {
       summary = d.SummaryLbl->text();
       return int(QDialog::Accepted);
     }));
-    QCOMPARE(summary, QStringLiteral("1 files with 1 replacements will be written."));
+    QCOMPARE(summary, QStringLiteral("1 files with 1 matches to replace will be written."));
     QVERIFY(!QFileInfo::exists(dest + "/a.txt"));
     QCOMPARE(readFile(dest + "/sub/c.txt"), QByteArray("pin and pin\n"));
     QCOMPARE(w->ReplaceOutcomesW->topLevelItemCount(), 1);
@@ -259,7 +260,8 @@ class ProjectWindowSafetyTest : public QObject {
     QVERIFY(!QFileInfo::exists(dest + "/a.txt"));
     const QTreeWidgetItem* first = w->ReplaceOutcomesW->topLevelItem(0);
     QCOMPARE(first->text(0), QStringLiteral("Failed"));
-    QVERIFY2(first->text(3).contains(QStringLiteral("content changed")), qPrintable(first->text(3)));
+    QVERIFY2(first->text(3).contains(QStringLiteral("content changed")),
+             qPrintable(first->text(3)));
     QCOMPARE(readFile(dest + "/sub/c.txt"), QByteArray("pin and pin\n"));
   }
 

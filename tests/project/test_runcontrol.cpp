@@ -14,12 +14,14 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <tuple>
 
 #include "engine/CodePage.h"
 #include "engine/MatchRecords.h"
 #include "engine/TextFile.h"
+#include "engine/MatchEngine.h"
 #include "project/ExtractedList.h"
-#include "project/NotificationHandOff.h"
+#include "project/ResultRecordFiles.h"
 
 using namespace quillon;
 namespace fs = std::filesystem;
@@ -176,20 +178,29 @@ TEST_F(RunControlTest, TemporaryFilesGoWithTheControl) {
   job.sources = {dirSource(root + "/d")};
   run();
   ASSERT_EQ(results.size(), 1u);
-  const std::string matches =
-      matchesFileName(rc->settings().tempDir, rc->windowNumber(), results[0].fileNumber);
-  EXPECT_TRUE(fs::exists(matches));
-  // A new run deletes the previous run's files before it starts.
-  fs::remove(root + "/d/a.txt");
-  ASSERT_TRUE(rc->startMulti());
-  ASSERT_TRUE(waitEnded(*rc));
+  // A run writes no file per found file; a viewer has them made on demand.
+  const std::string folder = rc->settings().tempDir;
+  const std::string matches = matchesFileName(folder, rc->windowNumber(), results[0].fileNumber);
+  const std::string positions =
+      rulePositionFileName(folder, rc->windowNumber(), results[0].fileNumber, 0);
   EXPECT_FALSE(fs::exists(matches));
-  writeFile(root + "/d/a.txt", "needle\r\n");
+  EXPECT_FALSE(fs::exists(positions));
+  ASSERT_TRUE(writeResultRecordFiles(results[0], job.words, folder, rc->windowNumber()));
+  EXPECT_TRUE(fs::exists(matches));
+  EXPECT_EQ(fs::file_size(positions), 8u);
+  // A new run works in a folder of its own; the previous run's goes, off this thread.
   ASSERT_TRUE(rc->startMulti());
   ASSERT_TRUE(waitEnded(*rc));
-  EXPECT_TRUE(fs::exists(matches));
+  EXPECT_NE(rc->settings().tempDir, folder);
+  const std::string second = rc->settings().tempDir;
+  ASSERT_TRUE(writeResultRecordFiles(results[0], job.words, second, rc->windowNumber()));
+  ASSERT_TRUE(rc->startMulti());  // joins the first cleaning before it starts another
+  ASSERT_TRUE(waitEnded(*rc));
+  EXPECT_FALSE(fs::exists(folder));
+  const std::string third = rc->settings().tempDir;
   rc.reset();
-  EXPECT_FALSE(fs::exists(matches));
+  EXPECT_FALSE(fs::exists(second));
+  EXPECT_FALSE(fs::exists(third));
 }
 
 TEST_F(RunControlTest, SingleStartWritesTheHeader) {
@@ -343,6 +354,64 @@ TEST_F(RunControlTest, StopAfterFirstFileEndsTheRun) {
   EXPECT_FALSE(rc->cancelled());
 }
 
+TEST_F(RunControlTest, AStopRuleInAFileWithoutResultEndsTheRun) {
+  // "halt" needs no match and stops the run: in a.txt it matches, so a.txt is no result,
+  // and still the run ends there.
+  writeFile(root + "/d/a.txt", "qq halt\r\n");
+  for (int i = 0; i < 30; ++i) writeFile(root + "/d/sub/f" + std::to_string(i) + ".txt", "foo\r\n");
+  job.mode = kModeMultiSearch;
+  TWordObj halt = rule("halt");
+  halt.NoMatchRequired = true;
+  halt.StopAfterFirstFile = true;
+  halt.GroupNo = 1;
+  TWordObj foo = rule("foo");
+  foo.GroupNo = 1;
+  job.words = {foo, halt};
+  job.sources = {dirSource(root + "/d")};
+  run();
+  EXPECT_EQ(rc->state(), RunControl::State::Ended);
+  EXPECT_FALSE(rc->cancelled());
+  EXPECT_TRUE(results.empty());
+}
+
+TEST_F(RunControlTest, SeveralScannersGiveTheOrderOfOne) {
+  // Sizes that differ a lot, so that scanners finish out of walk order.
+  for (int i = 0; i < 120; ++i) {
+    std::string content;
+    const int lines = i % 9 == 0 ? 30000 : 1 + i % 4;
+    for (int k = 0; k < lines; ++k) content += i % 2 ? "a needle\r\n" : "Needle here\r\n";
+    writeFile(root + "/d/s" + std::to_string(i % 3) + "/f" + std::to_string(i) + ".txt", content);
+  }
+  job.mode = kModeMultiSearch;
+  job.words = {rule("needle")};
+  job.sources = {dirSource(root + "/d")};
+  auto runWith = [&](int scanners) {
+    RunSettings s;
+    s.scannerCount = scanners;
+    rc = std::make_unique<RunControl>(job, results, removed);
+    rc->setSettings(s);
+    EXPECT_EQ(rc->scannerCount(), scanners);
+    EXPECT_TRUE(rc->startMulti());
+    EXPECT_TRUE(waitEnded(*rc));
+    std::vector<std::string> order;
+    for (size_t i = 0; i < results.size(); ++i) {
+      EXPECT_EQ(results[i].fileNumber, int(i));
+      order.push_back(results[i].fullPath + ":" + std::to_string(results[i].matchCount) + ":" +
+                      std::to_string(results[i].lineCount));
+    }
+    std::vector<TString> words = rc->extractedWords().lines();
+    std::vector<TString> lines = rc->extractedLines().lines();
+    return std::make_tuple(order, words, lines, rc->counters().totalMatches);
+  };
+  const auto one = runWith(1);
+  const auto eight = runWith(8);
+  EXPECT_EQ(std::get<0>(one).size(), 120u);
+  EXPECT_EQ(std::get<0>(one), std::get<0>(eight));
+  EXPECT_EQ(std::get<1>(one), std::get<1>(eight));
+  EXPECT_EQ(std::get<2>(one), std::get<2>(eight));
+  EXPECT_EQ(std::get<3>(one), std::get<3>(eight));
+}
+
 TEST_F(RunControlTest, StopMidRunEndsPromptly) {
   // Many files and one big one, so the run is still busy when Stop comes.
   for (int i = 0; i < 3000; ++i) {
@@ -357,10 +426,7 @@ TEST_F(RunControlTest, StopMidRunEndsPromptly) {
   job.sources = {dirSource(root + "/d")};
   rc = std::make_unique<RunControl>(job, results, removed);
   ASSERT_TRUE(rc->startMulti());
-  QEventLoop loop;
-  QObject::connect(rc.get(), &RunControl::resultAdded, &loop, &QEventLoop::quit);
-  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-  loop.exec();
+  // At once: with several scanners the whole tree may take less than one batch.
   ASSERT_TRUE(rc->isRunning());
   rc->stop();
   ASSERT_TRUE(waitEnded(*rc));
@@ -387,7 +453,7 @@ TEST_F(RunControlTest, RestartRightAfterStop) {
   ASSERT_TRUE(rc->startMulti());
   {
     QEventLoop loop;
-    QObject::connect(rc.get(), &RunControl::resultAdded, &loop, &QEventLoop::quit);
+    QObject::connect(rc.get(), &RunControl::resultsAdded, &loop, &QEventLoop::quit);
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     loop.exec();
   }
@@ -411,14 +477,8 @@ TEST_F(RunControlTest, PauseHoldsTheRunAndResumeFinishesIt) {
   job.sources = {dirSource(root + "/d")};
   rc = std::make_unique<RunControl>(job, results, removed);
   ASSERT_TRUE(rc->startMulti());
-  {
-    QEventLoop loop;
-    QObject::connect(rc.get(), &RunControl::resultAdded, &loop, &QEventLoop::quit);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
+  // Paused at once: the files are so small that a run may be over within one batch.
   rc->pause();
-  // During the walk the queue still takes the files found before the pause.
   ASSERT_TRUE(waitHeld(*rc));
   const int64_t held = rc->counters().filesWithMatches;
   {
@@ -708,125 +768,6 @@ TEST(ExtractedListTest, HundredThousandLines) {
   for (TChar c : text) upper.push_back(c >= 'a' && c <= 'z' ? TChar(c - 32) : c);
   EXPECT_EQ(list.addText(upper), 0);
   EXPECT_EQ(list.size(), 100000u);
-}
-
-TEST(HandOffTest, SendReturnsAfterTheOwnerHandledIt) {
-  app();
-  std::vector<std::string> got;
-  std::thread::id handlerThread;
-  NotificationHandOff handOff([&](const std::string& t) {
-    got.push_back(t);
-    handlerThread = std::this_thread::get_id();
-  });
-  std::atomic<bool> returned{false};
-  std::vector<std::string> seenWhenReturned;
-  std::thread sender([&] {
-    handOff.send("FileScanned;;");
-    returned = true;
-  });
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (returned) loop.quit();
-  });
-  poll.start(1);
-  QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-  loop.exec();
-  sender.join();
-  ASSERT_EQ(got, std::vector<std::string>({"FileScanned;;"}));
-  EXPECT_EQ(handlerThread, std::this_thread::get_id());
-}
-
-// Posted texts reach the owner in their order, mixed with sent ones; a send after posts
-// returns only once all of them were handled, and a poster never runs more than
-// kPostAhead texts ahead of the owner.
-TEST(HandOffTest, PostedTextsKeepTheirOrderAndASendWaitsForThem) {
-  app();
-  std::vector<std::string> got;
-  NotificationHandOff handOff([&](const std::string& t) { got.push_back(t); });
-  const int kPosts = int(NotificationHandOff::kPostAhead) * 3;
-  std::atomic<int> posted{0};
-  std::atomic<bool> returned{false};
-  size_t handledWhenReturned = 0;
-  std::thread sender([&] {
-    for (int i = 0; i < kPosts; ++i) {
-      handOff.post("FileFound;" + std::to_string(i) + ";");
-      ++posted;
-    }
-    handOff.send("Ready;;");
-    returned = true;
-  });
-  // Nobody runs the event loop yet: the poster stops at its limit.
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_LE(posted.load(), int(NotificationHandOff::kPostAhead) + 1);
-  EXPECT_TRUE(got.empty());
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (returned) {
-      handledWhenReturned = got.size();
-      loop.quit();
-    }
-  });
-  poll.start(1);
-  QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-  loop.exec();
-  sender.join();
-  ASSERT_EQ(got.size(), size_t(kPosts) + 1);
-  EXPECT_EQ(handledWhenReturned, got.size());
-  for (int i = 0; i < kPosts; ++i) EXPECT_EQ(got[i], "FileFound;" + std::to_string(i) + ";");
-  EXPECT_EQ(got.back(), "Ready;;");
-}
-
-TEST(HandOffTest, CloseReleasesAPosterAtItsLimit) {
-  app();
-  int handled = 0;
-  NotificationHandOff handOff([&](const std::string&) { ++handled; });
-  std::atomic<bool> done{false};
-  std::thread sender([&] {
-    for (uint64_t i = 0; i < NotificationHandOff::kPostAhead * 2; ++i) handOff.post("FileScanned;;");
-    done = true;
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(done);
-  handOff.close();
-  sender.join();
-  EXPECT_TRUE(done);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(handled, 0);
-}
-
-TEST(HandOffTest, CloseReleasesAWaitingSender) {
-  app();
-  int handled = 0;
-  NotificationHandOff handOff([&](const std::string&) { ++handled; });
-  std::atomic<bool> returned{false};
-  std::thread sender([&] {
-    handOff.send("Ready;;");
-    returned = true;
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(returned);  // nobody ran the event loop
-  handOff.close();
-  sender.join();
-  EXPECT_TRUE(returned);
-  QCoreApplication::processEvents();  // the queued drain finds nothing
-  EXPECT_EQ(handled, 0);
-  handOff.send("x;;");  // closed: dropped at once, even on the owner thread
-  EXPECT_EQ(handled, 0);
-}
-
-TEST(HandOffTest, PumpDeliversOnTheOwnerThread) {
-  app();
-  int handled = 0;
-  NotificationHandOff handOff([&](const std::string&) { ++handled; });
-  std::thread sender([&] { handOff.send("scCounter;10;"); });
-  while (handled == 0) {
-    handOff.pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  sender.join();
-  EXPECT_EQ(handled, 1);
 }
 
 }  // namespace

@@ -691,7 +691,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HiddenReplaceCase{"NoDestinationErrorsIgnored", {"-IE"}, false, ""},
                       HiddenReplaceCase{"DestinationGiven", {"-DD=/out"}, true, "/out/"},
                       HiddenReplaceCase{"InPlace", {"-INPLACE"}, true, "<src>/"},
-                      HiddenReplaceCase{"InPlaceWithDestination", {"-IPL", "-DD=/out"}, true, "/out/"}),
+                      HiddenReplaceCase{"InPlaceWithDestination", {"-IPL", "-DD=/out"}, true,
+                                        "/out/"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunCommandLineFlow, ErrorsSkipTheStartUnlessIgnored) {

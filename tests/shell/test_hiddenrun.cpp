@@ -115,6 +115,10 @@ TEST_F(HiddenRunTest, HelpAndVersion) {
   EXPECT_TRUE(h.out.contains("-STARTSEARCH, -STS"));
   EXPECT_TRUE(h.out.contains("-MATCHEDWORDSFILE, -EXWF=file"));
   EXPECT_TRUE(h.out.contains("--version"));
+  for (const char* ours : {"-PRINTFILES, -PF", "-PRINTLINES, -PL", "-UTF8OUTPUT, -U8", "  --  "}) {
+    EXPECT_TRUE(h.out.contains(ours)) << ours;
+  }
+  EXPECT_TRUE(h.err.isEmpty());
   const Result v = run({"--version"});
   EXPECT_EQ(v.exitCode, 0);
   EXPECT_TRUE(v.out.startsWith(kWideBuild ? "QuillonUni " : "QuillonAnsi ")) << v.out.toStdString();
@@ -175,6 +179,34 @@ TEST_F(HiddenRunTest, StartReplaceWritesTheChangedCopies) {
   EXPECT_TRUE(contains(rep, "2 files are replaced"));
   EXPECT_TRUE(contains(rep, "2 replacements are made"));
   EXPECT_TRUE(rep.back().startsWith("Replace operation is Completed at "));
+}
+
+TEST_F(HiddenRunTest, ADestinationWithASemicolonIsJustAFolderName) {
+  const QString dest = root + "/out;x";
+  const QString report = root + "/report.txt";
+  const Result r = run({"-STR", "-HIDE", "-AUTOCLOSE", tree, "-S", "-C", "-STX=needle", "-RTX=pin",
+                        "-DD=" + dest, "-RF=" + report});
+  EXPECT_EQ(r.exitCode, kExitMatched) << r.err.toStdString();
+  EXPECT_FALSE(r.err.contains("Can not reading file")) << r.err.toStdString();
+  QFile a(dest + "/a.txt");
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+  EXPECT_EQ(a.readAll(), QByteArray("hello pin\r\nplain\r\n"));
+  QFile b(dest + "/sub/b.txt");
+  ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+  EXPECT_EQ(b.readAll(), QByteArray("Needle pin\r\n"));
+  EXPECT_TRUE(contains(readList(report), "2 files are replaced"));
+}
+
+TEST_F(HiddenRunTest, ScannerCountSwitchGivesTheSameResults) {
+  for (int i = 0; i < 40; ++i)
+    writeFile(tree + "/many/f" + QString::number(i) + ".txt", i % 2 ? "needle\r\n" : "none\r\n");
+  QStringList reports;
+  for (const QString& n : {QString("1"), QString("6")}) {
+    const QString report = root + "/report" + n + ".txt";
+    const Result r = run(hidden({tree, "-S", "-STX=needle", "-SCANNERS=" + n, "-RF=" + report}));
+    EXPECT_EQ(r.exitCode, kExitMatched) << r.err.toStdString();
+    EXPECT_TRUE(contains(readList(report), "22 files are selected with matches"));
+  }
 }
 
 TEST_F(HiddenRunTest, StartReplaceRunsAMultiReplaceProject) {
@@ -369,6 +401,38 @@ TEST_F(HiddenRunTest, BrokenRuleOfAProjectStillLetsTheOthersMatch) {
   EXPECT_EQ(r.exitCode, kExitError);
   EXPECT_TRUE(r.err.contains("-Error:Text Item 2: \"foo(\"")) << r.err.toStdString();
   EXPECT_FALSE(readList(words).empty());
+}
+
+TEST_F(HiddenRunTest, WholeWordAfterATab) {
+  writeFile(tree + "/tab.txt", "unsigned int\tx\r\n");
+  const QString report = root + "/report.txt";
+  const Result r = run(hidden({tree, "-S", "-STX=int", "-WO", "-C", "-RF=" + report}));
+  EXPECT_EQ(r.exitCode, kExitMatched) << r.err.toStdString();
+  EXPECT_TRUE(contains(readList(report), "1 files are selected with matches"));
+}
+
+TEST_F(HiddenRunTest, CharacterScopeFromPositionZero) {
+  // The scope dialog's defaults: first position 0, here with a length of 3.
+  writeFile(root + "/scoped/s.txt", "foo foo\r\n");
+  TAppDefRec settings;
+  ScriptedDialogs dialogs;
+  ProjectDocument doc(settings, dialogs);
+  doc.setMode(kModeMultiSearch);
+  TWordObj w;
+  w.SearchText = T("foo");
+  w.FileFormatKind = 1;
+  w.RangeLast = 3;
+  doc.Words = {w};
+  TSrcFileSelRec s;
+  s.SourcePath = toTString(root + "/scoped/");
+  s.IncludeMasks = T("*.txt");
+  doc.Sources = {s};
+  doc.ProjectFileName = root + "/scoped" + projectExt();
+  ASSERT_TRUE(doc.WriteProjectFile());
+  const QString report = root + "/report.txt";
+  const Result r = run(hidden({doc.ProjectFileName, "-RF=" + report}));
+  EXPECT_EQ(r.exitCode, kExitMatched) << r.err.toStdString();
+  EXPECT_TRUE(contains(readList(report), "1 matched as a result of search operations."));
 }
 
 TEST_F(HiddenRunTest, MissingProjectFileIsAnError) {

@@ -366,6 +366,41 @@ TEST_F(HostileRun, OutputThatDoesNotFitLeavesTheOldFileWhole) {
             QStringList{"words.txt"});  // no temporary name left beside it
 }
 
+// The same on a real full disk: a small tmpfs in a mount namespace of its own, where the
+// test may make one (root, or user namespaces); skipped with the reason elsewhere.
+TEST_F(HostileRun, FullDiskLeavesTheOldOutputWhole) {
+  if (std::system("unshare -m true >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "no mount namespace can be made here (needs root or user namespaces)";
+  }
+  const std::string disk = root + "/disk";
+  QDir().mkpath(QString::fromStdString(disk));
+  // Words enough that the new file needs more room than the old one had.
+  std::string many;
+  for (int i = 0; i < 2000; ++i) many += "needle" + std::to_string(100000 + i) + "\r\n";
+  writeBytes(tree + "/many.txt", many);
+  const std::string program = quillon::testing::programUnderTest(kWideBuild);
+  // Inside the namespace: mount, fill, run, and show the old file before the mount goes.
+  const std::string script =
+      "set -u; mount -t tmpfs -o size=256k tmpfs '" + disk + "' || exit 99\n"
+      "printf 'old words\\r\\n' > '" + disk + "/words.txt'\n"
+      "dd if=/dev/zero of='" + disk + "/fill' bs=1k count=1024 2>/dev/null\n"
+      "'" + program + "' -STS -HIDE -AC -S -RX '-STX=needle[0-9]*' '" + tree + "' -EXWF='" + disk +
+      "/words.txt' 2>&1\n"
+      "echo \"rc=$?\"\n"
+      "cat '" + disk + "/words.txt'\n"
+      "ls -a '" + disk + "'\n";
+  writeBytes(root + "/full.sh", script);
+  ProgramRunOptions o = options();
+  const ProgramRunResult r =
+      quillon::testing::runProgram("/usr/bin/unshare", {"-m", "/bin/sh", root + "/full.sh"}, o);
+  ASSERT_TRUE(r.finished);
+  if (r.exitCode == 99) GTEST_SKIP() << "no tmpfs can be mounted here";
+  EXPECT_NE(r.out.find("rc=2"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Can not write file"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("old words\r\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(".quillon-"), std::string::npos) << r.out;  // no temporary name left
+}
+
 TEST_F(HostileRun, OutputKeepsAnExistingFilesPermissions) {
   const std::string report = root + "/report.txt";
   writeBytes(report, "old\r\n");

@@ -15,6 +15,10 @@
 #include <QTemporaryDir>
 
 #include "engine/QText.h"
+#include "project/ProjectDocument.h"
+#include "project/QtTextConvert.h"
+#include "project/UserDialogs.h"
+#include "project/settings/AppSettings.h"
 #include "shell/startup/HiddenRun.h"
 
 using namespace quillon;
@@ -136,7 +140,35 @@ TEST_F(HiddenReplaceTest, InPlaceSwitchReplacesTheFilesThemselvesWithBackups) {
   EXPECT_EQ(readFile(src + "/sub/b.txt.~1~"), QByteArray("needle B"));
 }
 
-// The project's destination is the source's own folder: in place only with -INPLACE.
+// A project whose destination is the source's own folder: in place only with -INPLACE.
+TEST_F(HiddenReplaceTest, ProjectInPlaceNeedsTheSwitch) {
+  writeFile(src + "/a.txt", "needle A");
+  TAppDefRec settings;
+  ScriptedDialogs dialogs;
+  ProjectDocument doc(settings, dialogs);
+  doc.setMode(kModeMultiReplace);
+  TWordObj w;
+  w.SearchText = T("needle");
+  w.ReplaceText = T("pin");
+  w.CaseSens = true;
+  doc.Words = {w};
+  TSrcFileSelRec s;
+  s.SourcePath = toTString(src + "/");
+  s.DestDir = s.SourcePath;
+  s.IncludeMasks = T("*.txt");
+  doc.Sources = {s};
+  doc.ProjectFileName = root + (kWideBuild ? "/p.uqvf" : "/p.qvf");
+  ASSERT_TRUE(doc.WriteProjectFile());
+  Result r = run({doc.ProjectFileName});
+  EXPECT_EQ(r.exitCode, kExitError);
+  EXPECT_TRUE(r.err.contains("in place was not asked for")) << r.err.toStdString();
+  EXPECT_EQ(readFile(src + "/a.txt"), QByteArray("needle A"));
+  r = run({doc.ProjectFileName, "-INPLACE"});
+  EXPECT_EQ(r.exitCode, kExitMatched) << r.err.toStdString();
+  EXPECT_EQ(readFile(src + "/a.txt"), QByteArray("pin A"));
+  EXPECT_EQ(readFile(src + "/a.txt.~1~"), QByteArray("needle A"));
+}
+
 TEST_F(HiddenReplaceTest, UndoPutsEverythingBack) {
   writeFile(src + "/a.txt", "needle A");
   writeFile(src + "/sub/b.txt", "needle B");
@@ -177,14 +209,15 @@ TEST_F(HiddenReplaceTest, UndoRefusesAChangedCopy) {
   p.start(programPath(), {"-HIDE", "-AUTOCLOSE", "-UNDO=" + out});
   ASSERT_TRUE(p.waitForFinished(60000));
   EXPECT_EQ(p.exitCode(), kExitError);
-  EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).contains("changed after the replacement"));
+  EXPECT_TRUE(
+      QString::fromLocal8Bit(p.readAllStandardError()).contains("changed after the replacement"));
   EXPECT_EQ(readFile(out + "/a.txt"), QByteArray("edited since"));
 }
 
 // A temporary folder with almost no room: the match records of a file with 20000 matches
 // can not all be stored, and the replacement must refuse that file instead of writing a
 // copy with some of them. Needs a small tmpfs of its own (root in a mount namespace).
-TEST_F(HiddenReplaceTest, FullTemporaryFolderRefusesTheFile) {
+TEST_F(HiddenReplaceTest, FullTemporaryFolderStillGivesTheWholeCopy) {
   if (::geteuid() != 0) GTEST_SKIP() << "a private tmpfs needs root in a mount namespace";
   QByteArray text;
   for (int i = 0; i < 20000; ++i) text += "needle ";
@@ -196,11 +229,12 @@ TEST_F(HiddenReplaceTest, FullTemporaryFolderRefusesTheFile) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount("tmpfs", small.toLocal8Bit().constData(), "tmpfs", 0, "size=96k") != 0)
       ::_exit(77);
-    QStringList args{"-STR", "-HIDE", "-AUTOCLOSE", src, "-NS", "-C", "-STX=needle", "-RTX=pin",
-                     "-DD=" + out};
+    QStringList args{"-STR", "-HIDE",       "-AUTOCLOSE", src,         "-NS",
+                     "-C",   "-STX=needle", "-RTX=pin",   "-DD=" + out};
     std::vector<QByteArray> bytes{programPath().toLocal8Bit()};
     for (const QString& a : args) bytes.push_back(a.toLocal8Bit());
     std::vector<char*> argv;
@@ -216,12 +250,10 @@ TEST_F(HiddenReplaceTest, FullTemporaryFolderRefusesTheFile) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private tmpfs can be mounted here";
-  EXPECT_EQ(WEXITSTATUS(status), kExitError);
-  // Either nothing was written, or (should every record have fit) the whole file.
-  const QByteArray copy = readFile(out + "/big.txt");
-  if (copy != "<missing>") {
-    EXPECT_EQ(copy.count("pin"), 20000);
-  }
+  // The matches stay in memory, so a full temporary folder takes nothing from the copy:
+  // it is written whole, never from part of its matches.
+  EXPECT_EQ(WEXITSTATUS(status), kExitMatched);
+  EXPECT_EQ(readFile(out + "/big.txt").count("pin"), 20000);
 }
 
 }  // namespace

@@ -129,6 +129,14 @@ TEST_F(ScriptOutput, Utf8OutputFiles) {
   EXPECT_EQ(rep.rfind("Search operation is started at ", 0), 0u) << rep.substr(0, 40);
 }
 
+TEST_F(ScriptOutput, OutputNamedInBytesThatAreNotUtf8) {
+  const std::string words = root + "/w\xff\xe9.txt";
+  const ProgramRunResult r = run({tree + "/a.txt", "-STX=needle", "-U8", "-EXWF=" + words});
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.exitCode, kExitMatched) << r.err;
+  EXPECT_EQ(readBytes(words), "needle\r\n");
+}
+
 TEST_F(ScriptOutput, WithoutUtf8TheBuildsOwnEncoding) {
   const std::string words = root + "/w.txt";
   const ProgramRunResult r = run({tree + "/a.txt", "-STX=needle", "-EXWF=" + words});

@@ -37,12 +37,18 @@ class SaveDialogTest : public QObject {
   void suffixOfFilter_data() {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("suffix");
-    QTest::newRow("text") << "Text File (*.txt)" << "txt";
-    QTest::newRow("rtf") << "Rich Text Formatted File (*.rtf)" << "rtf";
-    QTest::newRow("csv") << "CSV Files (*.csv)" << "csv";
-    QTest::newRow("any") << "Any File (*.*)" << "";
-    QTest::newRow("no pattern") << "Whatever" << "";
-    QTest::newRow("wildcard suffix") << "Logs (*.lo?)" << "";
+    QTest::newRow("text") << "Text File (*.txt)"
+                          << "txt";
+    QTest::newRow("rtf") << "Rich Text Formatted File (*.rtf)"
+                         << "rtf";
+    QTest::newRow("csv") << "CSV Files (*.csv)"
+                         << "csv";
+    QTest::newRow("any") << "Any File (*.*)"
+                         << "";
+    QTest::newRow("no pattern") << "Whatever"
+                                << "";
+    QTest::newRow("wildcard suffix") << "Logs (*.lo?)"
+                                     << "";
   }
   void suffixOfFilter() {
     QFETCH(QString, filter);

@@ -10,7 +10,6 @@
 
 #include "workers/FileSearch.h"
 #include "workers/Notification.h"
-#include "workers/QueueThread.h"
 #include "workers/ThreadComponent.h"
 
 using namespace quillon;

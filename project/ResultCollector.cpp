@@ -1,0 +1,118 @@
+#include "project/ResultCollector.h"
+
+#include "engine/CodePage.h"
+#include "engine/Formats.h"
+
+namespace quillon {
+
+namespace {
+
+std::string fileNameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string removedKey(const std::string& path) {
+  return QString::fromUtf8(path.data(), qsizetype(path.size())).toUpper().toStdString();
+}
+
+ResultCollector::ResultCollector(DrainedHandler onDrained,
+                                 std::unordered_set<std::string> removedKeys)
+    : onDrained_(std::move(onDrained)), removedKeys_(std::move(removedKeys)) {}
+
+bool ResultCollector::commit(ScannedFile&& file) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (closed_) return false;
+  ++committed_;
+  if (file.readFailed) {
+    ++unreadable_;
+    errors_.append(QString::fromStdString(toUtf8(readErrorText(file.item.file.path))));
+  }
+  if (!file.words.empty()) words_.addText(file.words);
+  if (!file.lines.empty()) lines_.addText(file.lines);
+  if (file.matchTotal > 0) {
+    TFoundFileRec rec;
+    rec.fullPath = std::move(file.item.file.path);
+    rec.textFile = file.textFile.empty() ? rec.fullPath : std::move(file.textFile);
+    rec.destDir = std::move(file.item.file.dest);
+    rec.fileName = fileNameOf(rec.fullPath);
+    // Size and time from just before the file was read, so that the replacement stage
+    // refuses a file that changed after (or while) its matches were found.
+    if (file.statted) {
+      rec.size = file.size;
+      rec.modifyDate = dateTimeFromUnix(file.modifySec, file.modifyNsec / 1000000);
+    }
+    rec.matchCount = file.matchTotal;
+    rec.lineCount = file.lineRecordCount;
+    rec.fileNumber = rowCount_++;
+    rec.byFileName = file.item.file.byFileName;
+    rec.contentHashTaken = file.contentHashTaken;
+    rec.contentHash = file.contentHash;
+    rec.matches = std::move(file.matches);
+    if (!removedKeys_.empty() && removedKeys_.count(removedKey(rec.fullPath))) {
+      rec.Removed = true;
+      anyRemoved_ = true;
+    }
+    ++withMatches_;
+    matches_ += file.matchTotal;
+    rows_.push_back(std::move(rec));
+    if (rows_.size() == 1 && onRowsWaiting_) onRowsWaiting_();
+  }
+  if (file.stopRunRequested) stop_ = true;
+  return !file.stopRunRequested;
+}
+
+void ResultCollector::drained() {
+  if (onDrained_) onDrained_();
+}
+
+bool ResultCollector::take(TFoundFileList& out, QStringList& errors) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const bool any = !rows_.empty() || !errors_.isEmpty();
+  if (!rows_.empty()) {
+    if (out.empty()) {
+      out = std::move(rows_);
+    } else {
+      out.reserve(out.size() + rows_.size());
+      for (TFoundFileRec& r : rows_) out.push_back(std::move(r));
+    }
+    rows_.clear();
+  }
+  errors.append(errors_);
+  errors_.clear();
+  return any;
+}
+
+void ResultCollector::close() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  closed_ = true;
+}
+
+bool ResultCollector::stopRequested() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return stop_;
+}
+int64_t ResultCollector::filesWithMatches() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return withMatches_;
+}
+int64_t ResultCollector::totalMatches() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return matches_;
+}
+int64_t ResultCollector::filesUnreadable() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return unreadable_;
+}
+int64_t ResultCollector::committedCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return committed_;
+}
+bool ResultCollector::anyRemoved() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return anyRemoved_;
+}
+
+}  // namespace quillon

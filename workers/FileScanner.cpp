@@ -1,0 +1,117 @@
+#include "workers/FileScanner.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/CodePage.h"
+#include "engine/ContentHash.h"
+#include "engine/Documents.h"
+#include "engine/MatchEngine.h"
+#include "engine/MatchRecords.h"
+#include "engine/RegexObj.h"
+#include "engine/TextFile.h"
+#include "workers/RunToken.h"
+
+namespace quillon {
+
+TString readErrorText(const std::string& path) {
+  return T("Can not reading file \"") + fromUtf8(path) + T("\".");
+}
+
+FileScanner::FileScanner(const ScanSetup& setup)
+    : setup_(setup), regex_(std::make_unique<RegexObj>()) {
+  if (const RunSettings* s = setup_.settings)
+    regex_->setModifiers(s->regexGreedy, s->regexMultiLine, s->regexSingleLine, s->regexExtended);
+}
+
+FileScanner::~FileScanner() = default;
+
+std::optional<ScannedFile> FileScanner::scan(const WorkItem& item, const RunToken& token) {
+  ScannedFile out;
+  out.item = item;
+  const FoundFile& found = item.file;
+  out.textFile = found.path;
+  const RunSettings* settings = setup_.settings;
+
+  // A copy of a document is searched instead of the document; a rule on the file's name
+  // needs no copy (it would search the copy's name).
+  std::string copy;
+  if (settings && !found.byFileName) {
+    const DocumentKind kind =
+        documentKind(found.path, settings->usePdfFiles, settings->useOleAutomation);
+    if (kind != DocumentKind::None) {
+      const int number = setup_.copyCounter ? setup_.copyCounter->fetch_add(1) : int(item.seq);
+      copy = documentCopyName(settings->tempDir, setup_.windowNumber, number);
+      ::unlink(copy.c_str());
+      const int limit = setup_.conversionLimitMs > 0 ? setup_.conversionLimitMs
+                                                     : kConversionTimeoutMs;
+      // A failed conversion leaves no copy: the file then reads as unreadable.
+      convertDocument(kind, found.path, copy, settings->programDir, limit, token.haltFlag());
+      out.textFile = copy;
+    }
+  }
+  auto dropCopy = [&] {
+    if (!copy.empty()) ::unlink(copy.c_str());
+  };
+  if (token.halted()) {
+    dropCopy();
+    return std::nullopt;
+  }
+
+  struct stat st {};
+  if (::stat(found.path.c_str(), &st) == 0) {
+    out.statted = true;
+    out.size = st.st_size;
+    out.modifySec = st.st_mtim.tv_sec;
+    out.modifyNsec = int(st.st_mtim.tv_nsec);
+  }
+  if (isReplaceMode(setup_.mode) && !found.byFileName) {
+    const std::optional<uint64_t> hash = contentHashOfFile(found.path);
+    out.contentHashTaken = hash.has_value();
+    out.contentHash = hash.value_or(0);
+  }
+  const int genMax = settings ? settings->genMaxFileSize : 0;
+  LoadedText loaded =
+      loadText(out.textFile, found.byFileName, genMax, [&] { return !token.halted(); });
+  if (token.halted()) {  // a halted load is no read error
+    dropCopy();
+    return std::nullopt;
+  }
+  if (loaded.status == ReadStatus::Failed) {
+    out.readFailed = true;
+    dropCopy();
+    return out;
+  }
+  if (loaded.status != ReadStatus::Ok || !setup_.words || !settings) {
+    dropCopy();  // too large: skipped silently
+    return out;
+  }
+
+  FilePassContext ctx;
+  ctx.words = setup_.words;
+  ctx.settings = settings;
+  ctx.stamps.windowNumber = setup_.windowNumber;
+  ctx.stamps.runStartTime = setup_.runStartTime;
+  ctx.stamps.resultsCount = int(item.seq);
+  ctx.fileNumber = int(item.seq);
+  ctx.filePath = found.path;
+  ctx.active = token.goingFlag();
+  ctx.regex = regex_.get();
+  ctx.positionFiles = false;  // made from the match list when someone needs them
+  FilePassResult r = runFilePass(ctx, loaded.text, out.words, out.lines);
+  if (token.halted()) {
+    dropCopy();
+    return std::nullopt;
+  }
+  out.matchTotal = r.matchTotal;
+  out.stopRunRequested = r.stopRunRequested;
+  if (out.matchTotal > 0) {
+    out.lineRecordCount = int(buildLineRecords(loaded.text, r.matches).size());
+    out.matches = std::make_shared<const std::vector<MatchEntry>>(std::move(r.matches));
+  } else {
+    dropCopy();  // no result keeps it
+  }
+  return out;
+}
+
+}  // namespace quillon

@@ -1,0 +1,46 @@
+#pragma once
+// Scans one found file: has a document converted to text when needed (the converter runs
+// here, on the scanner's thread, killed when the run is paused or stopped), loads the
+// text, runs the word rules over it and returns what it found. Each scanner has its own
+// regular-expression object; the job it reads does not change while a run lasts.
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/JobModel.h"
+#include "workers/ScannedFile.h"
+
+namespace quillon {
+
+class RegexObj;
+class RunToken;
+
+struct ScanSetup {
+  const std::vector<TWordObj>* words = nullptr;
+  int mode = kModeMultiSearch;
+  const RunSettings* settings = nullptr;  // tempDir: where text copies of documents go
+  int windowNumber = 0;
+  double runStartTime = 0;
+  int conversionLimitMs = 0;                  // 0: the converter's own limit
+  std::atomic<int>* copyCounter = nullptr;    // numbers the text copies of a run
+};
+
+class FileScanner {
+ public:
+  explicit FileScanner(const ScanSetup& setup);
+  ~FileScanner();
+  FileScanner(const FileScanner&) = delete;
+  FileScanner& operator=(const FileScanner&) = delete;
+
+  // nullopt when the token halted the work: the file is to be scanned again (pause) or
+  // dropped (stop); nothing of it is left behind.
+  std::optional<ScannedFile> scan(const WorkItem& item, const RunToken& token);
+
+ private:
+  ScanSetup setup_;
+  std::unique_ptr<RegexObj> regex_;
+};
+
+}  // namespace quillon

@@ -1,0 +1,101 @@
+#include "workers/ScanPipeline.h"
+
+#include "workers/RunToken.h"
+#include "workers/WorkList.h"
+
+namespace quillon {
+
+ScanPipeline::ScanPipeline(WorkList& work, RunToken& token, const ScanSetup& setup,
+                           ScanSink& sink, int scannerCount)
+    : work_(work), token_(token), setup_(setup), sink_(sink), count_(scannerCount < 1 ? 1 : scannerCount) {}
+
+ScanPipeline::~ScanPipeline() {
+  token_.stop();
+  work_.interrupt();
+  join();
+}
+
+void ScanPipeline::start() {
+  if (!threads_.empty()) return;
+  live_ = count_;
+  threads_.reserve(size_t(count_));
+  for (int i = 0; i < count_; ++i) threads_.emplace_back([this] { scannerMain(); });
+}
+
+void ScanPipeline::join() {
+  for (std::thread& t : threads_)
+    if (t.joinable()) t.join();
+}
+
+bool ScanPipeline::held() const {
+  const int live = live_.load();
+  return live == 0 || waitingAtPause_.load() >= live;
+}
+
+void ScanPipeline::scannerMain() {
+  FileScanner scanner(setup_);
+  for (;;) {
+    std::optional<WorkItem> item = work_.next(token_);
+    if (!item) {
+      if (token_.stopped()) break;
+      if (token_.paused()) {
+        ++waitingAtPause_;
+        const bool go = token_.waitWhilePaused();
+        --waitingAtPause_;
+        if (go) continue;
+        break;
+      }
+      if (work_.inputFinished()) break;  // nothing more will come
+      continue;
+    }
+    std::optional<ScannedFile> done = scanner.scan(*item, token_);
+    if (!done) {
+      // Halted: a pause scans the file again later, a stop drops it.
+      if (!token_.stopped()) work_.giveBack(std::move(*item));
+      continue;
+    }
+    deliver(std::move(*done));
+  }
+  // The last scanner out reports the end of a run that was not stopped from outside.
+  if (--live_ == 0) {
+    std::lock_guard<std::mutex> lock(commitMutex_);
+    if (!drainedSent_ && !token_.stopped()) {
+      drainedSent_ = true;
+      sink_.drained();
+    }
+  }
+}
+
+void ScanPipeline::deliver(ScannedFile&& file) {
+  std::lock_guard<std::mutex> lock(commitMutex_);
+  if (ended_ || token_.stopped()) return;
+  const uint64_t seq = file.item.seq;
+  if (seq != nextSeq_) {
+    ready_.emplace(seq, std::move(file));
+    return;
+  }
+  bool goOn = sink_.commit(std::move(file));
+  ++nextSeq_;
+  // A stop that came meanwhile (even from inside commit()) holds back the rest.
+  while (goOn && !token_.stopped()) {
+    auto it = ready_.find(nextSeq_);
+    if (it == ready_.end()) break;
+    ScannedFile next = std::move(it->second);
+    ready_.erase(it);
+    goOn = sink_.commit(std::move(next));
+    ++nextSeq_;
+  }
+  if (!goOn) {
+    // A rule ended the run: nothing later counts, and the scanners let go at once.
+    ended_ = true;
+    ready_.clear();
+    token_.stop();
+    work_.interrupt();
+    if (!drainedSent_) {
+      drainedSent_ = true;
+      sink_.drained();
+    }
+  }
+}
+
+}  // namespace quillon

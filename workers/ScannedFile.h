@@ -1,0 +1,39 @@
+#pragma once
+// What a scanner makes of one found file, by value: nothing is read back from a worker
+// afterwards.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/FileMatchList.h"
+#include "engine/QText.h"
+#include "workers/FoundFile.h"
+
+namespace quillon {
+
+struct ScannedFile {
+  WorkItem item;
+  std::string textFile;  // the file whose text was read: the path or its text copy
+  // The found file as it stood just before it was read: a later change (even one made
+  // while it was being read) then shows as a different size or time.
+  bool statted = false;
+  int64_t size = 0;
+  int64_t modifySec = 0;
+  int modifyNsec = 0;
+  // Replace modes: the checksum of its bytes, taken before they are read for the search
+  // (a change in between then shows as a different checksum, never the other way).
+  bool contentHashTaken = false;
+  uint64_t contentHash = 0;
+  bool readFailed = false;  // "Can not reading file ..." for this file
+  int64_t matchTotal = 0;
+  int lineRecordCount = 0;
+  bool stopRunRequested = false;
+  FileMatchList matches;  // every accepted match (null without any)
+  TString words;          // extracted words and lines of this file, CR LF after each
+  TString lines;
+};
+
+// "Can not reading file \"<path>\"."
+TString readErrorText(const std::string& path);
+
+}  // namespace quillon

@@ -1,0 +1,99 @@
+#include "workers/WorkList.h"
+
+#include <algorithm>
+
+#include "workers/RunToken.h"
+
+namespace quillon {
+
+std::string WorkList::keyOf(const FoundFile& f) {
+  std::string key;
+  key.reserve(f.path.size() + f.dest.size() + 3);
+  key += f.path;
+  key += '\0';
+  key += f.dest;
+  key += '\0';
+  key += f.byFileName ? 'Y' : 'N';
+  return key;
+}
+
+bool WorkList::push(FoundFile file) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++found_;
+    if (finished_) return false;
+    if (!seen_.insert(keyOf(file)).second) return false;
+    waiting_.push_back(WorkItem{nextSeq_++, std::move(file)});
+  }
+  changed_.notify_one();
+  return true;
+}
+
+void WorkList::finishInput() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished_ = true;
+  }
+  changed_.notify_all();
+}
+
+std::optional<WorkItem> WorkList::next(const RunToken& token) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&] { return !waiting_.empty() || finished_ || token.halted(); });
+  if (token.halted() || waiting_.empty()) return std::nullopt;
+  WorkItem item = std::move(waiting_.front());
+  waiting_.pop_front();
+  lastTaken_ = item.file.path;
+  return item;
+}
+
+void WorkList::giveBack(WorkItem item) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto at = std::lower_bound(waiting_.begin(), waiting_.end(), item.seq,
+                               [](const WorkItem& w, uint64_t s) { return w.seq < s; });
+    waiting_.insert(at, std::move(item));
+  }
+  changed_.notify_one();
+}
+
+void WorkList::interrupt() {
+  // Taking the lock orders this after a waiter's check of the token.
+  { std::lock_guard<std::mutex> lock(mutex_); }
+  changed_.notify_all();
+}
+
+void WorkList::clear() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    waiting_.clear();
+  }
+  changed_.notify_all();
+}
+
+size_t WorkList::pendingCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return waiting_.size();
+}
+
+int64_t WorkList::foundCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return found_;
+}
+
+int64_t WorkList::acceptedCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return int64_t(nextSeq_);
+}
+
+bool WorkList::inputFinished() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return finished_;
+}
+
+std::string WorkList::lastTaken() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return lastTaken_;
+}
+
+}  // namespace quillon

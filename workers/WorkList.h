@@ -1,0 +1,58 @@
+#pragma once
+// The files of a run between the walk and the scanners. The walk pushes every accepted
+// file; scanners take them in walk order. A file reached twice (overlapping sources) is
+// taken once. All state is guarded by one mutex; nobody waits on it for long.
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+#include "workers/FoundFile.h"
+
+namespace quillon {
+
+class RunToken;
+
+class WorkList {
+ public:
+  // Walk side. False when the same file (path, destination and flag) was pushed before
+  // in this run, or the list was finished; every call counts as found.
+  bool push(FoundFile file);
+  // No more files will come.
+  void finishInput();
+
+  // Scanner side: the next file in walk order. Blocks while the list is empty and more
+  // may come. nullopt when the input is finished and nothing waits, or when the token is
+  // stopped or paused (the caller waits on the token, then asks again).
+  std::optional<WorkItem> next(const RunToken& token);
+  // Gives a file that was taken but not finished back, in its walk-order place.
+  void giveBack(WorkItem item);
+  // Wakes every scanner waiting in next() (after the token changed).
+  void interrupt();
+  // Drops every waiting file (a stop).
+  void clear();
+
+  size_t pendingCount() const;
+  int64_t foundCount() const;     // push() calls, duplicates included
+  int64_t acceptedCount() const;  // files given a place in walk order
+  bool inputFinished() const;
+  std::string lastTaken() const;  // the path a scanner took last
+
+ private:
+  static std::string keyOf(const FoundFile& f);
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<WorkItem> waiting_;          // guarded by mutex_, ascending seq
+  std::unordered_set<std::string> seen_;  // guarded by mutex_
+  uint64_t nextSeq_ = 0;                  // guarded by mutex_
+  int64_t found_ = 0;                     // guarded by mutex_
+  bool finished_ = false;                 // guarded by mutex_
+  std::string lastTaken_;                 // guarded by mutex_
+};
+
+}  // namespace quillon

@@ -105,7 +105,7 @@ std::string nameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool makeFolders(const std::string& dir, std::string& reason) {
+bool makeFolders(const std::string& dir, std::string& reason, std::vector<std::string>* made) {
   struct stat st {};
   if (::stat(dir.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return true;
@@ -113,11 +113,13 @@ bool makeFolders(const std::string& dir, std::string& reason) {
     return false;
   }
   const std::string parent = folderOf(dir);
-  if (parent != dir && !makeFolders(parent, reason)) return false;
-  if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
+  if (parent != dir && !makeFolders(parent, reason, made)) return false;
+  if (::mkdir(dir.c_str(), 0777) != 0) {
+    if (errno == EEXIST) return true;
     reason = "can not create the destination folder " + dir + ": " + errnoText(errno);
     return false;
   }
+  if (made) made->push_back(dir);
   return true;
 }
 

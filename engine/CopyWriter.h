@@ -7,11 +7,14 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 namespace quillon {
 
-// Makes the folder and its parents (0777 less the umask, as mkdir -p does).
-bool makeFolders(const std::string& dir, std::string& reason);
+// Makes the folder and its parents (0777 less the umask, as mkdir -p does). made (when
+// given) gets the folders that were made, the outermost first.
+bool makeFolders(const std::string& dir, std::string& reason,
+                 std::vector<std::string>* made = nullptr);
 
 // Temporary file ".<name>.quillon-XXXXXX" beside target, locked while it is written,
 // synced, then renamed over target with the permission bits `mode`. owner: keep the

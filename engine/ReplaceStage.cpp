@@ -218,7 +218,7 @@ ReplaceFileResult writePlanned(const ReplaceContext& ctx, const ReplaceFileInput
     return fail(result, "it is no longer what the preview showed");
   std::string reason;
   const std::string folder = folderOf(result.destPath);
-  if (!makeFolders(folder, reason)) return fail(result, reason);
+  if (!makeFolders(folder, reason, &result.madeFolders)) return fail(result, reason);
   if (!ctx.sweptFolders || ctx.sweptFolders->insert(folder).second) sweepStaleTemporaries(folder);
   struct stat src {};
   if (::stat(file.fullPath.c_str(), &src) != 0)

@@ -128,6 +128,7 @@ struct ReplaceFileResult {
   std::string backupPath;    // the backup of what was at destPath (empty: none)
   uint64_t writtenHash = 0;  // checksum of the bytes written (Replaced)
   int64_t writtenSize = 0;
+  std::vector<std::string> madeFolders;  // folders made for the copy, outermost first
 };
 
 // Writes the changed copy of one file. Never throws.

@@ -112,7 +112,13 @@ UndoJournalWriter::~UndoJournalWriter() {
   finish(ignored);
 }
 
-bool UndoJournalWriter::add(const UndoEntry& entry) {
+bool UndoJournalWriter::addMadeFolder(const std::string& folder) {
+  return addLine("folder\t" + escapeField(folder) + "\n");
+}
+
+bool UndoJournalWriter::add(const UndoEntry& entry) { return addLine(entryLine(entry)); }
+
+bool UndoJournalWriter::addLine(const std::string& line) {
   if (failed_) return false;
   if (fd_ < 0) {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -123,7 +129,7 @@ bool UndoJournalWriter::add(const UndoEntry& entry) {
     }
   }
   // One write per entry, so a kill leaves whole lines (a cut last line is left out).
-  if (!writeAllTo(fd_, entryLine(entry))) {
+  if (!writeAllTo(fd_, line)) {
     failed_ = true;
     reason_ = "can not write the undo journal " + path_ + ": " + errnoText(errno);
     return false;
@@ -146,6 +152,7 @@ bool UndoJournalWriter::finish(std::string& reason) {
 
 bool writeUndoJournal(const std::string& path, const UndoJournal& journal, std::string& reason) {
   std::string out = headerLines(journal.writtenAt);
+  for (const std::string& f : journal.madeFolders) out += "folder\t" + escapeField(f) + "\n";
   for (const UndoEntry& e : journal.entries) out += entryLine(e);
   return writeAtomically(path, out, 0600, nullptr, reason);
 }
@@ -171,6 +178,11 @@ bool readUndoJournal(const std::string& path, UndoJournal& journal, std::string&
     const std::vector<std::string> f = splitTabs(line);
     if (f[0] == "written" && f.size() == 2) {
       journal.writtenAt = std::strtod(f[1].c_str(), nullptr);
+      continue;
+    }
+    std::string folder;
+    if (f[0] == "folder" && f.size() == 2 && unescapeField(f[1], folder)) {
+      journal.madeFolders.push_back(std::move(folder));
       continue;
     }
     UndoEntry e;
@@ -252,10 +264,19 @@ std::vector<UndoFileResult> undoReplacement(const std::string& journalPath, std:
     results.push_back(std::move(r));
   }
   error.clear();
+  // Folders made for the copies go too, deepest first; one that is not empty (a refused
+  // copy, the user's own files) stays.
+  auto removeMadeFolders = [&] {
+    for (auto it = journal.madeFolders.rbegin(); it != journal.madeFolders.rend(); ++it)
+      if (::rmdir(it->c_str()) != 0 && errno != ENOENT)
+        left.madeFolders.insert(left.madeFolders.begin(), *it);
+  };
   if (left.entries.empty()) {
     if (::unlink(journalPath.c_str()) != 0 && errno != ENOENT)
       error = "can not remove the undo journal " + journalPath + ": " + errnoText(errno);
+    removeMadeFolders();
   } else {
+    removeMadeFolders();
     writeUndoJournal(journalPath, left, error);
   }
   return results;

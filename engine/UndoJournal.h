@@ -25,6 +25,7 @@ struct UndoEntry {
 struct UndoJournal {
   double writtenAt = 0;  // days since 1899-12-30
   std::vector<UndoEntry> entries;
+  std::vector<std::string> madeFolders;  // made for the copies, outermost first
 };
 
 // Writes the journal of a replacement as it goes: each copy's entry is added as soon as
@@ -37,12 +38,15 @@ class UndoJournalWriter {
   UndoJournalWriter(const UndoJournalWriter&) = delete;
   UndoJournalWriter& operator=(const UndoJournalWriter&) = delete;
   bool add(const UndoEntry& entry);
+  // A folder the replacement made for its copies (undo removes it when it is empty).
+  bool addMadeFolder(const std::string& folder);
   // Syncs and closes; false (and the reason) when an entry could not be written.
   bool finish(std::string& reason);
   bool started() const { return fd_ >= 0 || failed_; }
   const std::string& path() const { return path_; }
 
  private:
+  bool addLine(const std::string& line);
   std::string path_;
   double writtenAt_ = 0;
   int fd_ = -1;
@@ -74,6 +78,7 @@ struct UndoFileResult {
 
 // Undoes the entries, the last written first. Each restored or removed entry leaves the
 // journal; the journal is removed when none is left, else rewritten with those refused.
+// Folders the replacement made are removed when they are empty again.
 std::vector<UndoFileResult> undoReplacement(const std::string& journalPath, std::string& error);
 
 }  // namespace quillon

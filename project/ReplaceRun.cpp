@@ -145,9 +145,11 @@ void ReplaceRun::work(std::vector<std::pair<int, ReplaceFileInput>> files,
       o.result = replaceInFile(ctx, in);
       if (o.result.outcome == ReplaceOutcome::Replaced) {
         written.insert(dest);
-        if (journal)
+        if (journal) {
+          for (const std::string& f : o.result.madeFolders) journal->addMadeFolder(f);
           journal->add(UndoEntry{o.result.destPath, o.result.backupPath, o.result.createdNew,
                                  o.result.writtenHash, o.result.writtenSize});
+        }
       }
     }
     QMetaObject::invokeMethod(

@@ -436,6 +436,7 @@ TEST(UndoJournalFile, OddPathsRoundTrip) {
   j.writtenAt = 45000.25;
   j.entries.push_back({"/a/b\tc\nd%e\r.txt", "/a/b.~1~", false, 0xFFEEDDCCBBAA9988ull, 12});
   j.entries.push_back({"/x/new.txt", "", true, 1, 0});
+  j.madeFolders = {"/x", "/x/y\tz"};
   std::string error;
   ASSERT_TRUE(writeUndoJournal(path, j, error)) << error;
   UndoJournal back;
@@ -447,6 +448,7 @@ TEST(UndoJournalFile, OddPathsRoundTrip) {
   EXPECT_EQ(back.entries[0].writtenSize, 12);
   EXPECT_TRUE(back.entries[1].createdNew);
   EXPECT_DOUBLE_EQ(back.writtenAt, 45000.25);
+  EXPECT_EQ(back.madeFolders, j.madeFolders);
   writeBytes(path, "not a journal\n");
   EXPECT_FALSE(readUndoJournal(path, back, error));
   fs::remove(path);

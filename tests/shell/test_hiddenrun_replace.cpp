@@ -103,10 +103,16 @@ TEST_F(HiddenReplaceTest, NoDestinationIsAnError) {
 TEST_F(HiddenReplaceTest, ExistingFileInTheDestinationIsBackedUp) {
   writeFile(src + "/.bashrc", "export needle=1\n");
   writeFile(home + "/.bashrc", "the user's own\n");
-  const Result r = run({src, "-NS", "-STX=needle", "-RTX=pin", "-DD=" + home});
+  const QString report = root + "/report.txt";
+  const Result r =
+      run({src, "-NS", "-STX=needle", "-RTX=pin", "-DD=" + home, "-U8", "-RF=" + report});
   EXPECT_EQ(r.exitCode, kExitMatched) << r.err.toStdString();
   EXPECT_EQ(readFile(home + "/.bashrc"), QByteArray("export pin=1\n"));
   EXPECT_EQ(readFile(home + "/.bashrc.~1~"), QByteArray("the user's own\n"));
+  // The report names the backup.
+  const QByteArray rep = readFile(report);
+  EXPECT_TRUE(rep.contains("1 files that the copies replaced are kept as backups:")) << rep.data();
+  EXPECT_TRUE(rep.contains((home + "/.bashrc.~1~").toUtf8())) << rep.data();
 }
 
 TEST_F(HiddenReplaceTest, NoBackupSwitch) {
@@ -191,6 +197,7 @@ TEST_F(HiddenReplaceTest, UndoPutsEverythingBack) {
   EXPECT_EQ(p.exitCode(), kExitMatched) << p.readAllStandardError().toStdString();
   EXPECT_EQ(readFile(out + "/a.txt"), QByteArray("an earlier copy"));
   EXPECT_FALSE(QFileInfo::exists(out + "/sub/b.txt"));
+  EXPECT_FALSE(QFileInfo::exists(out + "/sub"));  // made for the copy, gone with it
   EXPECT_FALSE(QFileInfo::exists(out + "/a.txt.~1~"));
   EXPECT_FALSE(QFileInfo::exists(out + "/.quillon.undo"));
   EXPECT_EQ(readFile(src + "/a.txt"), QByteArray("needle A"));

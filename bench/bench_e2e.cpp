@@ -1,254 +1,410 @@
-// End to end: a whole run of the run control (file search, queue, match engine, line
-// records) over a generated tree, beside `grep -r -c` and `rg -c` on the same tree.
+// End to end: this build's program (QuillonUni or QuillonAnsi, as a hidden run) beside
+// `rg -j1`, `rg`, `ugrep` and `grep -r`, in one loop over the same generated files: a tree
+// of small files (rare literal, case-insensitive, regular expression, whole words, a
+// 50-word list from a project file, many results) and two big files (rare matches, and
+// one long line). Every tool must report the same number of matching files and matches;
+// the table gives each tool's median time, the program's time as a ratio of it, and the
+// peak resident memory of each child (wait4). Last, how long the program takes to end
+// after SIGTERM in the middle of each big file. The program runs with settings of its own
+// (no size limit), in a settings folder of the bench.
 //
-//   QUILLON_BENCH_FILES    number of files (default 20000)
-//   QUILLON_BENCH_FILE_KB  size of each file in KiB (default 10, so about 200 MB)
-//   QUILLON_BENCH_TREE     where the tree lives (default $TMPDIR/quillon-bench-<files>-<kb>);
-//                          an existing complete tree is reused.
-//
-// Before timing, the three tools' results are compared: the same files must match with
-// the same counts. The patterns occur at most once per line, so a count of matches
-// (this program) equals a count of matching lines (grep, rg). Ratios are printed last.
-#include <benchmark/benchmark.h>
+//   QUILLON_BENCH_FILES    files in the tree (default 2000; 20000 for the full tree)
+//   QUILLON_BENCH_FILE_KB  size of each file in KiB (default 10)
+//   QUILLON_BENCH_BIG_MB   the big file in MiB (default 64; 1024 for the full run)
+//   QUILLON_BENCH_LINE_MB  the long line in MiB, in a file of twice that (default 8; 100)
+//   QUILLON_BENCH_RUNS     runs of each tool per workload (default 3)
+//   QUILLON_BENCH_DIR      where the files live (default $TMPDIR/quillon-bench); files
+//                          made before with the same sizes are reused
+//   QUILLON_BENCH_ARGS     more switches for the program (";"-separated)
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QProcess>
-#include <QTimer>
+#include <QSettings>
+#include <QString>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
+#include <regex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/CodePage.h"
-#include "project/RunControl.h"
+#include "engine/TextFile.h"
+#include "project/ProjectDocument.h"
+#include "project/UserDialogs.h"
+#include "project/settings/AppSettings.h"
 
 using namespace quillon;
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
-struct Pattern {
-  const char* name;
-  const char* text;
-  bool regex;
-};
-const Pattern kPatterns[] = {{"literal", "needle", false}, {"regex", "nee+dle[0-9]", true}};
-
-int envInt(const char* name, int fallback) {
+int64_t envInt(const char* name, int64_t fallback) {
   const char* v = std::getenv(name);
-  return v && *v ? std::atoi(v) : fallback;
+  return v && *v ? std::atoll(v) : fallback;
 }
 
-std::string treeDir() {
-  const int files = envInt("QUILLON_BENCH_FILES", 20000);
-  const int kb = envInt("QUILLON_BENCH_FILE_KB", 10);
-  if (const char* t = std::getenv("QUILLON_BENCH_TREE"); t && *t) return t;
+std::string envText(const char* name, const std::string& fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::string(v) : fallback;
+}
+
+const char* const kFiller[] = {"alpha", "bravo", "charlie", "delta",  "echo",   "foxtrot",
+                               "golf",  "hotel", "india",   "juliet", "kilo",   "lima",
+                               "mike",  "november", "oscar", "papa",  "quebec", "romeo"};
+
+// The 50 words of the list: equal length, none inside another or inside a filler word.
+std::vector<std::string> listWords() {
+  std::vector<std::string> w;
+  for (int i = 0; i < 50; ++i) w.push_back(std::string("quox") + char('a' + i / 26) + char('a' + i % 26));
+  return w;
+}
+
+// One line of filler words. Each line holds at most one of the special words of a
+// workload, so a count of matching lines (grep, ugrep, rg) is a count of matches.
+std::string makeLine(std::mt19937& rng, bool rare) {
+  std::string line;
+  const unsigned r = rng() % 120;
+  const bool many = rng() % 3 == 0;
+  const int words = 6 + int(rng() % 6);
+  static const std::vector<std::string> list = listWords();
+  for (int w = 0; w < words; ++w) {
+    if (w == 1 && many) line += "manyhit ";
+    if (w == 3 && rare && r < 7) {
+      static const char* const kSpecial[] = {"needle", "needle", "needlex", "NEEDLE",
+                                             "Needle", "neeedle", "neeedle"};
+      line += kSpecial[r];
+      if (r >= 5) line += std::to_string(rng() % 10);
+      line += ' ';
+    } else if (w == 3 && r >= 7 && r < 10) {
+      line += list[rng() % list.size()] + " ";
+    } else {
+      line += std::string(kFiller[rng() % 18]) + " ";
+    }
+  }
+  line.back() = '\n';
+  return line;
+}
+
+struct Files {
+  std::string tree, big, longLine, listFile, project;
+};
+
+void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+Files makeFiles(const std::string& programName) {
+  const int64_t files = envInt("QUILLON_BENCH_FILES", 2000);
+  const int64_t kb = envInt("QUILLON_BENCH_FILE_KB", 10);
+  const int64_t bigMb = envInt("QUILLON_BENCH_BIG_MB", 64);
+  const int64_t lineMb = envInt("QUILLON_BENCH_LINE_MB", 8);
   const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp && *tmp ? tmp : "/tmp") + "/quillon-bench-" + std::to_string(files) + "-" +
-         std::to_string(kb);
-}
-
-// Lines of words; about one line in 40 holds "needle" or "neeedle<digit>", never twice.
-void makeTree(const std::string& root) {
-  const int files = envInt("QUILLON_BENCH_FILES", 20000);
-  const size_t bytes = size_t(envInt("QUILLON_BENCH_FILE_KB", 10)) * 1024;
-  if (fs::exists(root + "/.complete")) return;
-  fs::remove_all(root);
-  static const char* kWords[] = {"alpha", "bravo",    "charlie", "delta",  "echo",   "foxtrot",
-                                 "golf",  "hotel",    "india",   "juliet", "kilo",   "lima",
-                                 "mike",  "november", "oscar",   "papa",   "quebec", "romeo"};
+  const std::string base = envText("QUILLON_BENCH_DIR", std::string(tmp && *tmp ? tmp : "/tmp") + "/quillon-bench");
+  Files f;
+  f.tree = base + "/tree-" + std::to_string(files) + "-" + std::to_string(kb);
+  f.big = base + "/big-" + std::to_string(bigMb) + ".txt";
+  f.longLine = base + "/line-" + std::to_string(lineMb) + ".txt";
+  f.listFile = base + "/list.txt";
+  f.project = base + "/list-" + programName + (kWideBuild ? ".uqvf" : ".qvf");
+  fs::create_directories(base);
   std::mt19937 rng(12345);
-  std::fprintf(stderr, "making %d files of %zu bytes in %s\n", files, bytes, root.c_str());
-  for (int i = 0; i < files; ++i) {
-    const std::string dir = root + "/d" + std::to_string(i % 50) + "/e" + std::to_string(i % 7);
-    fs::create_directories(dir);
-    std::string text;
-    text.reserve(bytes + 100);
-    while (text.size() < bytes) {
+  if (!fs::exists(f.tree + ".complete")) {
+    fs::remove_all(f.tree);
+    std::fprintf(stderr, "making %lld files of %lld KiB in %s\n", (long long)files, (long long)kb,
+                 f.tree.c_str());
+    for (int64_t i = 0; i < files; ++i) {
+      const std::string dir = f.tree + "/d" + std::to_string(i % 50) + "/e" + std::to_string(i % 7);
+      fs::create_directories(dir);
+      std::string text;
+      while (text.size() < size_t(kb) * 1024) text += makeLine(rng, true);
+      writeFile(dir + "/f" + std::to_string(i) + ".txt", text);
+    }
+    writeFile(f.tree + ".complete", "ok\n");
+  }
+  auto bigText = [&](const std::string& path, size_t bytes, size_t longLine) {
+    if (fs::exists(path + ".complete")) return;
+    std::fprintf(stderr, "making %s\n", path.c_str());
+    std::ofstream out(path, std::ios::binary);
+    size_t done = 0;
+    std::string chunk;
+    if (longLine > 0) {  // one line of words, one needle in its middle
       std::string line;
-      const unsigned r = rng() % 80;
-      const int words = 6 + int(rng() % 6);
-      for (int w = 0; w < words; ++w) {
-        if (w == 3 && r == 0)
-          line += "needle ";
-        else if (w == 4 && r == 1)
-          line += "neeedle" + std::to_string(rng() % 10) + " ";
-        else
-          line += std::string(kWords[rng() % 18]) + " ";
-      }
+      while (line.size() < longLine) line += std::string(kFiller[rng() % 18]) + " ";
+      line.replace(line.size() / 2, 7, "needle ");
       line.back() = '\n';
-      text += line;
+      out << line;
+      done = line.size();
     }
-    std::ofstream(dir + "/f" + std::to_string(i) + ".txt", std::ios::binary) << text;
+    while (done < bytes) {
+      chunk.clear();
+      while (chunk.size() < (1u << 20)) chunk += makeLine(rng, rng() % 2000 == 0);
+      out << chunk;
+      done += chunk.size();
+    }
+    out.close();
+    writeFile(path + ".complete", "ok\n");
+  };
+  bigText(f.big, size_t(bigMb) << 20, 0);
+  bigText(f.longLine, size_t(lineMb) << 21, size_t(lineMb) << 20);
+  {
+    std::string list;
+    for (const std::string& w : listWords()) list += w + "\n";
+    writeFile(f.listFile, list);
   }
-  std::ofstream(root + "/.complete") << "ok\n";
-}
-
-using Counts = std::map<std::string, int64_t>;  // path -> count, matching files only
-
-// The time of a run is from its start to its end; freeing the control afterwards (which
-// deletes the run's temporary files) is not part of it.
-double gLastRunSeconds = 0;
-
-Counts runQuillon(const std::string& root, const Pattern& p) {
-  SearchJob job;
-  job.mode = kModeMultiSearch;
-  TWordObj w;
-  w.SearchText = fromUtf8(p.text);
-  w.ReplaceText = w.SearchText;
-  w.CaseSens = true;
-  w.RegExUse = p.regex;
-  job.words = {w};
+  TAppDefRec settings;
+  ScriptedDialogs dialogs;
+  ProjectDocument doc(settings, dialogs);
+  doc.setMode(kModeMultiSearch);
+  for (const std::string& w : listWords()) {
+    TWordObj rule;
+    rule.SearchText = fromUtf8(w);
+    rule.ReplaceText = rule.SearchText;
+    rule.CaseSens = true;
+    rule.RegExUse = false;
+    doc.Words.push_back(rule);
+  }
   TSrcFileSelRec s;
-  s.SourcePath = fromUtf8(root + "/");
+  s.SourcePath = fromUtf8(f.tree + "/");
   s.IncludeMasks = T("*.txt");
-  job.sources = {s};
-  TFoundFileList results;
-  std::vector<std::string> removed;
-  RunControl rc(job, results, removed);
-  QEventLoop loop;
-  QObject::connect(&rc, &RunControl::runEnded, &loop, &QEventLoop::quit);
-  const auto t0 = std::chrono::steady_clock::now();
-  if (!rc.startMulti()) return {};
-  loop.exec();
-  gLastRunSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  Counts c;
-  for (const TFoundFileRec& r : results) c[r.fullPath] = r.matchCount;
-  return c;
+  s.SubDirs = 'Y';
+  doc.Sources = {s};
+  doc.ProjectFileName = QString::fromStdString(f.project);
+  if (!doc.WriteProjectFile()) std::fprintf(stderr, "cannot write %s\n", f.project.c_str());
+  return f;
 }
 
-Counts runTool(const QString& program, QStringList args) {
-  QProcess proc;
-  proc.start(program, args);
-  proc.waitForFinished(-1);
-  Counts c;
-  const QList<QByteArray> lines = proc.readAllStandardOutput().split('\n');
-  for (const QByteArray& l : lines) {
-    const qsizetype colon = l.lastIndexOf(':');
-    if (colon <= 0) continue;
-    const int64_t n = l.mid(colon + 1).toLongLong();
-    if (n > 0) c[l.left(colon).toStdString()] = n;
+struct Outcome {
+  double seconds = 0;
+  long peakKb = 0;
+  int status = -1;
+  std::string out;  // standard output
+};
+
+// Runs argv with standard output into a file; the time is from fork to wait4.
+Outcome runChild(const std::vector<std::string>& argv, const std::string& outPath,
+                 double killAfterSeconds = -1) {
+  Outcome o;
+  const auto t0 = Clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    FILE* out = std::fopen(outPath.c_str(), "w");
+    if (out) ::dup2(::fileno(out), 1);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
   }
-  return c;
-}
-
-Counts runGrep(const std::string& root, const Pattern& p) {
-  return runTool("grep", {"-r", "-c", p.regex ? "-E" : "-F", "--include=*.txt", p.text,
-                          QString::fromStdString(root)});
-}
-
-Counts runRg(const std::string& root, const Pattern& p) {
-  QStringList args{"-c", "--no-ignore", "--hidden", "-g", "*.txt"};
-  if (!p.regex) args << "-F";
-  args << p.text << QString::fromStdString(root);
-  return runTool("rg", args);
-}
-
-std::map<std::string, double> gSeconds;  // "tool/pattern" -> mean seconds per run
-
-template <class F>
-void timeTool(benchmark::State& state, const std::string& key, F run, bool ownClock = false) {
-  const std::string root = treeDir();
-  double total = 0;
-  int64_t files = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    Counts c = run(root);
-    const double s = ownClock ? gLastRunSeconds
-                              : std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)
-                                    .count();
-    state.SetIterationTime(s);
-    total += s;
-    files = int64_t(c.size());
-    benchmark::DoNotOptimize(c);
+  if (killAfterSeconds >= 0) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(killAfterSeconds));
+    ::kill(pid, SIGTERM);
   }
-  gSeconds[key] = total / double(state.iterations());
-  state.counters["matching_files"] = double(files);
-  state.SetBytesProcessed(int64_t(state.iterations()) * envInt("QUILLON_BENCH_FILES", 20000) *
-                          envInt("QUILLON_BENCH_FILE_KB", 10) * 1024);
+  const auto tKill = Clock::now();
+  int status = 0;
+  struct rusage ru {};
+  ::wait4(pid, &status, 0, &ru);
+  const auto t1 = Clock::now();
+  o.seconds = std::chrono::duration<double>(t1 - (killAfterSeconds >= 0 ? tKill : t0)).count();
+  o.peakKb = ru.ru_maxrss;
+  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  std::ifstream in(outPath, std::ios::binary);
+  o.out.assign(std::istreambuf_iterator<char>(in), {});
+  return o;
 }
 
-void BM_Quillon(benchmark::State& state) {
-  const Pattern& p = kPatterns[state.range(0)];
-  timeTool(
-      state, std::string("quillon/") + p.name,
-      [&](const std::string& r) { return runQuillon(r, p); }, true);
-}
-void BM_Grep(benchmark::State& state) {
-  const Pattern& p = kPatterns[state.range(0)];
-  timeTool(state, std::string("grep/") + p.name,
-           [&](const std::string& r) { return runGrep(r, p); });
-}
-void BM_Rg(benchmark::State& state) {
-  const Pattern& p = kPatterns[state.range(0)];
-  timeTool(state, std::string("rg/") + p.name, [&](const std::string& r) { return runRg(r, p); });
-}
+struct Counts {
+  int64_t files = 0, matches = 0;
+  bool operator==(const Counts&) const = default;
+};
 
-BENCHMARK(BM_Quillon)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_Grep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_Rg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-
-// Same files, same counts. Returns the number of differences.
-int compareResults(const std::string& root) {
-  int differences = 0;
-  for (const Pattern& p : kPatterns) {
-    const Counts q = runQuillon(root, p);
-    const Counts g = runGrep(root, p);
-    const Counts r = runRg(root, p);
-    int64_t total = 0;
-    for (const auto& [path, n] : q) total += n;
-    std::fprintf(stderr, "%-8s quillon %zu files %lld matches, grep %zu files, rg %zu files\n",
-                 p.name, q.size(), static_cast<long long>(total), g.size(), r.size());
-    for (const Counts* other : {&g, &r}) {
-      const char* tool = other == &g ? "grep" : "rg";
-      if (*other == q) continue;
-      for (const auto& [path, n] : q) {
-        auto it = other->find(path);
-        if (it == other->end() || it->second != n) {
-          if (++differences <= 10) {
-            std::fprintf(stderr, "  %s differs on %s: quillon %lld, %s %lld\n", tool, path.c_str(),
-                         static_cast<long long>(n), tool,
-                         static_cast<long long>(it == other->end() ? 0 : it->second));
-          }
-        }
-      }
-      for (const auto& [path, n] : *other) {
-        if (!q.count(path) && ++differences <= 10) {
-          std::fprintf(stderr, "  only %s matches %s (%lld)\n", tool, path.c_str(),
-                       static_cast<long long>(n));
-        }
-      }
+// "path:count" lines (files with 0 left out).
+Counts peerCounts(const std::string& out) {
+  Counts c;
+  size_t pos = 0;
+  while (pos < out.size()) {
+    size_t end = out.find('\n', pos);
+    if (end == std::string::npos) end = out.size();
+    const std::string line = out.substr(pos, end - pos);
+    pos = end + 1;
+    const size_t colon = line.rfind(':');
+    if (colon == std::string::npos) continue;
+    const int64_t n = std::atoll(line.c_str() + colon + 1);
+    if (n > 0) {
+      ++c.files;
+      c.matches += n;
     }
   }
-  return differences;
+  return c;
+}
+
+Counts reportCounts(const std::string& reportPath) {
+  std::vector<TString> lines;
+  Counts c;
+  if (!loadTextList(reportPath, lines)) return c;
+  static const std::regex files("^([0-9]+) files are selected with matches");
+  static const std::regex matches("^([0-9]+) matched as a result");
+  for (const TString& l : lines) {
+    const std::string s = toUtf8(l);
+    std::smatch m;
+    if (std::regex_search(s, m, files)) c.files += std::atoll(m[1].str().c_str());
+    if (std::regex_search(s, m, matches)) c.matches += std::atoll(m[1].str().c_str());
+  }
+  return c;
+}
+
+struct Workload {
+  std::string name;
+  std::string root;                      // a folder or one file
+  std::vector<std::string> programArgs;  // the search switches, or the project file
+  std::vector<std::string> peerFlags;    // flags and pattern(s) for rg, ugrep and grep
+  bool grepNeedsE = false;               // grep's extended syntax
+  double bytes = 0;
+};
+
+struct Tool {
+  std::string name;
+  std::vector<std::string> head;  // before the flags
+  bool isProgram = false;
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  const std::string root = treeDir();
-  makeTree(root);
-  const int differences = compareResults(root);
-  std::fprintf(stderr, "result check: %s\n",
-               differences ? "DIFFERENCES" : "same files, same counts");
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::printf("\nratios (quillon time / tool time):\n");
-  for (const Pattern& p : kPatterns) {
-    const double q = gSeconds[std::string("quillon/") + p.name];
-    const double g = gSeconds[std::string("grep/") + p.name];
-    const double r = gSeconds[std::string("rg/") + p.name];
-    if (q > 0 && g > 0 && r > 0) {
-      std::printf("  %-8s quillon %.3f s, grep %.3f s (x%.1f), rg %.3f s (x%.1f)\n", p.name, q, g,
-                  q / g, r, q / r);
+  const std::string programName = kWideBuild ? "QuillonUni" : "QuillonAnsi";
+  const fs::path self = fs::canonical("/proc/self/exe");
+  const std::string program = (self.parent_path().parent_path() / "bin" / programName).string();
+  if (!fs::exists(program)) {
+    std::fprintf(stderr, "%s is not built\n", program.c_str());
+    return 2;
+  }
+  const Files f = makeFiles(programName);
+  const int runs = int(std::max<int64_t>(1, envInt("QUILLON_BENCH_RUNS", 3)));
+  std::vector<std::string> extra;
+  {
+    const std::string e = envText("QUILLON_BENCH_ARGS", "");
+    size_t pos = 0;
+    while (pos < e.size()) {
+      size_t end = e.find(';', pos);
+      if (end == std::string::npos) end = e.size();
+      if (end > pos) extra.push_back(e.substr(pos, end - pos));
+      pos = end + 1;
     }
   }
+  const std::string plain = kWideBuild ? "-C" : "-NRX";  // the wide build's texts are patterns
+  const double treeBytes = double(envInt("QUILLON_BENCH_FILES", 2000)) *
+                           double(envInt("QUILLON_BENCH_FILE_KB", 10)) * 1024;
+  std::vector<Workload> loads = {
+      {"literal", f.tree, {"-STX=needle", "-C", plain, "-S", "-IP=*.txt"}, {"-F", "needle"}, false, treeBytes},
+      {"caseless", f.tree, {"-STX=needle", "-NC", plain, "-S", "-IP=*.txt"}, {"-i", "-F", "needle"}, false, treeBytes},
+      {"regex", f.tree, {"-STX=nee+dle[0-9]", "-C", "-RX", "-S", "-IP=*.txt"}, {"nee+dle[0-9]"}, true, treeBytes},
+      {"words", f.tree, {"-STX=needle", "-C", plain, "-WO", "-S", "-IP=*.txt"}, {"-w", "-F", "needle"}, false, treeBytes},
+      {"list50", f.tree, {f.project}, {"-F", "-f", f.listFile}, false, treeBytes},
+      {"many", f.tree, {"-STX=manyhit", "-C", plain, "-S", "-IP=*.txt"}, {"-F", "manyhit"}, false, treeBytes},
+      {"bigfile", f.big, {"-STX=needle", "-C", plain}, {"-F", "needle"}, false, double(fs::file_size(f.big))},
+      {"longline", f.longLine, {"-STX=needle", "-C", plain}, {"-F", "needle"}, false, double(fs::file_size(f.longLine))},
+  };
+  std::vector<Tool> tools = {
+      {programName, {program}, true},
+      {"rg -j1", {"rg", "-j1", "-c", "--with-filename", "--no-ignore", "--hidden", "--no-messages"}},
+      {"rg", {"rg", "-c", "--with-filename", "--no-ignore", "--hidden", "--no-messages"}},
+      {"ugrep", {"ugrep", "-r", "-c", "-H", "--no-messages"}},
+      {"grep -r", {"grep", "-r", "-c", "-H"}},
+  };
+  const std::string scratch = fs::temp_directory_path().string() + "/quillon-bench-out-" + std::to_string(::getpid());
+  fs::create_directories(scratch);
+  // The program's own settings, in a folder of the bench: the 8-bit build skips files above
+  // "GenMaxFileSize" (64 MB by default), which would leave the big files unsearched.
+  ::setenv("XDG_CONFIG_HOME", (scratch + "/config").c_str(), 1);
+  {
+    TAppDefRec options;
+    options.GenMaxFileSize = 0;
+    ScriptedDialogs quiet;
+    auto store = openSettingsStore();
+    if (!saveOptions(options, *store, &quiet)) std::fprintf(stderr, "cannot write the settings\n");
+  }
+  int differences = 0;
+  std::printf("%-9s %-12s %9s %9s %8s %8s %10s  %s\n", "workload", "tool", "median_s", "MB/s",
+              "ratio", "peak_MB", "matches", "files");
+  for (const Workload& w : loads) {
+    std::map<std::string, std::vector<double>> times;
+    std::map<std::string, long> peaks;
+    std::map<std::string, Counts> counts;
+    for (int r = 0; r < runs; ++r) {
+      for (const Tool& t : tools) {  // one loop: the tools take turns, none gets a warmer cache
+        std::vector<std::string> argv = t.head;
+        const std::string report = scratch + "/report.txt";
+        if (t.isProgram) {
+          argv.insert(argv.end(), w.programArgs.begin(), w.programArgs.end());
+          argv.insert(argv.end(), extra.begin(), extra.end());
+          argv.insert(argv.end(), {"-STS", "-HIDE", "-AC", "-RF=" + report});
+          if (w.programArgs.size() > 1) argv.push_back(w.root);  // a project names its sources
+          fs::remove(report);
+        } else {
+          if (t.name == "grep -r" && w.grepNeedsE) argv.push_back("-E");
+          argv.insert(argv.end(), w.peerFlags.begin(), w.peerFlags.end());
+          if (fs::is_directory(w.root)) {
+            if (t.name == "grep -r") argv.push_back("--include=*.txt");
+            else if (t.name == "ugrep") argv.push_back("--include=*.txt");
+            else argv.insert(argv.end(), {"-g", "*.txt"});
+          }
+          argv.push_back(w.root);
+        }
+        const Outcome o = runChild(argv, scratch + "/out.txt");
+        if (o.status == 127) {
+          if (r == 0) std::fprintf(stderr, "%s did not start\n", t.name.c_str());
+          continue;
+        }
+        times[t.name].push_back(o.seconds);
+        peaks[t.name] = std::max(peaks[t.name], o.peakKb);
+        counts[t.name] = t.isProgram ? reportCounts(report) : peerCounts(o.out);
+      }
+    }
+    const double ours = median(times[programName]);
+    const Counts reference = counts["rg -j1"];
+    for (const Tool& t : tools) {
+      if (times[t.name].empty()) continue;
+      const double s = median(times[t.name]);
+      const Counts& c = counts[t.name];
+      const bool same = c == reference;
+      differences += same ? 0 : 1;
+      std::printf("%-9s %-12s %9.3f %9.0f %8s %8.1f %10lld  %lld%s\n", w.name.c_str(), t.name.c_str(), s,
+                  w.bytes / s / 1e6,
+                  t.isProgram ? "" : (std::to_string(ours / s).substr(0, 5) + "x").c_str(),
+                  double(peaks[t.name]) / 1024, (long long)c.matches, (long long)c.files,
+                  same ? "" : "  DIFFERS from rg -j1");
+    }
+    std::fflush(stdout);
+  }
+  // Stop inside one big file: SIGTERM a quarter of a second in, the time to the exit.
+  for (const std::string& file : {f.big, f.longLine}) {
+    double worst = 0;
+    for (int r = 0; r < runs; ++r) {
+      const std::vector<std::string> argv = {program, "-STX=e.*n.*d", "-NC", "-RX", "-STS", "-HIDE",
+                                             "-AC", "-RF=" + scratch + "/stop.txt", file};
+      worst = std::max(worst, runChild(argv, scratch + "/out.txt", 0.25).seconds);
+    }
+    std::printf("stop: %s ends %.3f s after SIGTERM at most (%d runs) in %s\n", programName.c_str(),
+                worst, runs, fs::path(file).filename().c_str());
+  }
+  fs::remove_all(scratch);
+  std::printf("result check: %s\n", differences ? "DIFFERENCES" : "all tools report the same files and matches");
   return differences ? 1 : 0;
 }

@@ -3,7 +3,9 @@
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <atomic>
@@ -75,10 +77,10 @@ const char16_t* bmpUpperTable() {
 
 // --- 8-bit build -----------------------------------------------------------------------
 
-enum class ByteMode { AsciiOnly, Table, AsciiSkipTrail };
+enum class ByteMode { Utf8, Table, AsciiSkipTrail };
 
 struct ByteFold {
-  ByteMode mode = ByteMode::AsciiOnly;
+  ByteMode mode = ByteMode::Utf8;
   std::array<unsigned char, 256> upper{};
   std::array<bool, 256> lead{};
 };
@@ -92,7 +94,7 @@ std::u16string decodeBytes(std::initializer_list<unsigned char> bytes) {
 std::shared_ptr<const ByteFold> buildByteFold() {
   auto f = std::make_shared<ByteFold>();
   for (int b = 0; b < 256; ++b) f->upper[b] = upperAscii(static_cast<unsigned char>(b));
-  if (systemCodePageIsUtf8()) return f;
+  if (systemCodePageIsUtf8()) return f;  // per character, see upperUtf8
   // A lead byte is one that makes a single character with a usual trail byte.
   bool anyLead = false;
   for (int b = 0x80; b < 256; ++b)
@@ -138,27 +140,108 @@ const ByteFold& byteFold() {
   return *local;
 }
 
+// Upper case of the code points U+0080..U+07FF whose upper case is again two bytes long
+// in UTF-8 (else the point itself), built once.
+const char16_t* twoByteUpperTable() {
+  static const std::unique_ptr<char16_t[]> table = [] {
+    std::unique_ptr<char16_t[]> t(new char16_t[0x800]);
+    for (UChar32 c = 0; c < 0x800; ++c) {
+      const UChar32 u = u_toupper(c);
+      t[c] = static_cast<char16_t>(c >= 0x80 && u >= 0x80 && u < 0x800 ? u : c);
+    }
+    return t;
+  }();
+  return table.get();
+}
+
+// The length of a well-formed UTF-8 sequence at p[i] (a byte from 80 up), or 0.
+size_t utf8SequenceLength(const unsigned char* p, size_t i, size_t n) {
+  const unsigned c = p[i];
+  const size_t left = n - i;
+  auto trail = [&](size_t k, unsigned lo, unsigned hi) {
+    return k < left && p[i + k] >= lo && p[i + k] <= hi;
+  };
+  if (c >= 0xC2 && c <= 0xDF) return trail(1, 0x80, 0xBF) ? 2 : 0;
+  if (c >= 0xE0 && c <= 0xEF) {
+    const unsigned lo = c == 0xE0 ? 0xA0 : 0x80;
+    const unsigned hi = c == 0xED ? 0x9F : 0xBF;
+    return trail(1, lo, hi) && trail(2, 0x80, 0xBF) ? 3 : 0;
+  }
+  if (c >= 0xF0 && c <= 0xF4) {
+    const unsigned lo = c == 0xF0 ? 0x90 : 0x80;
+    const unsigned hi = c == 0xF4 ? 0x8F : 0xBF;
+    return trail(1, lo, hi) && trail(2, 0x80, 0xBF) && trail(3, 0x80, 0xBF) ? 4 : 0;
+  }
+  return 0;
+}
+
+// A UTF-8 code page: each character through the simple mapping when its upper case has
+// the same length in bytes (so ü becomes Ü, but the dotless i, whose capital I is one
+// byte, stays); ill-formed bytes stay as they are.
+void upperUtf8(unsigned char* p, size_t n) {
+  const char16_t* two = twoByteUpperTable();
+  size_t i = 0;
+  while (i < n) {
+#if defined(__SSE2__)
+    const __m128i beforeA = _mm_set1_epi8('a' - 1);
+    const __m128i afterZ = _mm_set1_epi8('z' + 1);
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    while (n - i >= 16) {
+      // Signed compares: bytes from 80 up are negative and never count as letters.
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, beforeA), _mm_cmplt_epi8(v, afterZ));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i),
+                       _mm_sub_epi8(v, _mm_and_si128(lower, caseBit)));
+      const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+      if (high != 0) {
+        i += static_cast<unsigned>(__builtin_ctz(high));
+        break;
+      }
+      i += 16;
+    }
+    if (i >= n) break;
+#endif
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+      p[i++] = upperAscii(c);
+      continue;
+    }
+    const size_t len = utf8SequenceLength(p, i, n);
+    if (len == 2) {
+      const unsigned cp = ((c & 0x1Fu) << 6) | (p[i + 1] & 0x3Fu);
+      const unsigned u = two[cp];
+      p[i] = static_cast<unsigned char>(0xC0 | (u >> 6));
+      p[i + 1] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+    } else if (len == 3) {
+      const unsigned cp = ((c & 0x0Fu) << 12) | ((p[i + 1] & 0x3Fu) << 6) | (p[i + 2] & 0x3Fu);
+      const unsigned u = bmpUpperTable()[cp];
+      if (u >= 0x800) {  // the table keeps surrogates, which UTF-8 never holds, as they are
+        p[i] = static_cast<unsigned char>(0xE0 | (u >> 12));
+        p[i + 1] = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+        p[i + 2] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+      }
+    } else if (len == 4) {
+      const UChar32 cp = static_cast<UChar32>(((c & 0x07u) << 18) | ((p[i + 1] & 0x3Fu) << 12) |
+                                              ((p[i + 2] & 0x3Fu) << 6) | (p[i + 3] & 0x3Fu));
+      const UChar32 u = u_toupper(cp);
+      if (u >= 0x10000) {
+        p[i] = static_cast<unsigned char>(0xF0 | (u >> 18));
+        p[i + 1] = static_cast<unsigned char>(0x80 | ((u >> 12) & 0x3F));
+        p[i + 2] = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+        p[i + 3] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+      }
+    }
+    i += len == 0 ? 1 : len;
+  }
+}
+
 [[maybe_unused]] void upperRange(char* text, size_t n) {
   auto* p = reinterpret_cast<unsigned char*>(text);
   const ByteFold& f = byteFold();
   switch (f.mode) {
-    case ByteMode::AsciiOnly: {
-      size_t i = 0;
-#if defined(__SSE2__)
-      const __m128i beforeA = _mm_set1_epi8('a' - 1);
-      const __m128i afterZ = _mm_set1_epi8('z' + 1);
-      const __m128i caseBit = _mm_set1_epi8(0x20);
-      for (; n - i >= 16; i += 16) {
-        // Signed compares: bytes from 80 up are negative and never count as letters.
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, beforeA), _mm_cmplt_epi8(v, afterZ));
-        v = _mm_sub_epi8(v, _mm_and_si128(lower, caseBit));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
-      }
-#endif
-      for (; i < n; ++i) p[i] = upperAscii(p[i]);
+    case ByteMode::Utf8:
+      upperUtf8(p, n);
       break;
-    }
     case ByteMode::Table:
       for (size_t i = 0; i < n; ++i) p[i] = f.upper[p[i]];
       break;
@@ -177,6 +260,32 @@ const ByteFold& byteFold() {
 
 void upperCaseRange(TChar* text, size_t length) {
   upperRange(text, length);  // the overload of the build's character type
+}
+
+void upperCaseCopy(const TChar* source, TChar* target, size_t length) {
+  // Copy and fold in cache-sized pieces: one pass over memory instead of two. A piece
+  // never ends inside a character, which folds as a whole.
+  constexpr size_t kPiece = 16 * 1024;
+  bool wholeText = false;
+  if constexpr (!kWideBuild) wholeText = byteFold().mode == ByteMode::AsciiSkipTrail;
+  size_t at = 0;
+  while (at < length) {
+    size_t len = wholeText ? length - at : std::min(kPiece, length - at);
+    if (at + len < length) {
+      if constexpr (kWideBuild) {
+        if (U16_IS_LEAD(source[at + len - 1])) --len;
+      } else {
+        // A UTF-8 trail byte (10xxxxxx) belongs with what comes before it.
+        for (int k = 0; k < 3 && len > 1 &&
+                        (static_cast<unsigned char>(source[at + len]) & 0xC0) == 0x80;
+             ++k)
+          --len;
+      }
+    }
+    std::memcpy(target + at, source + at, len * sizeof(TChar));
+    upperRange(target + at, len);
+    at += len;
+  }
 }
 
 void upperCaseInPlace(TString& text) { upperCaseRange(text.data(), text.size()); }

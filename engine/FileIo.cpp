@@ -51,6 +51,8 @@ long long InputFile::readFull(char* buffer, size_t n) {
   return static_cast<long long>(got);
 }
 
+bool InputFile::rewind() { return fd_ >= 0 && ::lseek(fd_, 0, SEEK_SET) == 0; }
+
 bool readWholeFile(const std::string& path, std::string& out) {
   out.clear();
   InputFile file(path);

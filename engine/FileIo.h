@@ -23,6 +23,8 @@ public:
   long long read(char* buffer, size_t n);
   // Reads until n bytes or the end; -1 on error.
   long long readFull(char* buffer, size_t n);
+  // Back to the first byte, for a second pass; false on error.
+  bool rewind();
 
 private:
   int fd_ = -1;

@@ -3,6 +3,7 @@
 // the run-wide settings and the per-job stamps. The engine only reads these.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,8 @@ inline TString defaultWordDelimiters() {
   return s;
 }
 
+class MemoryBudget;
+
 // Run-wide settings the engine takes; filled from the settings store or the window.
 struct RunSettings {
   bool regexGreedy = true;
@@ -163,6 +166,9 @@ struct RunSettings {
   bool usePdfFiles = true;
   bool useOleAutomation = true;
   int genMaxFileSize = 64;  // mebibytes; below 1 means no limit
+  // The memory the texts of the files being searched may take at once (the run's bound,
+  // a file alone may take it all); null: no bound. Shared by the copies of the settings.
+  std::shared_ptr<MemoryBudget> memoryBudget;
   std::string tempDir;      // with a trailing "/"
   std::string programDir;   // with a trailing "/"
   int scannerCount = 0;     // files scanned at once; 0 or below: one per core

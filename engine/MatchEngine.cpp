@@ -7,9 +7,13 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
+#include "engine/BigramSet.h"
 #include "engine/CaseFold.h"
 #include "engine/Formats.h"
 #include "engine/PlainSearch.h"
@@ -23,7 +27,10 @@ namespace quillon {
 namespace {
 
 inline constexpr size_t kRecordBufferSize = 64 * 1024;
-inline constexpr size_t kFoldPiece = 16 * 1024;  // code units
+// Units of text a plain search covers between two looks at the stop flag.
+inline constexpr size_t kSearchPiece = size_t(8) << 20;
+// From this many plain rules on, a pass over the text that rules some of them out pays.
+inline constexpr size_t kPrefilterRules = 8;
 
 struct GroupState {
   int groupNo = 0;
@@ -32,6 +39,30 @@ struct GroupState {
   int64_t stop = -1;
   bool hasStarter = false;
   std::vector<size_t> rules;  // rule indexes in list order
+};
+
+// The position files this process made and has not removed. Only those are removed as
+// stale, so a rule without matches costs no unlink() of a name that was never made.
+class MadePositionFiles {
+ public:
+  static void add(const std::string& name) {
+    std::lock_guard lock(mutex());
+    names().insert(name);
+  }
+  static bool take(const std::string& name) {
+    std::lock_guard lock(mutex());
+    return names().erase(name) > 0;
+  }
+
+ private:
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+  static std::unordered_set<std::string>& names() {  // guarded by mutex()
+    static std::unordered_set<std::string> n;
+    return n;
+  }
 };
 
 // Position file of one rule search, written through a buffer. It is created at the first
@@ -47,6 +78,7 @@ class PositionFile {
     if (failed_) return false;
     fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     failed_ = fd_ < 0;
+    if (!failed_) MadePositionFiles::add(name_);
     return !failed_;
   }
   void add(int64_t position, int64_t length) {
@@ -60,7 +92,7 @@ class PositionFile {
   // A rule without matches has no position file, not even one left from an earlier,
   // interrupted pass of the same file number.
   void removeStale() {
-    if (wanted() && fd_ < 0) ::unlink(name_.c_str());
+    if (wanted() && fd_ < 0 && MadePositionFiles::take(name_)) ::unlink(name_.c_str());
   }
   void close() {
     if (fd_ < 0) return;
@@ -111,6 +143,9 @@ class FilePass {
     result_.ruleMatchCounts.assign(rules_.size(), -1);
     result_.effectiveReplacements.assign(rules_.size(), TString());
     used_.assign(rules_.size(), false);
+    size_t plainRules = 0;
+    for (const TWordObj& r : rules_) plainRules += !r.RegExUse;
+    prefilter_ = plainRules >= kPrefilterRules;
     for (GroupState& g : buildGroups()) {
       if (!active()) break;
       runGroup(g);
@@ -119,7 +154,10 @@ class FilePass {
   }
 
  private:
-  bool active() const { return !ctx_.active || ctx_.active->load(std::memory_order_relaxed); }
+  bool active() const {
+    return (!ctx_.active || ctx_.active->load(std::memory_order_relaxed)) &&
+           !stopRequested(ctx_.stop);
+  }
 
   std::vector<GroupState> buildGroups() const {
     std::vector<GroupState> groups;
@@ -160,8 +198,10 @@ class FilePass {
     const TWordObj& original = rules_[index];
     const std::string& path = ctx_.filePath;
     const double startTime = ctx_.stamps.runStartTime;
-    const TWordObj rule =
-        ctx_.rulesAsGiven ? original : expandRuleForFile(original, path, startTime);
+    std::optional<TWordObj> expanded;
+    if (!ctx_.rulesAsGiven && hasSysVars(original))
+      expanded = expandRuleForFile(original, path, startTime);
+    const TWordObj& rule = expanded ? *expanded : original;
     if (rule.SearchText.empty()) return;  // takes no part in this file
     result_.effectiveReplacements[index] = effectiveReplacement(rule, regex_);
 
@@ -191,22 +231,38 @@ class FilePass {
 
   TStringView foldedText() {
     if (!folded_) {
-      // Copy and fold in cache-sized pieces: one pass over memory instead of three
-      // (clearing, copying, folding). A piece never ends between the two halves of a
-      // surrogate pair, which fold together.
       folded_ = std::make_unique_for_overwrite<TChar[]>(text_.size() + 1);
-      size_t at = 0;
-      while (at < text_.size()) {
-        size_t len = std::min(kFoldPiece, text_.size() - at);
-        if constexpr (kWideBuild) {
-          if (at + len < text_.size() && (text_[at + len - 1] & 0xFC00) == 0xD800) --len;
-        }
-        std::memcpy(folded_.get() + at, text_.data() + at, len * sizeof(TChar));
-        upperCaseRange(folded_.get() + at, len);
-        at += len;
-      }
+      upperCaseCopy(text_.data(), folded_.get(), text_.size());
     }
     return TStringView(folded_.get(), text_.size());
+  }
+
+  static bool hasSysVars(const TWordObj& r) {
+    static const TString kMark = T("@sv");
+    return r.SearchText.find(kMark) != TString::npos || r.SubMatchText.find(kMark) != TString::npos ||
+           r.ReplaceText.find(kMark) != TString::npos;
+  }
+
+  // False when the plain needle certainly does not occur in the text.
+  bool mayOccur(TStringView needle, bool folded) {
+    if (!prefilter_) return true;
+    std::unique_ptr<BigramSet>& set = folded ? foldedPairs_ : pairs_;
+    if (!set) set = std::make_unique<BigramSet>(folded ? foldedText() : text_);
+    return set->mayContain(needle);
+  }
+
+  // The plain search in pieces, so that a stop is seen inside a long text.
+  size_t findPlain(const PlainSearcher& plain, TStringView work, size_t from, size_t to) {
+    const size_t m = plain.size();
+    to = std::min(to, work.size());
+    while (from < to) {
+      const size_t pieceEnd = to - from > kSearchPiece + m ? from + kSearchPiece + m : to;
+      const size_t k = plain.find(work, from, pieceEnd);
+      if (k != PlainSearcher::npos || pieceEnd == to) return k;
+      if (!active()) return PlainSearcher::npos;
+      from = pieceEnd - m + 1;
+    }
+    return PlainSearcher::npos;
   }
 
   int64_t nextUnit(int64_t p) const {
@@ -267,10 +323,13 @@ class FilePass {
       regex_->setCaseless(!rule.CaseSens);
       if (!regex_->compile(rule.SearchText)) return 0;
     } else if (rule.CaseSens) {
+      if (!mayOccur(rule.SearchText, false)) return 0;
       plain.emplace(rule.SearchText);
     } else {
+      const TString needle = upperCase(rule.SearchText);
+      if (!mayOccur(needle, true)) return 0;
       work = foldedText();
-      plain.emplace(upperCase(rule.SearchText));
+      plain.emplace(needle);
     }
     lastLineEnd_ = -1;
     const bool stopAtFirst = rule.OnceInFile || rule.UseSearchStarter || rule.UseSearchStopper;
@@ -287,9 +346,13 @@ class FilePass {
       int64_t cur = std::max(window->begin, low);
       bool done = false;
       while (cur < window->end) {
+        if (!active()) {  // a long line with many matches: look between them too
+          done = true;
+          break;
+        }
         int64_t pos = 0, len = 0;
         if (plain) {
-          const size_t k = plain->find(work, static_cast<size_t>(cur), window->end);
+          const size_t k = findPlain(*plain, work, static_cast<size_t>(cur), window->end);
           if (k == PlainSearcher::npos) {
             done = !perLine;
             break;
@@ -345,6 +408,8 @@ class FilePass {
   RegexObj* regex_ = nullptr;
   std::unique_ptr<RegexObj> ownRegex_;
   std::unique_ptr<TChar[]> folded_;  // the upper-cased text, made on first use
+  bool prefilter_ = false;
+  std::unique_ptr<BigramSet> pairs_, foldedPairs_;  // made on first use
   std::vector<bool> used_;
   int64_t lastLineEnd_ = -1;  // line feed (or text end) of the last extracted line
   FilePassResult result_;
@@ -355,7 +420,17 @@ class FilePass {
 FilePassResult runFilePass(const FilePassContext& ctx, TStringView text, TString& extractedWords,
                            TString& extractedLines) {
   if (!ctx.words) return {};
-  return FilePass(ctx, text, extractedWords, extractedLines).run();
+  const size_t wordsBefore = extractedWords.size(), linesBefore = extractedLines.size();
+  try {
+    return FilePass(ctx, text, extractedWords, extractedLines).run();
+  } catch (const std::bad_alloc&) {
+    // A huge line to extract, a folded copy: the file is given up, the run is not.
+    extractedWords.resize(std::min(wordsBefore, extractedWords.size()));
+    extractedLines.resize(std::min(linesBefore, extractedLines.size()));
+    FilePassResult failed;
+    failed.outOfMemory = true;
+    return failed;
+  }
 }
 
 TWordObj expandRuleForFile(const TWordObj& original, const std::string& filePath,

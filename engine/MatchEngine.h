@@ -29,6 +29,7 @@
 
 #include "engine/JobModel.h"
 #include "engine/QText.h"
+#include "engine/StopFlag.h"
 
 namespace quillon {
 
@@ -40,6 +41,7 @@ struct FilePassContext {
   JobStamps stamps;
   int fileNumber = 0;                         // the results count when the file was taken
   std::string filePath;                       // the queue entry's path, for the system variables
+  StopFlag stop = nullptr;  // set: end the pass early (looked at every few MB of text too)
   const std::atomic<bool>* active = nullptr;  // cleared: end the pass early
   RegexObj* regex = nullptr;  // the job's object, modifiers already set (null: a private one)
   bool positionFiles = true;  // false: the matches stay in the result's list only
@@ -51,6 +53,9 @@ struct FilePassContext {
 struct FilePassResult {
   int64_t matchTotal = 0;  // accepted matches of rules without NoMatchRequired
   bool stopRunRequested = false;
+  // The file's text and what it gives did not fit in memory: nothing was recorded for it
+  // (the caller reports it as a file that could not be read) and the run goes on.
+  bool outOfMemory = false;
   std::vector<MatchEntry> matches;
   // Per rule index: the accepted matches of positive length, -1 when the rule was not
   // searched in this file; and its effective replacement (for the replacement stage).
@@ -59,7 +64,9 @@ struct FilePassResult {
 };
 
 // Groups, requirements, starters and stoppers, rule position files; appends to the
-// run-wide extracted words and lines.
+// run-wide extracted words and lines (left as they were when the file runs out of memory).
+// With many plain rules, one pass over the text first tells which of them cannot occur in
+// it; those are searched no further (they count as searched without matches).
 FilePassResult runFilePass(const FilePassContext& ctx, TStringView text, TString& extractedWords,
                            TString& extractedLines);
 

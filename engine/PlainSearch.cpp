@@ -64,6 +64,34 @@ size_t findUnit(const TChar* p, size_t n, TChar c) {
   }
 }
 
+size_t findLineBreak(const TChar* p, size_t n) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  if constexpr (sizeof(TChar) == 1) {
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= n; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const unsigned mask = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+      if (mask) return i + static_cast<unsigned>(__builtin_ctz(mask));
+    }
+  } else {
+    const __m128i cr = _mm_set1_epi16('\r');
+    const __m128i lf = _mm_set1_epi16('\n');
+    for (; i + 8 <= n; i += 8) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const unsigned mask = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf))));
+      if (mask) return i + (static_cast<unsigned>(__builtin_ctz(mask)) >> 1);
+    }
+  }
+#endif
+  for (; i < n; ++i)
+    if (p[i] == TChar('\r') || p[i] == TChar('\n')) return i;
+  return n;
+}
+
 // Horspool's skip table over the low byte of each unit; units that share a low byte
 // share the smallest skip, which keeps the search exact.
 struct PlainSearcher::Bmh {

@@ -40,6 +40,8 @@ class PlainSearcher {
 
 // The first index in [0, n) of p that holds unit c, or n.
 size_t findUnit(const TChar* p, size_t n, TChar c);
+// The first index in [0, n) of p that holds a CR or an LF, or n.
+size_t findLineBreak(const TChar* p, size_t n);
 
 // The word separators of the whole-words check: a table for the first 256 units and a
 // sorted list for the rest.

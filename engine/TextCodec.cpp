@@ -22,7 +22,18 @@ size_t countLineBreaks(const unsigned char* in, size_t n) {
 
 size_t countLineBreaks(const char16_t* in, size_t n) {
   size_t count = 0;
-  for (size_t i = 0; i < n; ++i) count += (in[i] == u'\r') + (in[i] == u'\n');
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi16('\r');
+  const __m128i lf = _mm_set1_epi16('\n');
+  for (; n - i >= 8; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf));
+    // Two mask bits per unit.
+    count += static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(hit)))) / 2;
+  }
+#endif
+  for (; i < n; ++i) count += (in[i] == u'\r') + (in[i] == u'\n');
   return count;
 }
 

@@ -1,5 +1,8 @@
 #include "engine/TextFile.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -7,6 +10,7 @@
 
 #include "engine/CodePage.h"
 #include "engine/FileIo.h"
+#include "engine/MemoryBudget.h"
 #include "engine/TextCodec.h"
 
 namespace quillon {
@@ -53,11 +57,103 @@ std::u16string decodeFileText(std::string_view bytes) {
   return readsAsUtf8(bytes) ? decodeUtf8Lines(bytes) : decodeCodePageLines(bytes);
 }
 
+// Files from this size on are read in blocks; smaller ones in one buffer.
+constexpr long long kStreamFrom = 8ll << 20;
+constexpr size_t kStreamBlock = 256u << 10;
+
+// The length of the longest prefix of p[0, n) that does not end inside a UTF-8 sequence
+// that the following bytes could complete: those bytes wait for the next block, so that
+// block-wise decoding gives what decoding the whole file would.
+size_t completeUtf8Prefix(const unsigned char* p, size_t n) {
+  for (size_t back = 1; back <= 3 && back <= n; ++back) {
+    const unsigned char c = p[n - back];
+    if (c < 0x80) return n;
+    if (c >= 0xC0) {
+      const size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+      return need > back ? n - back : n;
+    }
+  }
+  return n;
+}
+
+enum class BlockRead { Ok, Failed, Stopped };
+
+// Reads the file from byte skip on in blocks, handing each to use(bytes, n, atEnd).
+template <typename Use>
+BlockRead forEachBlock(fileio::InputFile& file, size_t skip, unsigned char* buf, size_t carryRoom,
+                       StopFlag stop, Use&& use) {
+  if (!file.rewind()) return BlockRead::Failed;
+  if (skip > 0 && file.readFull(reinterpret_cast<char*>(buf), skip) != static_cast<long long>(skip))
+    return BlockRead::Failed;
+  size_t carry = 0;
+  for (;;) {
+    if (stopRequested(stop)) return BlockRead::Stopped;
+    const long long got = file.readFull(reinterpret_cast<char*>(buf + carry), kStreamBlock);
+    if (got < 0) return BlockRead::Failed;
+    const bool atEnd = static_cast<size_t>(got) < kStreamBlock;
+    carry = use(buf, carry + static_cast<size_t>(got), atEnd);
+    if (carry > carryRoom) return BlockRead::Failed;
+    if (atEnd) return BlockRead::Ok;
+  }
+}
+
+// A large UTF-8 file (marked, or in a UTF-8 code page): one pass counts the bytes and line
+// breaks, so the text is sized once; the second decodes block by block into it.
+[[maybe_unused]] BlockRead loadUtf8Streamed(fileio::InputFile& file, size_t skip, std::u16string& text,
+                           StopFlag stop) {
+  std::unique_ptr<unsigned char[]> buf(new unsigned char[kStreamBlock + 4]);
+  size_t bytes = 0, breaks = 0;
+  BlockRead r = forEachBlock(file, skip, buf.get(), 0, stop, [&](const unsigned char* b, size_t n, bool) {
+    bytes += n;
+    breaks += codec::countLineBreaks(b, n);
+    return size_t(0);
+  });
+  if (r != BlockRead::Ok) return r;
+  text.clear();
+  text.reserve(bytes + breaks + 2 + codec::kSlack);
+  codec::adviseHugePages(text.data(), text.capacity() * sizeof(char16_t));
+  codec::LineState st;
+  r = forEachBlock(file, skip, buf.get(), 3, stop, [&](unsigned char* b, size_t n, bool atEnd) {
+    const size_t use = atEnd ? n : completeUtf8Prefix(b, n);
+    const size_t old = text.size();
+    // Each piece is sized (and so cleared) just before it is written, while it is in cache.
+    text.resize(old + use + codec::countLineBreaks(b, use) + 2 + codec::kSlack);
+    char16_t* end = codec::decodeUtf8<true>(b, use, text.data() + old, st);
+    if (atEnd) end = codec::finishLines(end, st);
+    text.resize(static_cast<size_t>(end - text.data()));
+    std::memmove(b, b + use, n - use);
+    return n - use;
+  });
+  if (r != BlockRead::Ok) text.clear();
+  return r;
+}
+
 template <typename Char>
-void loadWide(const std::string& path, std::basic_string<Char>& text, ReadStatus& status) {
+void loadWide(const std::string& path, std::basic_string<Char>& text, ReadStatus& status,
+              StopFlag stop) {
   status = ReadStatus::Failed;
+  if constexpr (sizeof(Char) == 2) {
+    fileio::InputFile file(path);
+    if (file.result() != fileio::OpenResult::Ok) return;
+    if (file.size() >= kStreamFrom) {
+      char head[3] = {};
+      const long long got = file.readFull(head, sizeof head);
+      if (got < 0) return;
+      const std::string_view start(head, static_cast<size_t>(got));
+      const bool utf16 = hasMark(start, kUtf16LeMark) || hasMark(start, kUtf16BeMark);
+      const bool utf8Mark = hasMark(start, kUtf8Mark);
+      if (!utf16 && (utf8Mark || systemCodePageIsUtf8())) {
+        if (loadUtf8Streamed(file, utf8Mark ? 3 : 0, text, stop) == BlockRead::Ok)
+          status = ReadStatus::Ok;
+        return;
+      }
+    }
+  }
+  // UTF-16 files (whose text is no larger than their bytes), other code pages and small
+  // files: the bytes in one buffer, then decoded.
   std::string bytes;
   if (!fileio::readWholeFile(path, bytes)) return;
+  if (stopRequested(stop)) return;
   if constexpr (sizeof(Char) == 2) text = decodeFileText(bytes);
   status = ReadStatus::Ok;
 }
@@ -68,7 +164,7 @@ std::string baseName(const std::string& path) {
 }
 
 LoadedText loadBytes(const std::string& path, bool byFileName, int genMaxFileSize,
-                     const BlockProgress& progress) {
+                     const BlockProgress& progress, StopFlag stop) {
   LoadedText result;
   if (byFileName) {
     result.text = fromUtf8(baseName(path));
@@ -100,6 +196,10 @@ LoadedText loadBytes(const std::string& path, bool byFileName, int genMaxFileSiz
       return result;
     }
     if (progress && !progress()) return result;  // terminated: Failed, the text so far
+    if (stopRequested(stop)) {
+      text.clear();
+      return result;
+    }
     if (static_cast<size_t>(got) < kReadBlockSize) break;
   }
   result.status = ReadStatus::Ok;
@@ -121,22 +221,62 @@ void splitLines(std::basic_string_view<Char> s, Out&& add) {
   }
 }
 
+// The memory a file's text will take, and the extra copies the caller asked to count.
+int64_t textMemoryEstimate(long long fileSize, int extraCopies) {
+  const int64_t text = kWideBuild ? 2 * int64_t(fileSize) : int64_t(fileSize);
+  return text * (1 + std::max(0, extraCopies));
+}
+
+std::string megabytes(int64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB"; }
+
 }  // namespace
 
+TString readErrorMessage(const std::string& path, const std::string& reason) {
+  TString msg = T("Can not reading file \"") + fromUtf8(path) + T("\"");
+  if (!reason.empty()) msg += T(" (") + fromUtf8(reason) + T(")");
+  return msg + T(".");
+}
+
 LoadedText loadText(const std::string& path, bool byFileName, int genMaxFileSize,
-                    const BlockProgress& progress) {
+                    const BlockProgress& progress, const LoadLimits& limits) {
   try {
-    if constexpr (kWideBuild) {
-      LoadedText result;
-      loadWide<TChar>(path, result.text, result.status);
-      return result;
-    } else {
-      return loadBytes(path, byFileName, genMaxFileSize, progress);
+    std::shared_ptr<void> hold;
+    const bool readsContents = kWideBuild || !byFileName;
+    struct stat st {};
+    if (limits.budget && readsContents && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      const long long sizeLimit =
+          genMaxFileSize >= 1 ? static_cast<long long>(genMaxFileSize) << 20 : -1;
+      if (!kWideBuild && sizeLimit >= 0 && st.st_size > sizeLimit) {
+        LoadedText skipped;
+        skipped.status = ReadStatus::TooLarge;
+        return skipped;
+      }
+      const int64_t need = textMemoryEstimate(st.st_size, limits.extraCopies);
+      hold = limits.budget->take(need, limits.stop);
+      if (!hold) {
+        LoadedText refused;
+        refused.status = ReadStatus::Failed;
+        if (!stopRequested(limits.stop)) {
+          refused.failReason = "it needs about " + megabytes(need) +
+                               " of memory, more than the bound of " +
+                               megabytes(limits.budget->bound());
+        }
+        return refused;
+      }
     }
+    LoadedText result;
+    if constexpr (kWideBuild) {
+      loadWide<TChar>(path, result.text, result.status, limits.stop);
+    } else {
+      result = loadBytes(path, byFileName, genMaxFileSize, progress, limits.stop);
+    }
+    result.memoryHold = std::move(hold);
+    return result;
   } catch (const std::bad_alloc&) {
     // Too large for memory: reported like any unreadable file, never thrown to the thread.
     LoadedText failed;
     failed.status = ReadStatus::Failed;
+    failed.failReason = kNotEnoughMemory;
     return failed;
   }
 }

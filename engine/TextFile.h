@@ -1,20 +1,45 @@
 #pragma once
 // Loading a found file's text and writing text lists, in both builds.
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/QText.h"
+#include "engine/StopFlag.h"
 
 namespace quillon {
 
 enum class ReadStatus { Pending, Ok, Failed, TooLarge };
 
+class MemoryBudget;
+
 struct LoadedText {
   TString text;
   ReadStatus status = ReadStatus::Pending;
+  // With Failed, why in our words when it is not the file system's refusal ("not enough
+  // memory", a memory bound); empty otherwise.
+  std::string failReason;
+  // The file's share of the run's memory bound, given back when the text is dropped.
+  std::shared_ptr<void> memoryHold;
 };
+
+// What a run's scanner adds to a load: a stop flag (looked at between blocks; a stopped
+// load gives Failed and an empty text) and the run's memory bound, of which the text
+// and extraCopies copies of its size are taken before reading.
+struct LoadLimits {
+  StopFlag stop = nullptr;
+  MemoryBudget* budget = nullptr;  // made with std::make_shared; null: no bound
+  int extraCopies = 0;
+};
+
+// "Can not reading file "<path>"." or, with a reason, "Can not reading file "<path>"
+// (<reason>)."
+TString readErrorMessage(const std::string& path, const std::string& reason = {});
+// The failReason of a file that does not fit in memory.
+inline constexpr const char* kNotEnoughMemory = "not enough memory to search it";
 
 inline constexpr size_t kReadBlockSize = 32768;
 
@@ -34,7 +59,7 @@ using BlockProgress = std::function<bool()>;
 // Both: a file that cannot be opened or read, a folder, a FIFO or a device gives
 // Failed and an empty text; nothing is thrown.
 LoadedText loadText(const std::string& path, bool byFileName, int genMaxFileSize,
-                    const BlockProgress& progress = {});
+                    const BlockProgress& progress = {}, const LoadLimits& limits = {});
 
 // A text list: each line followed by CR LF. Wide build: FF FE then UTF-16LE.
 // 8-bit build: the system code page, no mark.

@@ -1,28 +1,75 @@
 #include "project/ExtractedList.h"
 
-#include "engine/CodePage.h"
+#include <algorithm>
+#include <cstring>
+
+#include "engine/CaseFold.h"
 
 namespace quillon {
 
 namespace {
 
-// Wide build: the code units as they are; 8-bit build: the code page's text.
-template <class C>
-QString keyOf(std::basic_string_view<C> line) {
-  if constexpr (sizeof(C) == 2) {
-    return QString::fromUtf16(line.data(), qsizetype(line.size())).toUpper();
-  } else {
-    return QString::fromStdString(toUtf8(line)).toUpper();
+// Lines are folded in pieces of this many units (more where a piece would end inside a
+// character; upperCaseCopy keeps characters whole only within one call).
+constexpr size_t kPiece = 4096;
+
+// Calls use(piece) with the upper case of line, piece by piece.
+template <typename Use>
+void forEachFoldedPiece(TStringView line, Use&& use) {
+  TChar buf[kPiece + 4];
+  size_t at = 0;
+  while (at < line.size()) {
+    size_t len = std::min(kPiece, line.size() - at);
+    // Extend a piece that would end inside a character (a surrogate pair, a UTF-8
+    // sequence) so that it folds as a whole.
+    while (at + len < line.size() && len < kPiece + 4) {
+      const auto next = static_cast<std::make_unsigned_t<TChar>>(line[at + len]);
+      const bool inside = kWideBuild ? (next & 0xFC00) == 0xDC00 : (next & 0xC0) == 0x80;
+      if (!inside) break;
+      ++len;
+    }
+    upperCaseCopy(line.data() + at, buf, len);
+    use(TStringView(buf, len));
+    at += len;
   }
+}
+
+uint64_t foldedHash(TStringView line) {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a over the folded units
+  forEachFoldedPiece(line, [&](TStringView piece) {
+    for (TChar c : piece) {
+      h ^= static_cast<uint64_t>(static_cast<std::make_unsigned_t<TChar>>(c));
+      h *= 1099511628211ull;
+    }
+  });
+  return h ^ line.size();
+}
+
+bool sameFolded(TStringView a, TStringView b) {
+  if (a.size() != b.size()) return false;
+  TString folded;
+  folded.reserve(std::min(a.size(), kPiece + 4));
+  size_t at = 0;
+  bool same = true;
+  forEachFoldedPiece(a, [&](TStringView piece) {
+    if (!same) return;
+    folded.resize(piece.size());
+    upperCaseCopy(b.data() + at, folded.data(), piece.size());
+    same = std::equal(piece.begin(), piece.end(), folded.begin());
+    at += piece.size();
+  });
+  return same;
 }
 
 }  // namespace
 
 bool ExtractedList::addLine(TStringView line) {
   if (line.empty()) return false;
-  QString key = keyOf(line);
-  if (keys_.contains(key)) return false;
-  keys_.insert(std::move(key));
+  const uint64_t key = foldedHash(line);
+  auto [first, last] = byKey_.equal_range(key);
+  for (auto it = first; it != last; ++it)
+    if (sameFolded(line, lines_[it->second])) return false;
+  byKey_.emplace(key, lines_.size());
   lines_.emplace_back(line);
   return true;
 }
@@ -43,11 +90,14 @@ int ExtractedList::addText(TStringView text) {
 
 void ExtractedList::clear() {
   lines_.clear();
-  keys_.clear();
+  byKey_.clear();
 }
 
 TString ExtractedList::joined() const {
   TString out;
+  size_t n = 0;
+  for (const TString& l : lines_) n += l.size() + 2;
+  out.reserve(n);
   for (const TString& l : lines_) {
     out += l;
     out += T("\r\n");

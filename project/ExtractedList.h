@@ -1,10 +1,10 @@
 #pragma once
 // The window's list of extracted words or lines: each line kept once, compared without
-// case, in the order first seen. A hash set of the upper-cased lines keeps adding a
-// line constant-time however long the list grows.
+// case, in the order first seen. Lines are found again by a hash of their upper case,
+// made piece by piece, so no upper-cased copy of a line is ever kept or built whole.
 
-#include <QSet>
-#include <QString>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/QText.h"
@@ -26,7 +26,7 @@ class ExtractedList {
 
  private:
   std::vector<TString> lines_;
-  QSet<QString> keys_;  // upper-cased lines already held
+  std::unordered_multimap<uint64_t, size_t> byKey_;  // hash of the upper case -> index
 };
 
 }  // namespace quillon

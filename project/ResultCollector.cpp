@@ -28,7 +28,7 @@ bool ResultCollector::commit(ScannedFile&& file) {
   ++committed_;
   if (file.readFailed) {
     ++unreadable_;
-    errors_.append(QString::fromStdString(toUtf8(readErrorText(file.item.file.path))));
+    errors_.append(QString::fromStdString(toUtf8(readErrorText(file.item.file.path, file.readFailReason))));
   }
   if (!file.words.empty()) words_.addText(file.words);
   if (!file.lines.empty()) lines_.addText(file.lines);

@@ -21,7 +21,7 @@ test_packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # peers of the end-to-end benchmark, screenshots under a real X server
-  ripgrep xvfb x11-apps
+  ripgrep ugrep xvfb x11-apps
   # the install checks: desktop entries, MIME types, man pages, the .deb
   desktop-file-utils shared-mime-info libxml2-utils groff-base dpkg-dev file
 )

@@ -22,6 +22,7 @@
 
 #include "controls/RepaintAfterAltKey.h"
 #include "engine/Formats.h"
+#include "engine/MemoryBudget.h"
 #include "project/QtTextConvert.h"
 #include "shell/ShellDialogs.h"
 #include "views/SourceDialogs.h"
@@ -132,6 +133,9 @@ QWidget* TPrmF::createGeneralPage() {
                          "Keep a numbered backup of every file a replacement overwrites", page);
   WarmBeforeOpenPtr1 = edit("WarmBeforeOpenPtr1", page);
   MaxFileSizeE = edit("MaxFileSizeE", page, kNumberEditWidth);
+  MaxMemoryE = edit("MaxMemoryE", page, kNumberEditWidth);
+  MaxMemoryE->setToolTip(QStringLiteral("0: half of this machine's memory (%1 MB)")
+                             .arg(MemoryBudget::machineDefault() >> 20));
   CodePageE = new QComboBox(page);
   CodePageE->setObjectName(QStringLiteral("CodePageE"));
   CodePageE->setEditable(true);
@@ -150,6 +154,9 @@ QWidget* TPrmF::createGeneralPage() {
   auto* sizeLbl = new QLabel(QStringLiteral("Max file size (MB)"), page);
   sizeLbl->setBuddy(MaxFileSizeE);
   form->addRow(sizeLbl, MaxFileSizeE);
+  auto* memoryLbl = new QLabel(QStringLiteral("Memory for file texts (MB, 0 = automatic)"), page);
+  memoryLbl->setBuddy(MaxMemoryE);
+  form->addRow(memoryLbl, MaxMemoryE);
   auto* codePageLbl = new QLabel(QStringLiteral("&Code page of 8-bit text"), page);
   codePageLbl->setBuddy(CodePageE);
   form->addRow(codePageLbl, CodePageE);
@@ -301,6 +308,7 @@ void TPrmF::loadFromRecord(const TAppDefRec& r) {
   KeepBackupsChk->setChecked(r.KeepBackups);
   WarmBeforeOpenPtr1->setText(toQString(r.WarmBeforeOpenPtr));
   MaxFileSizeE->setText(QString::number(r.GenMaxFileSize));
+  MaxMemoryE->setText(QString::number(r.MaxMemoryMB));
   CodePageE->setEditText(QString::fromStdString(r.CodePage));
 
   const int dateChoice = r.DateOption >= 0 && r.DateOption <= kCustomChoice ? r.DateOption : 0;
@@ -363,6 +371,7 @@ TAppDefRec TPrmF::editedRecord() const {
   r.WarmBeforeOpenPtr = toTString(WarmBeforeOpenPtr1->text());
   r.GenMaxFileSize =
       static_cast<int>(std::clamp<int64_t>(readNumber(MaxFileSizeE), INT32_MIN, INT32_MAX));
+  r.MaxMemoryMB = std::max<int64_t>(0, readNumber(MaxMemoryE));
   r.CodePage = CodePageE->currentText().trimmed().toStdString();
 
   const int sizeChoice = FileSizeGroup->checkedId();

@@ -65,6 +65,7 @@ class TPrmF : public QDialog {
   QCheckBox* KeepBackupsChk = nullptr;
   QLineEdit* WarmBeforeOpenPtr1 = nullptr;
   QLineEdit* MaxFileSizeE = nullptr;
+  QLineEdit* MaxMemoryE = nullptr;
   QComboBox* CodePageE = nullptr;  // an ICU name; empty: the locale's
 
   // "Default Search properties"

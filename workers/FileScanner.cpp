@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <unordered_set>
+
 #include "engine/CodePage.h"
 #include "engine/ContentHash.h"
 #include "engine/Documents.h"
@@ -14,9 +16,30 @@
 
 namespace quillon {
 
-TString readErrorText(const std::string& path) {
-  return T("Can not reading file \"") + fromUtf8(path) + T("\".");
+TString readErrorText(const std::string& path, const std::string& reason) {
+  return readErrorMessage(path, reason);
 }
+
+namespace {
+
+// Keeps the first of equal lines (each ended by LF, a CR before it belongs to the line):
+// the run's list drops repeats anyway, and a file that repeats one word a million times
+// then hands over one line instead of a million.
+TString withoutRepeatedLines(const TString& text) {
+  std::unordered_set<TStringView> seen;
+  TString out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find(TChar('\n'), pos);
+    end = end == TString::npos ? text.size() : end + 1;
+    const TStringView line(text.data() + pos, end - pos);
+    if (seen.insert(line).second) out.append(line);
+    pos = end;
+  }
+  return out;
+}
+
+}  // namespace
 
 FileScanner::FileScanner(const ScanSetup& setup)
     : setup_(setup), regex_(std::make_unique<RegexObj>()) {
@@ -71,14 +94,18 @@ std::optional<ScannedFile> FileScanner::scan(const WorkItem& item, const RunToke
     out.contentHash = hash.value_or(0);
   }
   const int genMax = settings ? settings->genMaxFileSize : 0;
-  LoadedText loaded =
-      loadText(out.textFile, found.byFileName, genMax, [&] { return !token.halted(); });
+  LoadLimits limits;
+  limits.stop = token.haltFlag();
+  limits.budget = settings ? settings->memoryBudget.get() : nullptr;
+  LoadedText loaded = loadText(out.textFile, found.byFileName, genMax,
+                               [&] { return !token.halted(); }, limits);
   if (token.halted()) {  // a halted load is no read error
     dropCopy();
     return std::nullopt;
   }
   if (loaded.status == ReadStatus::Failed) {
     out.readFailed = true;
+    out.readFailReason = loaded.failReason;
     dropCopy();
     return out;
   }
@@ -96,6 +123,7 @@ std::optional<ScannedFile> FileScanner::scan(const WorkItem& item, const RunToke
   ctx.fileNumber = int(item.seq);
   ctx.filePath = found.path;
   ctx.active = token.goingFlag();
+  ctx.stop = token.haltFlag();
   ctx.regex = regex_.get();
   ctx.positionFiles = false;  // made from the match list when someone needs them
   FilePassResult r = runFilePass(ctx, loaded.text, out.words, out.lines);
@@ -103,10 +131,28 @@ std::optional<ScannedFile> FileScanner::scan(const WorkItem& item, const RunToke
     dropCopy();
     return std::nullopt;
   }
+  // A file whose pass or records do not fit in memory is an error of that file alone.
+  const int64_t records =
+      !r.outOfMemory && r.matchTotal > 0 ? countLineRecords(loaded.text, r.matches, token.haltFlag())
+                                         : 0;
+  if (token.halted()) {
+    dropCopy();
+    return std::nullopt;
+  }
+  if (r.outOfMemory || records < 0) {
+    out.readFailed = true;
+    out.readFailReason = kNotEnoughMemory;
+    out.words.clear();
+    out.lines.clear();
+    dropCopy();
+    return out;
+  }
+  out.words = withoutRepeatedLines(out.words);
+  out.lines = withoutRepeatedLines(out.lines);
   out.matchTotal = r.matchTotal;
   out.stopRunRequested = r.stopRunRequested;
   if (out.matchTotal > 0) {
-    out.lineRecordCount = int(buildLineRecords(loaded.text, r.matches).size());
+    out.lineRecordCount = int(records);
     out.matches = std::make_shared<const std::vector<MatchEntry>>(std::move(r.matches));
   } else {
     dropCopy();  // no result keeps it

@@ -25,6 +25,7 @@ struct ScannedFile {
   bool contentHashTaken = false;
   uint64_t contentHash = 0;
   bool readFailed = false;  // "Can not reading file ..." for this file
+  std::string readFailReason;  // our words for why, when we have them (memory)
   int64_t matchTotal = 0;
   int lineRecordCount = 0;
   bool stopRunRequested = false;
@@ -33,7 +34,7 @@ struct ScannedFile {
   TString lines;
 };
 
-// "Can not reading file \"<path>\"."
-TString readErrorText(const std::string& path);
+// "Can not reading file \"<path>\"." (with a reason: "... \"<path>\" (<reason>).")
+TString readErrorText(const std::string& path, const std::string& reason = {});
 
 }  // namespace quillon

@@ -1,5 +1,7 @@
 #include "project/settings/AppSettings.h"
 
+#include "engine/MemoryBudget.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QStringList>
@@ -146,6 +148,7 @@ bool LoadDefaultSettings(TAppDefRec& rec, QSettings& store, UserDialogs* dialogs
     in.flag("UsePDFFiles", r.UsePDFFiles);
     in.flag("UseOLEAutomation", r.UseOLEAutomation);
     in.number("GenMaxFileSize", r.GenMaxFileSize);
+    in.number("MaxMemoryMB", r.MaxMemoryMB);
     in.flag("KeepBackups", r.KeepBackups);
     if (store.contains("CodePage")) r.CodePage = store.value("CodePage").toString().trimmed().toStdString();
     if (store.contains("MaxRecentFileCount")) {
@@ -229,6 +232,7 @@ bool saveOptions(const TAppDefRec& e, QSettings& store, UserDialogs* dialogs) {
   flag("KeepBackups", e.KeepBackups);
   flag("UsePDFFiles", e.UsePDFFiles);
   store.setValue("GenMaxFileSize", e.GenMaxFileSize);
+  store.setValue("MaxMemoryMB", static_cast<qlonglong>(e.MaxMemoryMB));
   // Only a chosen one is stored: without it the store holds what it always held.
   if (e.CodePage.empty()) {
     store.remove("CodePage");
@@ -264,6 +268,7 @@ RunSettings toRunSettings(const TAppDefRec& rec, const std::string& tempDir,
   s.usePdfFiles = rec.UsePDFFiles;
   s.useOleAutomation = rec.UseOLEAutomation;
   s.genMaxFileSize = rec.GenMaxFileSize;
+  s.memoryBudget = std::make_shared<MemoryBudget>(rec.MaxMemoryMB > 0 ? rec.MaxMemoryMB << 20 : 0);
   s.tempDir = tempDir;
   s.programDir = programDir;
   return s;

@@ -26,6 +26,8 @@ inline constexpr int kMinMaxRecentFileCount = 3;
 inline constexpr int kMaxMaxRecentFileCount = 30;
 inline constexpr int kDefaultGenMaxFileSize = 64;  // MB
 inline constexpr int kGenMaxFileSizeLimit = 1650;  // MB, exclusive
+// "MaxMemoryMB": 0 (or less) means half of the machine's memory.
+inline constexpr int64_t kDefaultMaxMemoryMB = 0;
 // The default destination of a new installation: a folder of its own under the home
 // folder (made when a copy first goes in), never the home folder itself or a source.
 inline constexpr char kDefaultDestFolderName[] = "Quillon Replaced";
@@ -63,6 +65,7 @@ struct TAppDefRec {
   bool UsePDFFiles = true;
   bool UseOLEAutomation = true;
   int GenMaxFileSize = kDefaultGenMaxFileSize;
+  int64_t MaxMemoryMB = kDefaultMaxMemoryMB;  // the run's memory bound for file texts
   int MaxRecentFileCount = kDefaultMaxRecentFileCount;
   // Keep a numbered backup ("name.~1~") of every file a changed copy replaces.
   bool KeepBackups = true;

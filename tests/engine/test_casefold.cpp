@@ -4,6 +4,7 @@
 
 #include <unicode/uchar.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -69,12 +70,44 @@ TEST_F(CaseFoldTest, WideBuildMapsEveryUnitKeepingLength) {
   else checkWideMapping<TChar>();
 }
 
-TEST_F(CaseFoldTest, EightBitUtf8CodePageLeavesMultiByteCharacters) {
+// A UTF-8 code page folds per character, keeping each character's length in bytes.
+struct Utf8FoldCase {
+  const char* name;
+  std::string text;
+  std::string upper;
+};
+
+std::ostream& operator<<(std::ostream& os, const Utf8FoldCase& c) { return os << c.name; }
+
+class Utf8CodePageFold : public CaseFoldTest, public ::testing::WithParamInterface<Utf8FoldCase> {};
+
+TEST_P(Utf8CodePageFold, FoldsEachCharacterKeepingItsLength) {
   if constexpr (kWideBuild) GTEST_SKIP() << "8-bit build only";
   else {
-    EXPECT_EQ(upperCase(bytes("caf\xC3\xA9 ok")), bytes("CAF\xC3\xA9 OK"));
+    const Utf8FoldCase& c = GetParam();
+    ASSERT_EQ(c.text.size(), c.upper.size());
+    EXPECT_EQ(upperCase(bytes(c.text)), bytes(c.upper));
+    // The same behind a long ASCII run, so that the block path hands over mid-text.
+    const std::string pad(37, 'q'), padUp(37, 'Q');
+    EXPECT_EQ(upperCase(bytes(pad + c.text + pad)), bytes(padUp + c.upper + padUp));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf8CodePageFold,
+    ::testing::Values(
+        Utf8FoldCase{"twoByteLatin", "caf\xC3\xA9 m\xC3\xBCller", "CAF\xC3\x89 M\xC3\x9CLLER"},
+        Utf8FoldCase{"greekAndCyrillic", "\xCE\xB1\xD0\xB6", "\xCE\x91\xD0\x96"},
+        // The dotless i's capital is the one-byte I; the sharp s has no one-character
+        // capital: both stay.
+        Utf8FoldCase{"lengthChangingStays", "\xC4\xB1\xC3\x9F", "\xC4\xB1\xC3\x9F"},
+        Utf8FoldCase{"threeByte", "\xE1\xBA\xA1\xE2\x93\x90", "\xE1\xBA\xA0\xE2\x92\xB6"},
+        // U+2C65 has the two-byte capital U+023A: it stays.
+        Utf8FoldCase{"threeToTwoStays", "\xE2\xB1\xA5", "\xE2\xB1\xA5"},
+        Utf8FoldCase{"fourByte", "\xF0\x90\x90\xA8", "\xF0\x90\x90\x80"},
+        // Ill-formed bytes stay, and the letters around them fold.
+        Utf8FoldCase{"illFormed", "a\xC3\xFF\xBC\xE9" "b\xC3", "A\xC3\xFF\xBC\xE9" "B\xC3"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CaseFoldTest, EightBitSingleByteCodePageMapsItsLetters) {
   if constexpr (kWideBuild) GTEST_SKIP() << "8-bit build only";
@@ -86,6 +119,21 @@ TEST_F(CaseFoldTest, EightBitSingleByteCodePageMapsItsLetters) {
     ASSERT_TRUE(setSystemCodePage("ISO-8859-1"));
     EXPECT_EQ(upperCase(bytes("\xE9\xFF")), bytes("\xC9\xFF"));
   }
+}
+
+TEST_F(CaseFoldTest, CopyFoldsLikeInPlaceAcrossPieces) {
+  // Multi-unit characters at every place around the copy's piece boundaries.
+  std::mt19937 rng(9);
+  TString text;
+  const TString letters = kWideBuild ? TString(reinterpret_cast<const TChar*>(u"a\u00FC\U00010428Z"), 5)
+                                     : bytes("a\xC3\xBC\xE1\xBA\xA1\xF0\x90\x90\xA8Z");
+  while (text.size() < 70000) {
+    if (rng() % 2) text += letters;
+    else text.append(rng() % 7, TChar('x'));
+  }
+  TString copy(text.size(), TChar(0));
+  upperCaseCopy(text.data(), copy.data(), text.size());
+  EXPECT_EQ(copy, upperCase(text));
 }
 
 TEST_F(CaseFoldTest, EightBitDoubleByteCodePageKeepsTrailBytes) {

@@ -1,6 +1,7 @@
 #include "engine/MatchEngine.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/CodePage.h"
 #include "engine/RegexObj.h"
 #include "engine/Scopes.h"
 
@@ -280,11 +282,20 @@ TEST_F(Engine, ManyRecordsAreAllWritten) {
 
 TEST_F(Engine, PositionFileOfARuleWithoutMatchesIsDeleted) {
   words = {rule("foo"), rule("bar")};
-  // Left by an earlier, interrupted pass of the same file number.
-  { std::ofstream(positionFile(1), std::ios::binary) << "stale records"; }
+  // Left by an earlier pass of the same file number (one that was then interrupted).
+  run("foo bar");
+  ASSERT_TRUE(fs::exists(positionFile(1)));
   run("foo");
   EXPECT_TRUE(fs::exists(positionFile(0)));
   EXPECT_FALSE(fs::exists(positionFile(1)));
+}
+
+TEST_F(Engine, AFileThisProcessNeverMadeIsNotRemoved) {
+  // Only our own position files are ever removed: a file of that name from elsewhere stays.
+  words = {rule("foo"), rule("bar")};
+  { std::ofstream(positionFile(1), std::ios::binary) << "not ours"; }
+  run("foo");
+  EXPECT_TRUE(fs::exists(positionFile(1)));
 }
 
 TEST_F(Engine, NoMatchRequiredGetsNoPositionFile) {
@@ -576,6 +587,116 @@ void wideTexts(Engine& e) {
       EXPECT_EQ(e.positionsOf(r, 0), (Positions{{int64_t(before) + 1, 2}})) << before;
     }
   }
+}
+
+TEST_F(Engine, CaselessPlainSearchFoldsLettersBeyondAscii) {
+  // The same words in UTF-8 bytes (8-bit build) or UTF-16 (wide build): plain and
+  // regular-expression search find the same three.
+  const TString text = fromUtf8("MÜLLER, müller, Müller, mueller");
+  for (bool regex : {false, true}) {
+    TWordObj w = rule("");
+    w.SearchText = fromUtf8("müller");
+    w.CaseSens = false;
+    w.RegExUse = regex;
+    words = {w};
+    const FilePassResult r = runT(text);
+    const int64_t len = kWideBuild ? 6 : 7;
+    EXPECT_EQ(positionsOf(r, 0), (Positions{{1, len}, {len + 3, len}, {2 * len + 5, len}}))
+        << (regex ? "regex" : "plain");
+  }
+  // A character cut by a piece boundary of the folded copy still folds as a whole.
+  for (size_t before : {16382u, 16383u, 16384u}) {
+    TWordObj w = rule("");
+    w.SearchText = fromUtf8("Ü");
+    w.CaseSens = false;
+    words = {w};
+    const FilePassResult r = runT(TString(before, TChar('x')) + fromUtf8("ü"));
+    EXPECT_EQ(r.matchTotal, 1) << before;
+  }
+}
+
+TEST_F(Engine, AWordListFindsWhatEachRuleFindsAlone) {
+  // Enough plain rules that the pass rules some out before searching: every rule must
+  // still find exactly what it finds on its own.
+  std::mt19937 rng(31);
+  const std::string alphabet = "abcAB ;\r\n";
+  for (int round = 0; round < 200; ++round) {
+    std::string text;
+    const int len = int(rng() % 300);
+    for (int i = 0; i < len; ++i) text += alphabet[rng() % alphabet.size()];
+    std::vector<TWordObj> list;
+    for (int i = 0; i < 12; ++i) {
+      std::string needle;
+      const int n = 1 + int(rng() % 4);
+      for (int k = 0; k < n; ++k) needle += alphabet[rng() % 5];
+      TWordObj w = rule(needle);
+      w.CaseSens = rng() % 2;
+      w.WholeWords = rng() % 4 == 0;
+      w.GroupNo = int(rng() % 3);
+      list.push_back(w);
+    }
+    words = list;
+    const FilePassResult all = run(text);
+    for (size_t i = 0; i < list.size(); ++i) {
+      TWordObj alone = list[i];
+      alone.GroupNo = 0;
+      words = {alone};
+      const FilePassResult one = run(text);
+      EXPECT_EQ(positionsOf(all, int(i)), positionsOf(one, 0)) << text << " / rule " << i;
+    }
+  }
+}
+
+TEST_F(Engine, PlainMatchAcrossTheSearchPieces) {
+  // A long text is searched piece by piece (8 Mi units): matches on a piece's edge count.
+  TString text(size_t(17) << 20, TChar('x'));
+  const std::vector<size_t> at = {(size_t(8) << 20) - 2, (size_t(16) << 20) - 1};
+  for (size_t a : at) text.replace(a, 4, T("Abcd"));
+  for (bool caseSens : {true, false}) {
+    words = {rule("Abcd")};
+    words[0].CaseSens = caseSens;
+    const FilePassResult r = runT(text);
+    EXPECT_EQ(positionsOf(r, 0), (Positions{{int64_t(at[0]) + 1, 4}, {int64_t(at[1]) + 1, 4}}));
+  }
+}
+
+TEST_F(Engine, StopFlagEndsThePass) {
+  std::atomic<bool> stop{true};
+  words = {rule("a")};
+  FilePassContext ctx;
+  ctx.words = &words;
+  ctx.settings = &settings;
+  ctx.stop = &stop;
+  const FilePassResult r = runFilePass(ctx, T("a a a"), extractedWords, extractedLines);
+  EXPECT_TRUE(r.matches.empty());
+  EXPECT_EQ(r.matchTotal, 0);
+}
+
+TEST_F(Engine, AFileTooLargeForMemoryIsGivenUpNotThrown) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "an address-space limit does not work under a sanitizer";
+#else
+  // In a child with little address space left: extracting the one long line cannot be
+  // done, and the pass says so instead of throwing.
+  const TString text = TString(size_t(96) << 20, TChar('x')) + T(" needle");
+  words = {rule("needle")};
+  EXPECT_EXIT(
+      {
+        struct rlimit lim {};
+        std::ifstream statm("/proc/self/statm");
+        size_t pages = 0;
+        statm >> pages;
+        lim.rlim_cur = lim.rlim_max = pages * size_t(sysconf(_SC_PAGESIZE)) + (size_t(48) << 20);
+        setrlimit(RLIMIT_AS, &lim);
+        TString w;
+        TString l;
+        FilePassContext ctx;
+        ctx.words = &words;
+        const FilePassResult r = runFilePass(ctx, text, w, l);
+        std::_Exit(r.outOfMemory && r.matches.empty() && l.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 TEST_F(Engine, WideBuildTexts) {

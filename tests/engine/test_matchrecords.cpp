@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "engine/TextFile.h"
+#include "engine/TextUtil.h"
 
 using namespace quillon;
 
@@ -263,6 +266,118 @@ TEST(LineRecordsTest, RandomEntriesKeepTheInvariants) {
   }
 }
 
+// The records as one mark per character would make them, the plain way: the walk must
+// give exactly these.
+std::vector<TString> referenceRecords(const TString& t, const std::vector<MatchEntry>& matches) {
+  auto isBreakAt = [&](size_t i) {
+    return t[i] == TChar('\r') || (t[i] == TChar('\n') && (i == 0 || t[i - 1] != TChar('\r')));
+  };
+  auto lineEndFrom = [&](size_t from) {
+    size_t i = from;
+    while (i < t.size() && !isBreakAt(i)) ++i;
+    return i;
+  };
+  std::vector<const MatchEntry*> order;
+  for (const MatchEntry& m : matches)
+    if (m.position >= 1 && size_t(m.position) <= t.size()) order.push_back(&m);
+  std::stable_sort(order.begin(), order.end(),
+                   [](auto a, auto b) { return a->position < b->position; });
+  order.erase(std::unique(order.begin(), order.end(),
+                          [](auto a, auto b) { return a->position == b->position; }),
+              order.end());
+  std::vector<TString> out;
+  int64_t lineNo = -1;
+  size_t start = 0, end = 0;
+  std::vector<int> marks;
+  auto emit = [&] {
+    if (lineNo < 0) return;
+    TString rec = T(std::to_string(lineNo + 1) + ";");
+    for (size_t i = start; i < end;) {
+      size_t j = i + 1;
+      while (j < end && marks[j - start] == marks[i - start]) ++j;
+      const int m = marks[i - start];
+      rec += T(std::to_string(m ? kMarkColours[(m - 1) % 8] : 0) + ",16777215;");
+      rec += escapeRunText(TStringView(t).substr(i, j - i));
+      rec += TChar(';');
+      i = j;
+    }
+    out.push_back(rec);
+  };
+  for (const MatchEntry* m : order) {
+    const size_t p = size_t(m->position - 1);
+    int64_t line = 0;
+    size_t ls = 0;
+    for (size_t i = 0; i < p; ++i) {
+      if (t[i] == TChar('\r')) {
+        ++line;
+        if (!(i + 1 < t.size() && t[i + 1] == TChar('\n'))) ls = i + 1;
+      } else if (t[i] == TChar('\n')) {
+        if (!(i > 0 && t[i - 1] == TChar('\r'))) ++line;
+        ls = i + 1;
+      }
+    }
+    if (line != lineNo) {
+      emit();
+      lineNo = line;
+      start = ls;
+      end = lineEndFrom(p);
+      marks.assign(end - start, 0);
+    }
+    const size_t e = std::min(t.size(), p + size_t(std::max<int64_t>(0, m->length)));
+    while (e > end && end < t.size()) {
+      end = lineEndFrom(end + ((t[end] == TChar('\r') && end + 1 < t.size() && t[end + 1] == TChar('\n')) ? 2 : 1));
+      marks.resize(end - start, 0);
+    }
+    for (size_t i = p; i < e; ++i) marks[i - start] = (m->ruleIndex % 8) + 1;
+  }
+  emit();
+  return out;
+}
+
+TEST(LineRecordsTest, RandomEntriesGiveWhatOneMarkPerCharacterGives) {
+  std::mt19937 rng(4242);
+  const char alphabet[] = {'a', 'b', ';', '#', '.', '\r', '\n', ' ', '=', '$'};
+  for (int round = 0; round < 2000; ++round) {
+    TString text;
+    const int len = static_cast<int>(rng() % 80);
+    for (int i = 0; i < len; ++i) text += TChar(alphabet[rng() % sizeof alphabet]);
+    std::vector<MatchEntry> m;
+    const int count = static_cast<int>(rng() % 12);
+    for (int i = 0; i < count; ++i)
+      m.push_back(entry(static_cast<int>(rng() % 20), static_cast<int>(rng() % (len + 3)) - 1,
+                        static_cast<int>(rng() % 25)));
+    const std::vector<TString> expected = referenceRecords(text, m);
+    ASSERT_EQ(buildLineRecords(text, m), expected) << round;
+    ASSERT_EQ(countLineRecords(text, m), int64_t(expected.size())) << round;
+  }
+}
+
+// The escapes done one after the other, as the scheme states them.
+TString escapeInTurn(TString s) {
+  const char* pairs[][2] = {{"#", "$+35"}, {".", "#46"}, {",", "#44"}, {"\r", "#13"}, {"\n", "#10"},
+                            {";", "#59"},  {"\"", "#34"}, {"'", "#39"}, {"=", "#61"}};
+  for (auto& p : pairs) replaceAll(s, T(p[0]), T(p[1]));
+  return s;
+}
+TString unescapeInTurn(TString s) {
+  const char* pairs[][2] = {{"#46", "."}, {"#44", ","}, {"#13", "\r"}, {"#10", "\n"}, {"#59", ";"},
+                            {"#34", "\""}, {"#39", "'"}, {"#61", "="},  {"$+35", "#"}};
+  for (auto& p : pairs) replaceAll(s, T(p[0]), T(p[1]));
+  return s;
+}
+
+TEST(EscapeTest, OnePassGivesWhatTheEscapesInTurnGive) {
+  std::mt19937 rng(99);
+  const std::string alphabet = "#$+3546104913=;.,\r\n\"'x";
+  for (int round = 0; round < 5000; ++round) {
+    TString s;
+    const int len = static_cast<int>(rng() % 14);
+    for (int i = 0; i < len; ++i) s += TChar(alphabet[rng() % alphabet.size()]);
+    ASSERT_EQ(escapeRunText(s), escapeInTurn(s));
+    ASSERT_EQ(unescapeRunText(s), unescapeInTurn(s));
+  }
+}
+
 // ---- matches file ------------------------------------------------------------------
 
 class MatchesFileTest : public ::testing::Test {
@@ -321,6 +436,33 @@ TEST_F(MatchesFileTest, NoRecordsDeletesAnEarlierFile) {
   // And nothing is created when there was none.
   EXPECT_EQ(writeMatchesFile(dir_, 1, 6, T("abc"), {entry(0, 9, 1)}), 0);
   EXPECT_FALSE(std::filesystem::exists(matchesFileName(dir_, 1, 6)));
+}
+
+TEST_F(MatchesFileTest, LongLinesAreWrittenAsTheRecordsAre) {
+  // Records longer than the writer's pieces and buffers, some matches running over lines.
+  TString text;
+  std::vector<MatchEntry> m;
+  for (int line = 0; line < 6; ++line) {
+    const size_t at = text.size();
+    text += TString(size_t(700000) * (line + 1), TChar(line % 2 ? ';' : 'q'));
+    text += T("\r\n");
+    m.push_back(entry(line % 3, int64_t(at) + 5, line == 2 ? 2000000 : 7));
+  }
+  const int n = writeMatchesFile(dir_, 4, 9, text, m);
+  std::vector<TString> back;
+  ASSERT_TRUE(loadTextList(matchesFileName(dir_, 4, 9), back));
+  EXPECT_EQ(back, buildLineRecords(text, m));
+  EXPECT_EQ(n, int(back.size()));
+}
+
+TEST_F(MatchesFileTest, StopLeavesNoFile) {
+  TString text(size_t(20) << 20, TChar('a'));
+  std::atomic<bool> stop{true};
+  EXPECT_EQ(writeMatchesFile(dir_, 1, 2, text, {entry(0, 1, 1), entry(0, int64_t(text.size()), 1)},
+                             &stop),
+            -1);
+  EXPECT_FALSE(std::filesystem::exists(matchesFileName(dir_, 1, 2)));
+  EXPECT_EQ(countLineRecords(text, {entry(0, 1, 1), entry(0, int64_t(text.size()), 1)}, &stop), -1);
 }
 
 TEST_F(MatchesFileTest, UnwritableFolderStillCountsRecords) {

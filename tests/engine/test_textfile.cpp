@@ -5,13 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/CodePage.h"
+#include "engine/MemoryBudget.h"
 #include "engine/TextFile.h"
 
 using namespace quillon;
@@ -220,6 +225,116 @@ INSTANTIATE_TEST_SUITE_P(
                       return p;
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Large files are read in blocks: whatever sits on a block's edge (a character of several
+// bytes, an ill-formed one, a CR LF) loads as the whole file decoded at once would.
+struct StreamedCase {
+  const char* name;
+  std::string piece;  // repeated until the file is large
+  std::string head;   // before the repeats
+  std::string tail;   // after them
+};
+
+std::ostream& operator<<(std::ostream& os, const StreamedCase& c) { return os << c.name; }
+
+template <typename Char>
+void checkStreamed(const std::basic_string<Char>& got, const std::string& bytes) {
+  if constexpr (sizeof(Char) == 2) {
+    const bool marked = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    const std::u16string expected =
+        marked ? decodeUtf8Lines(std::string_view(bytes).substr(3)) : decodeCodePageLines(bytes);
+    ASSERT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
+  } else {
+    EXPECT_TRUE(got == std::string(bytes.begin(), bytes.end()));
+  }
+}
+
+class StreamedLoad : public TextFileTest, public ::testing::WithParamInterface<StreamedCase> {};
+
+TEST_P(StreamedLoad, GivesWhatDecodingAtOnceGives) {
+  const StreamedCase& c = GetParam();
+  std::string bytes = c.head;
+  while (bytes.size() < (size_t(9) << 20)) bytes += c.piece;
+  bytes += c.tail;
+  const LoadedText t = loadText(dir.file("big.txt", bytes), false, 0);
+  ASSERT_EQ(t.status, ReadStatus::Ok);
+  checkStreamed(t.text, bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StreamedLoad,
+    ::testing::Values(
+        // Odd piece lengths put every byte of a sequence on a block edge in turn.
+        StreamedCase{"twoByte", "ab\xC3\xA9", "", ""},
+        StreamedCase{"threeByte", "a\xE2\x82\xAC", "", "end"},
+        StreamedCase{"fourByte", "xy\xF0\x9F\x98\x80z", "", "\r"},
+        StreamedCase{"illFormed", "q\xC3\xE2\x82\xF0\x9F", "", "\xE2\x82"},
+        StreamedCase{"lineBreaks", "line\r\nbare\nlone\r", "", ""},
+        StreamedCase{"marked", "m\xC3\xBC\r\n", "\xEF\xBB\xBF", "last"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextFileTest, MemoryBoundRefusesAFileLargerThanItAll) {
+  const std::string big = dir.file("big.txt", std::string(3 << 20, 'a'));
+  const std::string small = dir.file("small.txt", std::string(1000, 'b'));
+  auto budget = std::make_shared<MemoryBudget>(int64_t(2) << 20);
+  LoadLimits limits;
+  limits.budget = budget.get();
+  const LoadedText refused = loadText(big, false, 0, {}, limits);
+  EXPECT_EQ(refused.status, ReadStatus::Failed);
+  EXPECT_TRUE(refused.text.empty());
+  EXPECT_NE(refused.failReason.find("bound of 2 MB"), std::string::npos) << refused.failReason;
+  EXPECT_EQ(readErrorMessage("/d/big.txt", refused.failReason),
+            T("Can not reading file \"/d/big.txt\" (") + fromUtf8(refused.failReason) + T(")."));
+  EXPECT_EQ(readErrorMessage("/d/x.txt"), T("Can not reading file \"/d/x.txt\"."));
+  {
+    const LoadedText ok = loadText(small, false, 0, {}, limits);
+    EXPECT_EQ(ok.status, ReadStatus::Ok);
+    EXPECT_EQ(budget->inUse(), kWideBuild ? 2000 : 1000);
+  }
+  EXPECT_EQ(budget->inUse(), 0);  // given back with the text
+}
+
+TEST_F(TextFileTest, MemoryBoundWaitsForAnotherFilesShare) {
+  const std::string f = dir.file("f.txt", std::string(600 << 10, 'c'));
+  auto budget = std::make_shared<MemoryBudget>(int64_t(2) << 20);
+  LoadLimits limits;
+  limits.budget = budget.get();
+  auto first = std::make_unique<LoadedText>(loadText(f, false, 0, {}, limits));
+  ASSERT_EQ(first->status, ReadStatus::Ok);
+  // The second does not fit beside the first until the first is dropped.
+  std::atomic<bool> done{false};
+  std::thread second([&] {
+    const LoadedText t = loadText(f, false, 0, {}, limits);
+    EXPECT_EQ(t.status, ReadStatus::Ok);
+    done = true;
+  });
+  if constexpr (kWideBuild) {
+    EXPECT_FALSE(done.load());
+    first.reset();
+  } else {
+    first.reset();
+  }
+  second.join();
+  EXPECT_TRUE(done.load());
+  // A stop ends the wait without a reason to report.
+  auto held = budget->take(budget->bound(), nullptr);
+  std::atomic<bool> stop{true};
+  limits.stop = &stop;
+  const LoadedText stopped = loadText(f, false, 0, {}, limits);
+  EXPECT_EQ(stopped.status, ReadStatus::Failed);
+  EXPECT_TRUE(stopped.failReason.empty());
+}
+
+TEST_F(TextFileTest, StopFlagEndsALoad) {
+  const std::string f = dir.file("f.txt", std::string(10 << 20, 'd'));
+  std::atomic<bool> stop{true};
+  LoadLimits limits;
+  limits.stop = &stop;
+  const LoadedText t = loadText(f, false, 0, {}, limits);
+  EXPECT_EQ(t.status, ReadStatus::Failed);
+  EXPECT_TRUE(t.text.empty());
+}
 
 TEST_F(TextFileTest, FileWithoutReadPermission) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file";

@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "engine/MemoryBudget.h"
 #include "project/QtTextConvert.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
@@ -111,6 +112,7 @@ TAppDefRec edited() {
   e.UsePDFFiles = false;
   e.UseOLEAutomation = false;
   e.GenMaxFileSize = 1649;
+  e.MaxMemoryMB = 3072;
   return e;
 }
 
@@ -149,6 +151,7 @@ TEST_F(SettingsTest, SavedOptionsReadBack) {
   EXPECT_EQ(r.UsePDFFiles, expect.UsePDFFiles);
   EXPECT_EQ(r.UseOLEAutomation, expect.UseOLEAutomation);
   EXPECT_EQ(r.GenMaxFileSize, expect.GenMaxFileSize);
+  EXPECT_EQ(r.MaxMemoryMB, expect.MaxMemoryMB);
   // Not stored: keep their built-in values.
   EXPECT_EQ(r.WordDelimiters, TAppDefRec().WordDelimiters);
   EXPECT_EQ(r.MaxRecentFileCount, 10);
@@ -157,8 +160,9 @@ TEST_F(SettingsTest, SavedOptionsReadBack) {
   QSettings raw(storePath(), QSettings::IniFormat);
   EXPECT_EQ(raw.value("CaseSensChk").toString(), "1");
   EXPECT_EQ(raw.value("GenMaxFileSize").toInt(), 1649);
+  EXPECT_EQ(raw.value("MaxMemoryMB").toLongLong(), 3072);
   EXPECT_EQ(raw.value("KeepBackups").toString(), "1");
-  EXPECT_EQ(raw.allKeys().size(), 24);
+  EXPECT_EQ(raw.allKeys().size(), 25);
 }
 
 TEST_F(SettingsTest, SizesAreStoredIn32Bits) {
@@ -344,6 +348,19 @@ TEST(RunSettingsFromRecord, TakesTheEngineFields) {
   EXPECT_EQ(s.genMaxFileSize, 1649);
   EXPECT_EQ(s.tempDir, "/tmp/q/");
   EXPECT_EQ(s.programDir, "/opt/q/");
+}
+
+TEST_F(SettingsTest, MemoryBoundOfARunComesFromTheSettingOrTheMachine) {
+  TAppDefRec rec;
+  rec.MaxMemoryMB = 3072;
+  const RunSettings bounded = toRunSettings(rec);
+  ASSERT_TRUE(bounded.memoryBudget);
+  EXPECT_EQ(bounded.memoryBudget->bound(), int64_t(3072) << 20);
+  rec.MaxMemoryMB = 0;
+  const RunSettings automatic = toRunSettings(rec);
+  ASSERT_TRUE(automatic.memoryBudget);
+  EXPECT_EQ(automatic.memoryBudget->bound(), MemoryBudget::machineDefault());
+  EXPECT_GT(MemoryBudget::machineDefault(), 0);
 }
 
 }  // namespace

@@ -770,4 +770,21 @@ TEST(ExtractedListTest, HundredThousandLines) {
   EXPECT_EQ(list.size(), 100000u);
 }
 
+TEST(ExtractedListTest, LongLinesAndLettersBeyondAsciiWithoutCase) {
+  // Lines longer than the pieces they are folded in, a two-unit character on every
+  // place around the pieces' edges.
+  ExtractedList list;
+  int added = 0;
+  for (size_t before : {4094u, 4095u, 4096u, 4097u}) {
+    const TString line = TString(before, TChar('a')) + fromUtf8("\xC3\xBC\xF0\x90\x90\xA8z");
+    TString upper = TString(before, TChar('A')) + fromUtf8("\xC3\x9C\xF0\x90\x90\x80Z");
+    added += list.addLine(line) ? 1 : 0;
+    EXPECT_FALSE(list.addLine(upper)) << before;
+    upper.back() = TChar('Y');
+    EXPECT_TRUE(list.addLine(upper)) << before;
+  }
+  EXPECT_EQ(added, 4);
+  EXPECT_EQ(list.size(), 8u);
+}
+
 }  // namespace

@@ -17,6 +17,8 @@
 #include "engine/CodePage.h"
 #include "engine/ContentHash.h"
 #include "engine/Documents.h"
+#include "engine/MatchRecords.h"
+#include "engine/MemoryBudget.h"
 #include "support/TempTree.h"
 #include "workers/FileScanner.h"
 #include "workers/RunToken.h"
@@ -173,7 +175,7 @@ TEST_F(ScannerTest, KeepsTheMatchesExtractedTextsAndStamp) {
   EXPECT_EQ((*out->matches)[0].length, 5);
   EXPECT_EQ((*out->matches)[1].position, 17);
   EXPECT_EQ(out->lineRecordCount, 2);
-  EXPECT_EQ(out->words, T("hello\r\nhello\r\n"));
+  EXPECT_EQ(out->words, T("hello\r\n"));  // a repeat is handed over once
   EXPECT_EQ(out->lines, T("say hello\r\nhello again\r\n"));
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -182,6 +184,24 @@ TEST_F(ScannerTest, KeepsTheMatchesExtractedTextsAndStamp) {
   EXPECT_EQ(out->modifySec, st.st_mtim.tv_sec);
   // No file of any kind is written for a found file.
   EXPECT_TRUE(std::filesystem::is_empty(settings.tempDir));
+}
+
+// A file larger than the whole memory bound is an unreadable file with the reason; the
+// next file is searched as usual.
+TEST_F(ScannerTest, AFileOverTheMemoryBoundIsReportedWithTheReason) {
+  settings.memoryBudget = std::make_shared<MemoryBudget>(int64_t(1) << 20);
+  auto big = scan(tree.file("big.txt", std::string(1 << 20, 'x') + " hello\r\n"));
+  ASSERT_TRUE(big);
+  EXPECT_TRUE(big->readFailed);
+  EXPECT_EQ(big->matchTotal, 0);
+  EXPECT_NE(big->readFailReason.find("bound of 1 MB"), std::string::npos) << big->readFailReason;
+  EXPECT_EQ(readErrorText("/d/big.txt", big->readFailReason),
+            T("Can not reading file \"/d/big.txt\" (") + fromUtf8(big->readFailReason) + T(")."));
+  auto small = scan(tree.file("small.txt", "hello\r\n"));
+  ASSERT_TRUE(small);
+  EXPECT_FALSE(small->readFailed);
+  EXPECT_EQ(small->matchTotal, 1);
+  EXPECT_EQ(settings.memoryBudget->inUse(), 0);
 }
 
 // Replace modes take a checksum of the bytes for the replacement to compare with;
@@ -235,6 +255,36 @@ TEST_F(ScannerTest, AByNameRuleNeedsNoConversion) {
   // The 8-bit loader reads the document's own name; the wide one reads its bytes.
   EXPECT_EQ(out->matchTotal, kWideBuild ? 0 : 1);
 }
+
+struct RecordCountCase {
+  const char* name;
+  const char* text;
+  std::vector<MatchEntry> matches;
+};
+
+class RecordCount : public ::testing::TestWithParam<RecordCountCase> {};
+
+// A result's record count is taken without making its records; it must be the number
+// the records have when a viewer makes them.
+TEST_P(RecordCount, IsTheNumberOfRecordsMade) {
+  const RecordCountCase& c = GetParam();
+  const TString text = T(c.text);
+  EXPECT_EQ(countLineRecords(text, c.matches), int(buildLineRecords(text, c.matches).size()));
+}
+
+const RecordCountCase kRecordCounts[] = {
+    {"None", "abc\r\n", {}},
+    {"TwoOnOneLine", "ab ab\r\nx\r\n", {{0, 1, 2}, {0, 4, 2}}},
+    {"ThreeLines", "a\r\nb\r\na\r\na\r\n", {{0, 1, 1}, {0, 7, 1}, {0, 10, 1}}},
+    {"LoneLineFeeds", "a\nb\na\n", {{0, 1, 1}, {0, 5, 1}}},
+    {"LoneCarriageReturns", "a\rb\ra\r", {{0, 1, 1}, {0, 5, 1}}},
+    {"OverALineBreak", "ab\r\ncd\r\nab\r\n", {{0, 2, 4}, {1, 4, 1}, {0, 9, 1}}},
+    {"SamePositionTwice", "ab\r\nab\r\n", {{0, 1, 2}, {1, 1, 2}, {0, 5, 1}}},
+    {"OutOfOrderAndPastTheEnd", "x\r\ny\r\n", {{0, 4, 1}, {0, 1, 1}, {0, 40, 1}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, RecordCount, ::testing::ValuesIn(kRecordCounts),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Several scanners
 

@@ -1,0 +1,221 @@
+#include "engine/LineRecordWalk.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/MatchRecords.h"
+#include "engine/PlainSearch.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr TChar kCr = TChar('\r');
+constexpr TChar kLf = TChar('\n');
+// Units scanned or escaped between two looks at the stop flag.
+constexpr size_t kStopPiece = size_t(4) << 20;
+constexpr size_t kEntriesPerStopCheck = 4096;
+
+int colourOfMark(int mark) { return mark == 0 ? 0 : kMarkColours[(mark - 1) % 8]; }
+
+int markOfRule(int ruleIndex) { return ((ruleIndex % 8) + 8) % 8 + 1; }
+
+// A line break is CR LF, a lone CR or a lone LF; CR LF texts (all texts of the wide
+// build) are thus cut exactly at their carriage returns, and LF-only files of the
+// 8-bit build still get their real lines. Breaks are found with a vector scan.
+class LineCutter {
+ public:
+  LineCutter(TStringView text, StopFlag stop) : text_(text), stop_(stop) {}
+
+  // Advances to 0-based index p (never backwards); gives the 0-based line number, or -1
+  // when stopped.
+  int64_t lineAt(size_t p) {
+    while (scan_ < p) {
+      const size_t pieceEnd = std::min(p, scan_ + kStopPiece);
+      while (scan_ < pieceEnd) {
+        const size_t i = scan_ + findLineBreak(text_.data() + scan_, pieceEnd - scan_);
+        if (i >= pieceEnd) {
+          scan_ = pieceEnd;
+          break;
+        }
+        if (text_[i] == kCr) {
+          ++breaks_;
+          if (!followedByLf(i)) lineStart_ = i + 1;
+        } else {
+          if (!precededByCr(i)) ++breaks_;
+          lineStart_ = i + 1;
+        }
+        scan_ = i + 1;
+      }
+      if (scan_ < p && stopRequested(stop_)) return -1;
+    }
+    return breaks_;
+  }
+  // Start of the line holding the last index given to lineAt.
+  size_t lineStart() const { return lineStart_; }
+
+  // The end (exclusive) of the line running on at index from: the next CR, or the next
+  // LF that does not end a CR LF, or the text end.
+  size_t lineEndFrom(size_t from) const {
+    size_t i = from;
+    while (i < text_.size()) {
+      i += findLineBreak(text_.data() + i, text_.size() - i);
+      if (i >= text_.size()) break;
+      if (text_[i] == kCr || !precededByCr(i)) return i;
+      ++i;
+    }
+    return text_.size();
+  }
+  // Index after the line break that begins at end.
+  size_t afterBreak(size_t end) const {
+    if (end >= text_.size()) return text_.size();
+    return (text_[end] == kCr && followedByLf(end)) ? end + 2 : end + 1;
+  }
+
+ private:
+  bool followedByLf(size_t i) const { return i + 1 < text_.size() && text_[i + 1] == kLf; }
+  bool precededByCr(size_t i) const { return i > 0 && text_[i - 1] == kCr; }
+
+  TStringView text_;
+  StopFlag stop_;
+  size_t scan_ = 0;
+  int64_t breaks_ = 0;
+  size_t lineStart_ = 0;
+};
+
+// The entries that colour the records: by strictly increasing position, the first
+// added winning on equal positions; positions outside the text are dropped.
+std::vector<const MatchEntry*> selectEntries(size_t textSize,
+                                             const std::vector<MatchEntry>& matches) {
+  std::vector<const MatchEntry*> order;
+  order.reserve(matches.size());
+  bool sorted = true;
+  for (const MatchEntry& m : matches) {
+    if (m.position < 1 || static_cast<uint64_t>(m.position) > textSize) continue;
+    if (!order.empty() && order.back()->position > m.position) sorted = false;
+    order.push_back(&m);
+  }
+  if (!sorted) {
+    std::stable_sort(order.begin(), order.end(), [](const MatchEntry* a, const MatchEntry* b) {
+      return a->position < b->position;
+    });
+  }
+  auto last = std::unique(order.begin(), order.end(), [](const MatchEntry* a, const MatchEntry* b) {
+    return a->position == b->position;
+  });
+  order.erase(last, order.end());
+  return order;
+}
+
+}  // namespace
+
+LineRecordWalk::LineRecordWalk(TStringView text, const std::vector<MatchEntry>& matches,
+                               StopFlag stop)
+    : text_(text), order_(selectEntries(text.size(), matches)), stop_(stop) {}
+
+void LineRecordWalk::paint(size_t begin, size_t end, uint8_t mark) {
+  if (begin >= end) return;
+  // Entries come by increasing position: only runs at the tail can reach past begin.
+  popped_.clear();
+  while (!runs_.empty() && runs_.back().end > begin) {
+    popped_.push_back(runs_.back());
+    runs_.pop_back();
+  }
+  std::reverse(popped_.begin(), popped_.end());
+  if (!popped_.empty() && popped_.front().begin < begin)
+    runs_.push_back(Run{popped_.front().begin, begin, popped_.front().mark});
+  runs_.push_back(Run{begin, end, mark});
+  for (const Run& r : popped_)
+    if (r.end > end) runs_.push_back(Run{std::max(r.begin, end), r.end, r.mark});
+}
+
+bool LineRecordWalk::putSegment(size_t begin, size_t end, uint8_t mark, const Sink& sink) {
+  scratch_ = T(std::to_string(colourOfMark(mark)));
+  scratch_ += TChar(',');
+  scratch_ += T(std::to_string(kBackgroundColour));
+  scratch_ += TChar(';');
+  for (size_t at = begin; at < end; at += kStopPiece) {
+    if (at > begin) {
+      if (stopRequested(stop_)) return false;
+      sink(scratch_, false);
+      scratch_.clear();
+    }
+    appendEscapedRunText(scratch_, text_.substr(at, std::min(kStopPiece, end - at)));
+  }
+  scratch_ += TChar(';');
+  sink(scratch_, false);
+  return true;
+}
+
+bool LineRecordWalk::emit(int64_t lineNo, size_t lineStart, size_t lineEnd, const Sink& sink) {
+  sink(T(std::to_string(lineNo + 1)) + TChar(';'), false);
+  // Runs of equal marks, the unmarked gaps between them included, merged.
+  size_t pendBegin = lineStart, pendEnd = lineStart;
+  uint8_t pendMark = 0;
+  auto add = [&](size_t b, size_t e, uint8_t m) {
+    if (b >= e) return true;
+    if (pendEnd > pendBegin && m == pendMark && b == pendEnd) {
+      pendEnd = e;
+      return true;
+    }
+    if (pendEnd > pendBegin && !putSegment(pendBegin, pendEnd, pendMark, sink)) return false;
+    pendBegin = b;
+    pendEnd = e;
+    pendMark = m;
+    return true;
+  };
+  size_t cur = lineStart;
+  for (const Run& r : runs_) {
+    if (!add(cur, r.begin, 0) || !add(r.begin, r.end, r.mark)) return false;
+    cur = r.end;
+  }
+  if (!add(cur, lineEnd, 0)) return false;
+  if (pendEnd > pendBegin && !putSegment(pendBegin, pendEnd, pendMark, sink)) return false;
+  sink(TStringView(), true);
+  return true;
+}
+
+bool LineRecordWalk::run(const Sink& sink) {
+  LineCutter cutter(text_, stop_);
+  bool haveLine = false;
+  int64_t lineNo = -1;
+  size_t lineStart = 0, lineEnd = 0;
+  runs_.clear();
+  size_t taken = 0;
+  for (const MatchEntry* m : order_) {
+    if (++taken % kEntriesPerStopCheck == 0 && stopRequested(stop_)) return false;
+    const size_t p = static_cast<size_t>(m->position - 1);
+    const int64_t line = cutter.lineAt(p);
+    if (line < 0) return false;
+    if (!haveLine || line != lineNo) {
+      if (haveLine && !emit(lineNo, lineStart, lineEnd, sink)) return false;
+      haveLine = true;
+      lineNo = line;
+      lineStart = cutter.lineStart();
+      lineEnd = cutter.lineEndFrom(p);
+      runs_.clear();
+    }
+    const size_t len = m->length > 0 ? static_cast<size_t>(m->length) : 0;
+    const size_t end = std::min(text_.size(), p + std::min(len, text_.size()));
+    // A match running past the line's end takes the following lines into this record.
+    while (end > lineEnd && lineEnd < text_.size())
+      lineEnd = cutter.lineEndFrom(cutter.afterBreak(lineEnd));
+    paint(p, end, static_cast<uint8_t>(markOfRule(m->ruleIndex)));
+  }
+  if (haveLine && !emit(lineNo, lineStart, lineEnd, sink)) return false;
+  return true;
+}
+
+int64_t LineRecordWalk::countLines() {
+  LineCutter cutter(text_, stop_);
+  int64_t count = 0, lineNo = -1;
+  for (const MatchEntry* m : order_) {
+    const int64_t line = cutter.lineAt(static_cast<size_t>(m->position - 1));
+    if (line < 0) return -1;
+    if (line != lineNo) ++count;
+    lineNo = line;
+  }
+  return count;
+}
+
+}  // namespace quillon

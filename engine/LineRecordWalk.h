@@ -1,0 +1,46 @@
+#pragma once
+// The walk behind the line records: takes a file's match entries in position order, cuts
+// the text into lines and gives each record as pieces of text to a sink, so that a record
+// of a very long line is never built in one piece unless the sink wants it so. The marks
+// of a line are kept as runs, not one per character.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/JobModel.h"
+#include "engine/QText.h"
+#include "engine/StopFlag.h"
+
+namespace quillon {
+
+class LineRecordWalk {
+ public:
+  // Gets the pieces of each record in order; recordEnds is true with its last piece.
+  using Sink = std::function<void(TStringView piece, bool recordEnds)>;
+
+  LineRecordWalk(TStringView text, const std::vector<MatchEntry>& matches, StopFlag stop);
+
+  // False when stopped. May throw std::bad_alloc.
+  bool run(const Sink& sink);
+  // The number of records run would give; -1 when stopped.
+  int64_t countLines();
+
+ private:
+  struct Run {
+    size_t begin, end;  // absolute, [begin, end)
+    uint8_t mark;
+  };
+  void paint(size_t begin, size_t end, uint8_t mark);
+  bool emit(int64_t lineNo, size_t lineStart, size_t lineEnd, const Sink& sink);
+  bool putSegment(size_t begin, size_t end, uint8_t mark, const Sink& sink);
+
+  TStringView text_;
+  std::vector<const MatchEntry*> order_;
+  StopFlag stop_;
+  std::vector<Run> runs_;  // the marked runs of the current line, in order, not overlapping
+  std::vector<Run> popped_;
+  TString scratch_;
+};
+
+}  // namespace quillon

@@ -5,7 +5,10 @@
 // above 10 ms is a stall: the window could neither repaint nor take input meanwhile.
 // The second run over the same tree starts while the first run's results are listed, so
 // it also measures clearing them. `rg -j1 -l` and `rg -l` run over the same tree in the
-// same loop for comparison. Nothing is asserted; the figures are printed.
+// same loop for comparison. Each event that held the window thread over 100 ms is listed
+// with its receiver (a timer without a parent is a member of some object, such as the run
+// control's timers). Nothing is asserted; the figures are printed. With few ticks (a short
+// run, or long stalls) the 99th percentile is close to the longest gap.
 //
 //   QUILLON_BENCH_WINDOW_FILES   number of files (default 100000), each one result row
 //   QUILLON_BENCH_WINDOW_ROUNDS  rounds of the loop (default 1)
@@ -14,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -46,6 +50,7 @@ constexpr double kStallMs = 100.0;
 // page: the ticks go on this long so that this work is measured too.
 constexpr int kTailMs = 500;
 constexpr int kFilesPerFolder = 100;
+constexpr size_t kSlowestShown = 5;
 constexpr char kWord[] = "needle";
 
 int envInt(const char* name, int fallback) {
@@ -62,6 +67,66 @@ void makeTree(const std::string& root, int files) {
         << "alpha bravo charlie\nfile " << i << " holds the " << kWord << " once\nzulu\n";
   }
 }
+
+// Times each event the window thread handles at the outermost level, so that a stall
+// can be put down to what held it: the receiver's class and name and the event type (for
+// a timer, the timer's owner).
+class TimedApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  struct Slow {
+    double ms = 0;
+    std::string what;
+  };
+
+  bool notify(QObject* receiver, QEvent* e) override {
+    if (depth_ > 0 || !recording_) return QApplication::notify(receiver, e);
+    // The receiver may delete itself in the event (a deferred delete): only its class,
+    // which is static text, is taken before.
+    const char* className = receiver->metaObject()->className();
+    const int type = int(e->type());
+    QPointer<QObject> alive(receiver);
+    ++depth_;
+    QElapsedTimer t;
+    t.start();
+    const bool done = QApplication::notify(receiver, e);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    --depth_;
+    if (ms > kStallMs) {
+      slow_.push_back({ms, alive ? describe(receiver, type)
+                                 : std::string(className) + " (deleted), event type " +
+                                       std::to_string(type)});
+    }
+    return done;
+  }
+
+  void record(bool on) {
+    recording_ = on;
+    if (on) slow_.clear();
+  }
+  // The slowest events of the last recording, slowest first.
+  std::vector<Slow> slowest(size_t count) const {
+    std::vector<Slow> v = slow_;
+    std::sort(v.begin(), v.end(), [](const Slow& a, const Slow& b) { return a.ms > b.ms; });
+    if (v.size() > count) v.resize(count);
+    return v;
+  }
+
+ private:
+  static std::string describe(QObject* receiver, int type) {
+    QObject* owner = receiver;
+    if (type == QEvent::Timer && receiver->parent()) owner = receiver->parent();
+    std::string s = receiver->metaObject()->className();
+    if (owner != receiver) s += std::string(" of ") + owner->metaObject()->className();
+    if (!owner->objectName().isEmpty()) s += " \"" + owner->objectName().toStdString() + "\"";
+    return s + ", event type " + std::to_string(type);
+  }
+
+  int depth_ = 0;
+  bool recording_ = false;
+  std::vector<Slow> slow_;
+};
 
 // Records the gaps between the ticks of a timer on this thread, and how long an event
 // posted at each tick waits before it is delivered.
@@ -127,6 +192,8 @@ struct Figures {
   int stalls = 0;
   double longestDeliveryMs = 0;
   int results = 0;
+  int ticks = 0;
+  std::vector<TimedApplication::Slow> slowest;
 };
 
 double percentile(std::vector<double> v, double p) {
@@ -140,6 +207,7 @@ Figures figuresOf(const StallMeter& meter, double wallSeconds, int results) {
   Figures f;
   f.wallSeconds = wallSeconds;
   f.results = results;
+  f.ticks = int(meter.gaps().size());
   const std::vector<double>& g = meter.gaps();
   if (!g.empty()) f.longestMs = *std::max_element(g.begin(), g.end());
   f.p99Ms = percentile(g, 0.99);
@@ -152,7 +220,7 @@ Figures figuresOf(const StallMeter& meter, double wallSeconds, int results) {
 // Presses Start Search from the event loop, with the meter already ticking, so that
 // whatever the press does on the window thread (clearing the previous run included)
 // counts; waits for the run's end and a short tail.
-Figures measuredRun(TRepFrmF& window, StallMeter& meter) {
+Figures measuredRun(TimedApplication& app, TRepFrmF& window, StallMeter& meter) {
   RunControl* run = window.runControl();
   QEventLoop loop;
   QElapsedTimer wall;
@@ -164,6 +232,7 @@ Figures measuredRun(TRepFrmF& window, StallMeter& meter) {
     QTimer::singleShot(kTailMs, &loop, &QEventLoop::quit);
   });
   meter.start();
+  app.record(true);
   QTimer::singleShot(kTickMs * 3, &window, [&] {
     wall.start();
     window.SearchBtn->click();
@@ -174,8 +243,11 @@ Figures measuredRun(TRepFrmF& window, StallMeter& meter) {
   });
   loop.exec();
   meter.stop();
+  app.record(false);
   QObject::disconnect(endedLink);
-  return figuresOf(meter, wallSeconds, window.fileRowCount());
+  Figures f = figuresOf(meter, wallSeconds, window.fileRowCount());
+  f.slowest = app.slowest(kSlowestShown);
+  return f;
 }
 
 struct ToolRun {
@@ -204,8 +276,11 @@ ToolRun runRg(const std::string& root, bool oneThread) {
 void printRun(const char* name, const Figures& f) {
   std::printf(
       "  %-11s %7d rows  wall %7.3f s  longest stall %8.1f ms  p99 gap %6.1f ms  "
-      "stalls >100 ms %4d  longest posted-event wait %8.1f ms\n",
-      name, f.results, f.wallSeconds, f.longestMs, f.p99Ms, f.stalls, f.longestDeliveryMs);
+      "stalls >100 ms %4d  longest posted-event wait %8.1f ms  (%d ticks)\n",
+      name, f.results, f.wallSeconds, f.longestMs, f.p99Ms, f.stalls, f.longestDeliveryMs,
+      f.ticks);
+  for (const TimedApplication::Slow& s : f.slowest)
+    std::printf("      %8.1f ms in one event: %s\n", s.ms, s.what.c_str());
 }
 
 }  // namespace
@@ -215,7 +290,7 @@ int main(int argc, char** argv) {
   // The window reads and writes settings: keep them away from the user's.
   QTemporaryDir config;
   qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-  QApplication app(argc, argv);
+  TimedApplication app(argc, argv);
 
   const int files = envInt("QUILLON_BENCH_WINDOW_FILES", 100000);
   const int rounds = std::max(1, envInt("QUILLON_BENCH_WINDOW_ROUNDS", 1));
@@ -247,9 +322,9 @@ int main(int argc, char** argv) {
     window->resize(1000, 700);
     window->show();
 
-    const Figures first = measuredRun(*window, meter);
+    const Figures first = measuredRun(app, *window, meter);
     // The second press clears the first run's results and their files first.
-    const Figures second = measuredRun(*window, meter);
+    const Figures second = measuredRun(app, *window, meter);
     QElapsedTimer closing;
     closing.start();
     window.reset();

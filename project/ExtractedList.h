@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/QText.h"
@@ -18,6 +19,16 @@ class ExtractedList {
   int addText(TStringView text);
   bool addLine(TStringView line);
 
+  // The lines of a text as addText() takes them, with their keys: made on any thread, so
+  // that the list's own thread only looks the keys up.
+  struct KeyedLines {
+    std::vector<std::pair<size_t, size_t>> spans;  // offset and length in the text
+    std::vector<uint64_t> keys;
+  };
+  static KeyedLines keyedLines(TStringView text);
+  // As addText(text) when keyed was made from that very text.
+  int addKeyed(TStringView text, const KeyedLines& keyed);
+
   const std::vector<TString>& lines() const { return lines_; }
   size_t size() const { return lines_.size(); }
   void clear();
@@ -26,6 +37,8 @@ class ExtractedList {
 
  private:
   std::vector<TString> lines_;
+  bool addKeyedLine(TStringView line, uint64_t key);
+
   std::unordered_multimap<uint64_t, size_t> byKey_;  // hash of the upper case -> index
 };
 

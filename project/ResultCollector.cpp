@@ -22,6 +22,23 @@ ResultCollector::ResultCollector(DrainedHandler onDrained,
                                  std::unordered_set<std::string> removedKeys)
     : onDrained_(std::move(onDrained)), removedKeys_(std::move(removedKeys)) {}
 
+namespace {
+
+struct KeyedTexts {
+  ExtractedList::KeyedLines words;
+  ExtractedList::KeyedLines lines;
+};
+
+}  // namespace
+
+void ResultCollector::prepare(ScannedFile& file) {
+  if (file.words.empty() && file.lines.empty()) return;
+  auto keyed = std::make_shared<KeyedTexts>();
+  keyed->words = ExtractedList::keyedLines(file.words);
+  keyed->lines = ExtractedList::keyedLines(file.lines);
+  file.sinkData = std::move(keyed);
+}
+
 bool ResultCollector::commit(ScannedFile&& file) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (closed_) return false;
@@ -30,8 +47,13 @@ bool ResultCollector::commit(ScannedFile&& file) {
     ++unreadable_;
     errors_.append(QString::fromStdString(toUtf8(readErrorText(file.item.file.path, file.readFailReason))));
   }
-  if (!file.words.empty()) words_.addText(file.words);
-  if (!file.lines.empty()) lines_.addText(file.lines);
+  if (auto* keyed = static_cast<KeyedTexts*>(file.sinkData.get())) {
+    words_.addKeyed(file.words, keyed->words);
+    lines_.addKeyed(file.lines, keyed->lines);
+  } else {
+    if (!file.words.empty()) words_.addText(file.words);
+    if (!file.lines.empty()) lines_.addText(file.lines);
+  }
   if (file.matchTotal > 0) {
     TFoundFileRec rec;
     rec.fullPath = std::move(file.item.file.path);

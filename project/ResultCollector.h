@@ -29,6 +29,8 @@ class ResultCollector : public ScanSink {
   void setRowsWaitingHandler(std::function<void()> handler) { onRowsWaiting_ = std::move(handler); }
 
   bool commit(ScannedFile&& file) override;
+  // Keys the extracted words and lines in parallel, so the commits only look them up.
+  void prepare(ScannedFile& file) override;
   void drained() override;
 
   // Owner thread. Moves the waiting rows to the end of out (numbered by their place

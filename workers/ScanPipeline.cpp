@@ -54,6 +54,7 @@ void ScanPipeline::scannerMain() {
       if (!token_.stopped()) work_.giveBack(std::move(*item));
       continue;
     }
+    sink_.prepare(*done);
     deliver(std::move(*done));
   }
   // The last scanner out reports the end of a run that was not stopped from outside.

@@ -29,6 +29,9 @@ class ScanSink {
   // One call at a time, in walk order, on some scanner's thread. Returns false to end the
   // run here (a "stop the run" rule): nothing after this file is committed.
   virtual bool commit(ScannedFile&& file) = 0;
+  // On the scanner's thread, before the file waits for its turn: work that needs no order
+  // (and so need not hold up the commits) goes here.
+  virtual void prepare(ScannedFile& /*file*/) {}
   // The input was finished and every file committed, or commit() returned false. Not
   // called after a stop of the token from outside.
   virtual void drained() = 0;

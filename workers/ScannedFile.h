@@ -3,6 +3,7 @@
 // afterwards.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/FileMatchList.h"
@@ -32,6 +33,8 @@ struct ScannedFile {
   FileMatchList matches;  // every accepted match (null without any)
   TString words;          // extracted words and lines of this file, CR LF after each
   TString lines;
+  // What the sink's prepare() made of it on the scanner's thread, for its commit().
+  std::shared_ptr<void> sinkData;
 };
 
 // "Can not reading file \"<path>\"." (with a reason: "... \"<path>\" (<reason>).")

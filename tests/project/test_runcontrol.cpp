@@ -758,6 +758,19 @@ TEST(ExtractedListTest, KeepsFirstOfEachLineWithoutCase) {
   EXPECT_EQ(list.joined(), T("Alpha\r\nbeta\r\ngamma\r\ndelta\r\n"));
 }
 
+// Keys made beforehand (on a scanner's thread) give the list that adding the texts gives.
+TEST(ExtractedListTest, KeyedLinesAddAsTheirText) {
+  const std::vector<TString> texts = {T("Alpha\r\nbeta\r\nALPHA\r\n\r\nBeta\r\ngamma"),
+                                      T("GAMMA\r\ndelta\r\n"), T(""), T("\r\n\r\n"),
+                                      T("x\ny\rz\r\nX\r\n"), T("short")};
+  ExtractedList plain, keyed;
+  for (const TString& t : texts) {
+    const int a = plain.addText(t);
+    EXPECT_EQ(keyed.addKeyed(t, ExtractedList::keyedLines(t)), a);
+  }
+  EXPECT_EQ(keyed.lines(), plain.lines());
+}
+
 TEST(ExtractedListTest, HundredThousandLines) {
   TString text;
   for (int i = 0; i < 100000; ++i) text += T("line number ") + T(std::to_string(i)) + T("\r\n");

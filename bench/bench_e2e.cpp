@@ -308,7 +308,8 @@ int main(int argc, char** argv) {
       pos = end + 1;
     }
   }
-  const std::string plain = kWideBuild ? "-C" : "-NRX";  // the wide build's texts are patterns
+  // The wide build takes every text as a pattern; the 8-bit build is told plain text.
+  const std::string plain = kWideBuild ? "-RX" : "-NRX";
   const double treeBytes = double(envInt("QUILLON_BENCH_FILES", 2000)) *
                            double(envInt("QUILLON_BENCH_FILE_KB", 10)) * 1024;
   std::vector<Workload> loads = {

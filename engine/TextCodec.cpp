@@ -1,7 +1,5 @@
 #include "engine/TextCodec.h"
 
-#include <sys/mman.h>
-
 namespace quillon::codec {
 
 size_t countLineBreaks(const unsigned char* in, size_t n) {
@@ -85,16 +83,6 @@ char* encodeUtf8(const char16_t* in, size_t n, char* out) {
     }
   }
   return out;
-}
-
-void adviseHugePages(void* data, size_t bytes) {
-  constexpr size_t kHugePage = 2u << 20;
-  constexpr size_t kWorthIt = 8u << 20;
-  if (bytes < kWorthIt) return;
-  const uintptr_t begin = reinterpret_cast<uintptr_t>(data);
-  const uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-  const uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 void appendJoinedLines(const char16_t* in, size_t n, std::u16string& out, LineState& st) {

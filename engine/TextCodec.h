@@ -156,16 +156,12 @@ char16_t* decodeUtf8(const unsigned char* in, size_t n, char16_t* out, LineState
 // becomes U+FFFD. Room needed: 3 bytes per unit.
 char* encodeUtf8(const char16_t* in, size_t n, char* out);
 
-// Asks the kernel for huge pages behind a large buffer that is about to be filled: on a
-// loaded machine the page faults of a 100 MB text cost more than decoding it.
-void adviseHugePages(void* data, size_t bytes);
-
-// Sizes s to n elements (zero-filled), with huge pages when it is large.
+// Sizes s to n elements (zero-filled). No huge-page advice: where the kernel compacts
+// memory for it on a page fault, a 1 GB text took twice as long to fill.
 template <typename Char>
 void sizeLarge(std::basic_string<Char>& s, size_t n) {
   s.clear();
   s.reserve(n);
-  adviseHugePages(s.data(), n * sizeof(Char));
   s.resize(n);
 }
 

@@ -111,7 +111,6 @@ BlockRead forEachBlock(fileio::InputFile& file, size_t skip, unsigned char* buf,
   if (r != BlockRead::Ok) return r;
   text.clear();
   text.reserve(bytes + breaks + 2 + codec::kSlack);
-  codec::adviseHugePages(text.data(), text.capacity() * sizeof(char16_t));
   codec::LineState st;
   r = forEachBlock(file, skip, buf.get(), 3, stop, [&](unsigned char* b, size_t n, bool atEnd) {
     const size_t use = atEnd ? n : completeUtf8Prefix(b, n);
@@ -182,7 +181,6 @@ LoadedText loadBytes(const std::string& path, bool byFileName, int genMaxFileSiz
   TString& text = result.text;
   // Room for one block more than the size: the read that finds the end must not grow it.
   text.reserve(static_cast<size_t>(file.size()) + kReadBlockSize);
-  codec::adviseHugePages(text.data(), text.capacity());
   for (;;) {
     const size_t old = text.size();
     text.resize(old + kReadBlockSize);

@@ -101,34 +101,6 @@ ExtractedList::KeyedLines ExtractedList::keyedLines(TStringView text) {
     if (!line.empty() && line.back() == TChar('\r')) line.remove_suffix(1);
     if (!line.empty()) {
       out.spans.emplace_back(pos, line.size());
-      out.keys.push_back(keyOf(line));
-    }
-    pos = end + 1;
-  }
-  return out;
-}
-
-int ExtractedList::addKeyed(TStringView text, KeyedLines&& keyed) {
-  int added = 0;
-  for (size_t i = 0; i < keyed.spans.size(); ++i) {
-    if (keys_.contains(keyed.keys[i])) continue;
-    keys_.insert(std::move(keyed.keys[i]));
-    lines_.emplace_back(text.substr(keyed.spans[i].first, keyed.spans[i].second));
-    ++added;
-  }
-  return added;
-}
-
-ExtractedList::KeyedLines ExtractedList::keyedLines(TStringView text) {
-  KeyedLines out;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find(TChar('\n'), pos);
-    if (end == TStringView::npos) end = text.size();
-    TStringView line = text.substr(pos, end - pos);
-    if (!line.empty() && line.back() == TChar('\r')) line.remove_suffix(1);
-    if (!line.empty()) {
-      out.spans.emplace_back(pos, line.size());
       out.keys.push_back(foldedHash(line));
     }
     pos = end + 1;

@@ -3,6 +3,7 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -284,6 +285,28 @@ std::string encodeAsT(Encoding enc, std::basic_string_view<Char> text) {
 
 std::string encodeAs(Encoding enc, TStringView text) { return encodeAsT<TChar>(enc, text); }
 
+// The byte of a UTF-16 file with an odd number of bytes after its mark that is no unit:
+// the loader keeps it as its escape unit. SIZE_MAX when there is none.
+size_t oddTrailingByte(const std::string& original, Encoding enc) {
+  if (!kWideBuild || (enc != Encoding::Utf16Le && enc != Encoding::Utf16Be)) return SIZE_MAX;
+  const size_t body = 2;  // the mark
+  if (original.size() <= body || (original.size() - body) % 2 == 0) return SIZE_MAX;
+  return original.size() - 1;
+}
+
+// A replacement that covers the odd trailing byte and ends with an escape unit (the
+// byte put back, or another one): that unit was one byte in the file and is written as
+// one byte again, not as a whole unit, so the copy does not grow by a byte.
+void putBackOddTrailingByte(std::string& out, size_t replacementStart, Encoding enc) {
+  if (out.size() < replacementStart + 2) return;
+  const auto a = static_cast<unsigned char>(out[out.size() - 2]);
+  const auto b = static_cast<unsigned char>(out[out.size() - 1]);
+  const auto last = static_cast<char16_t>(enc == Encoding::Utf16Le ? a | (b << 8) : (a << 8) | b);
+  if (!isByteEscape(last)) return;
+  out.resize(out.size() - 2);
+  out.push_back(static_cast<char>(escapedByte(last)));
+}
+
 // Units of the loaded text for the keep-case check.
 template <typename Char>
 std::basic_string<Char> matchedTextT(const Placed& e, const std::string& original) {
@@ -432,6 +455,7 @@ ApplyResult applyReplacements(const std::string& original,
       if (!breakKnown) lineBreak = fileLineBreak(original), breakKnown = true;
       return withLineBreak(text, lineBreak);
     };
+    const size_t oddByte = oddTrailingByte(original, enc);
     for (const Placed& e : edits) {
       // Two matches that share one character of two units: the second one waits.
       if (e.byteStart < cursor) {
@@ -439,6 +463,7 @@ ApplyResult applyReplacements(const std::string& original,
         continue;
       }
       out.append(original, cursor, e.byteStart - cursor);
+      const size_t replacementStart = out.size();
       const TextReplacement& r = *e.source;
       if (r.keepCase || r.subMatchRule) {
         const TString matched = matchedText(e, original);
@@ -457,6 +482,8 @@ ApplyResult applyReplacements(const std::string& original,
         }
         out += lastEncoded;
       }
+      if (oddByte != SIZE_MAX && e.byteStart <= oddByte && e.byteEnd > oddByte)
+        putBackOddTrailingByte(out, replacementStart, enc);
       cursor = e.byteEnd;
       ++result.applied;
     }

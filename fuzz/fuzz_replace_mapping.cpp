@@ -64,14 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const LoadedText loaded = loadText(samplePath(), false, 0);
   if (loaded.status != ReadStatus::Ok) fail("a regular file did not load");
   const TString& text = loaded.text;
-  // The odd last byte of a UTF-16 file loads as its escape unit but is one byte in the
-  // file; putting that unit back writes it as a whole UTF-16 unit. Known, left out here.
-  size_t oddByteUnit = std::string::npos;
-  if constexpr (kWideBuild) {
-    const std::string_view o(original);
-    const bool utf16 = o.substr(0, 2) == "\xFF\xFE" || o.substr(0, 2) == "\xFE\xFF";
-    if (utf16 && o.size() % 2 == 1 && text.size() >= 3) oddByteUnit = text.size() - 3;
-  }
 
   // Each pair of placing bytes: a start and a length, cut to the run of editable units.
   std::vector<TextReplacement> edits;
@@ -86,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     size_t to = from;
     const size_t want = static_cast<unsigned char>(placing[k + 1]) % 16;
-    while (to < text.size() && to - from < want && editable(text, to) && to != oddByteUnit) ++to;
+    while (to < text.size() && to - from < want && editable(text, to)) ++to;
     if constexpr (kWideBuild) {
       // A pair cut at the end: leave its high half out.
       if (to > from && text[to - 1] >= 0xD800 && text[to - 1] <= 0xDBFF) --to;

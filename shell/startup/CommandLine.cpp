@@ -5,8 +5,10 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/CodePage.h"
 #include "engine/Formats.h"
@@ -533,6 +535,17 @@ std::string sourceRowForArgument(const QString& arg, const CommandLineState& sta
   src.ModifiedFrom = state.fromDate;
   src.ModifiedTo = state.toDate;
   return makeSourceRow(src, /*withByFileName=*/false);
+}
+
+QString sourceArgumentError(const QString& arg) {
+  struct stat st {};
+  if (::stat(qStringToPath(absoluteArgument(arg)).c_str(), &st) != 0) {
+    const int err = errno;
+    return QStringLiteral("-Error:Source \"%1\" can not be read: %2.")
+        .arg(arg, QString::fromLocal8Bit(std::strerror(err)));
+  }
+  if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return {};
+  return QStringLiteral("-Error:Source \"%1\" is not a regular file or directory.").arg(arg);
 }
 
 CommandLineDefaults commandLineDefaultsOf(const TAppDefRec& rec) {

@@ -125,6 +125,11 @@ double readCommandLineDate(const QString& text);
 std::string sourceRowForArgument(const QString& arg, const CommandLineState& state,
                                  const QString& destDir);
 
+// Empty when a file argument names a regular file or a directory; else the error line
+// (the name does not exist or cannot be read, or is a FIFO or a device), so that a script
+// with a wrong name gets an error instead of "no file matched".
+QString sourceArgumentError(const QString& arg);
+
 // The one rule the file arguments' job gets.
 TWordObj ruleFromCommandLine(const CommandLineState& state);
 

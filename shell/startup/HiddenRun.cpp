@@ -334,6 +334,13 @@ int runHidden(const QStringList& args) {
   const CommandLineState line = RunCommandLine(args, commandLineDefaultsOf(settings), host);
   for (auto& p : host.projects)
     if (p->fromFileArgs) p->destDirGiven = line.destDirGiven;
+  // A source that is not there finds nothing; the others still run, but the run is an error.
+  for (const QString& arg : line.FileArgs) {
+    const QString error = sourceArgumentError(arg);
+    if (error.isEmpty()) continue;
+    printErr(error);
+    ++dialogs.errors;
+  }
 
   std::vector<HiddenProject*> started;
   for (auto& p : host.projects) {

@@ -122,6 +122,48 @@ INSTANTIATE_TEST_SUITE_P(
                       FifoCase{"LinesFile", "l.txt", "-EXLF="}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- a source argument that is no file or folder: an error, the other sources still run --
+
+struct UnusableSourceCase {
+  const char* name;
+  const char* argName;
+  bool makeFifo;        // else the name does not exist
+  const char* message;  // on standard error
+};
+
+void PrintTo(const UnusableSourceCase& c, std::ostream* os) { *os << c.name; }
+
+class UnusableSource : public HostileRun,
+                       public ::testing::WithParamInterface<UnusableSourceCase> {};
+
+TEST_P(UnusableSource, IsAnErrorNotNoMatch) {
+  const UnusableSourceCase& c = GetParam();
+  const std::string source = root + "/" + c.argName;
+  if (c.makeFifo) {
+    ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
+  }
+  for (const bool withGoodTree : {false, true}) {
+    std::vector<std::string> args = hidden({"-S", "-STX=needle", "-PF", source});
+    if (withGoodTree) args.push_back(tree);
+    const ProgramRunResult r = run(args);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, kExitError) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(source), std::string::npos) << "the source is named: " << r.err;
+    if (withGoodTree) {
+      EXPECT_NE(r.out.find(tree + "/a.txt\n"), std::string::npos) << r.out;
+    }
+  }
+  EXPECT_TRUE(tempIsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnusableSource,
+    ::testing::Values(UnusableSourceCase{"Missing", "missing", false, "can not be read"},
+                      UnusableSourceCase{"MissingFile", "missing.txt", false, "can not be read"},
+                      UnusableSourceCase{"Fifo", "s.txt", true, "not a regular file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- the signals of a terminal and of scripts stop the run like SIGTERM ---------------
 
 class StopSignal : public HostileRun, public ::testing::WithParamInterface<int> {};

@@ -54,6 +54,7 @@ function(quillon_add_test name kind)
     endforeach()
     target_link_libraries(${t} PRIVATE ${A_LIBS} ${framework})
     set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_property(GLOBAL APPEND PROPERTY QUILLON_TEST_TARGETS ${t})
     add_test(NAME ${name}.${v} COMMAND ${t} ${args})
     set_tests_properties(${name}.${v} PROPERTIES LABELS "${v};${labels}" TIMEOUT 600
       ENVIRONMENT "${env}")

@@ -32,6 +32,16 @@ bool setSystemCodePage(const std::string& name);
 // The ICU name of the code page in use ("UTF-8", "ibm-5348_P100-1997", ...).
 std::string systemCodePage();
 bool systemCodePageIsUtf8();
+// Whether ICU knows the name as a code page (without selecting it).
+bool isKnownCodePage(const std::string& name);
+
+// Well-formed UTF-8: no stray continuation byte, no overlong form, no surrogate, nothing
+// above U+10FFFF, no sequence cut off at the end.
+bool isValidUtf8(std::string_view bytes);
+// How the wide build reads a file without a byte-order mark: as UTF-8 when the code page
+// is UTF-8, or when the bytes hold some byte from 80 on and are valid UTF-8 (a UTF-8 file
+// reads the same whatever code page is chosen); else in the code page.
+bool readsAsUtf8(std::string_view bytes);
 // Counts up on every change, so that caches built from the code page can notice.
 uint32_t systemCodePageGeneration();
 

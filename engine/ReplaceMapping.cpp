@@ -251,7 +251,8 @@ Encoding encodingOf(const std::string& bytes, size_t& bodyStart) {
   if (b.substr(0, 2) == kUtf16LeMark) return bodyStart = 2, Encoding::Utf16Le;
   if (b.substr(0, 2) == kUtf16BeMark) return bodyStart = 2, Encoding::Utf16Be;
   if (b.substr(0, 3) == kUtf8Mark) return bodyStart = 3, Encoding::Utf8;
-  return systemCodePageIsUtf8() ? Encoding::Utf8 : Encoding::CodePage;
+  // As the loader read it.
+  return readsAsUtf8(b) ? Encoding::Utf8 : Encoding::CodePage;
 }
 
 // Templates so that the branch of the other build is never instantiated.

@@ -48,12 +48,13 @@ std::u16string decodeUtf16Lines(std::string_view bytes) {
   return out;
 }
 
-// The wide build's reading of a file's bytes: the mark decides, else the code page.
+// The wide build's reading of a file's bytes: the mark decides; without one, UTF-8 beyond
+// ASCII is UTF-8 and anything else the code page.
 std::u16string decodeFileText(std::string_view bytes) {
   if (hasMark(bytes, kUtf16LeMark)) return decodeUtf16Lines<false>(bytes.substr(2));
   if (hasMark(bytes, kUtf16BeMark)) return decodeUtf16Lines<true>(bytes.substr(2));
   if (hasMark(bytes, kUtf8Mark)) return decodeUtf8Lines(bytes.substr(3));
-  return decodeCodePageLines(bytes);
+  return readsAsUtf8(bytes) ? decodeUtf8Lines(bytes) : decodeCodePageLines(bytes);
 }
 
 // Files from this size on are read in blocks; smaller ones in one buffer.

@@ -101,7 +101,7 @@ bool TextByteMap::build(std::string_view bytes, TextReading reading) {
     decodeUtf16(bytes.substr(2), 2, true, raw);
   } else if (reading == TextReading::WideLoader && hasMark(bytes, kUtf8Mark)) {
     decodeUtf8(bytes.substr(3), 3, raw);
-  } else if (systemCodePageIsUtf8()) {
+  } else if (reading == TextReading::WideLoader ? readsAsUtf8(bytes) : systemCodePageIsUtf8()) {
     decodeUtf8(bytes, 0, raw);
   } else {
     ok = decodeOtherCodePage(bytes, raw);

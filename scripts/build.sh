@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, configures and builds Quillon into build/ (or $QUILLON_BUILD_DIR).
 # QUILLON_JOBS caps the parallel compile jobs (default: all cores); a ccache on PATH is used.
+# QUILLON_DEPS names the package set (run or test, the default); arguments go to cmake.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUILLON_BUILD_DIR:-$root/build}"
 jobs="${QUILLON_JOBS:-$(nproc)}"
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" "${QUILLON_DEPS:-test}"
 launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
-cmake --build "$build" --parallel "$jobs"
+cmake --build "$build" --parallel "$jobs" ${QUILLON_BUILD_TARGET:+--target "$QUILLON_BUILD_TARGET"}

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/QText.h"
+#include "shell/DesktopIdentity.h"
 #include "shell/TAboutF.h"
 #include "shell/TRepMainF.h"
 #include "shell/startup/CommandLine.h"
@@ -66,6 +67,7 @@ int quillonMain(int argc, char** argv) {
   qInstallMessageHandler(previous);
   app.setApplicationName(kWideBuild ? QStringLiteral("QuillonUni") : QStringLiteral("QuillonAnsi"));
   app.setApplicationVersion(TAboutF::versionText());
+  applyDesktopIdentity();
   // Qt needs no hidden host form: the program ends when the main window has closed
   // for good, which it only does once every project window has closed.
   app.setQuitOnLastWindowClosed(false);

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -32,6 +33,12 @@ namespace {
 
 constexpr int kEditWidth = 300;
 constexpr int kNumberEditWidth = 120;
+// Offered in the code page list; any other name ICU knows can be typed.
+constexpr const char* kCodePageChoices[] = {"",           "UTF-8",        "ISO-8859-1",
+                                            "ISO-8859-15", "windows-1252", "windows-1250",
+                                            "windows-1251", "KOI8-R",      "Shift_JIS",
+                                            "EUC-JP",      "GBK",          "Big5",
+                                            "EUC-KR"};
 
 int64_t readNumber(const QLineEdit* e) { return LenientStrToInt(e->text().toStdString()); }
 
@@ -130,6 +137,13 @@ QWidget* TPrmF::createGeneralPage() {
   MaxMemoryE = edit("MaxMemoryE", page, kNumberEditWidth);
   MaxMemoryE->setToolTip(QStringLiteral("0: half of this machine's memory (%1 MB)")
                              .arg(MemoryBudget::machineDefault() >> 20));
+  CodePageE = new QComboBox(page);
+  CodePageE->setObjectName(QStringLiteral("CodePageE"));
+  CodePageE->setEditable(true);
+  CodePageE->setInsertPolicy(QComboBox::NoInsert);
+  for (const char* name : kCodePageChoices) CodePageE->addItem(QString::fromLatin1(name));
+  CodePageE->lineEdit()->setPlaceholderText(QStringLiteral("the locale's character set"));
+  CodePageE->setMinimumWidth(kNumberEditWidth * 2);
 
   auto* lay = new QVBoxLayout(page);
   for (QCheckBox* c : {OnExitAskSave1, CaseSens1, RegExUse1, OleChk, PDFCheck, KeepBackupsChk})
@@ -147,6 +161,9 @@ QWidget* TPrmF::createGeneralPage() {
   auto* memoryLbl = new QLabel(QStringLiteral("Memory for file texts (MB, 0 = automatic)"), page);
   memoryLbl->setBuddy(MaxMemoryE);
   form->addRow(memoryLbl, MaxMemoryE);
+  auto* codePageLbl = new QLabel(QStringLiteral("&Code page of 8-bit text"), page);
+  codePageLbl->setBuddy(CodePageE);
+  form->addRow(codePageLbl, CodePageE);
   lay->addSpacing(6);
   lay->addLayout(form);
   lay->addStretch();
@@ -310,6 +327,7 @@ void TPrmF::loadFromRecord(const TAppDefRec& r) {
   EditorCommandE->setText(toQString(r.EditorCommand));
   MaxFileSizeE->setText(QString::number(r.GenMaxFileSize));
   MaxMemoryE->setText(QString::number(r.MaxMemoryMB));
+  CodePageE->setEditText(QString::fromStdString(r.CodePage));
 
   const int dateChoice = r.DateOption >= 0 && r.DateOption <= kCustomChoice ? r.DateOption : 0;
   FileModifyGroup->button(dateChoice)->setChecked(true);
@@ -383,6 +401,7 @@ TAppDefRec TPrmF::editedRecord() const {
   r.GenMaxFileSize =
       static_cast<int>(std::clamp<int64_t>(readNumber(MaxFileSizeE), INT32_MIN, INT32_MAX));
   r.MaxMemoryMB = std::max<int64_t>(0, readNumber(MaxMemoryE));
+  r.CodePage = CodePageE->currentText().trimmed().toStdString();
 
   const int sizeChoice = FileSizeGroup->checkedId();
   const SizeBounds sizes =
@@ -426,6 +445,12 @@ bool TPrmF::SaveOptions() {
     return false;
   }
   const TAppDefRec edited = editedRecord();
+  const QString codePageMsg = checkCodePage(edited.CodePage);
+  if (!codePageMsg.isEmpty()) {
+    dialogs_->ShowMessageText(codePageMsg);
+    CodePageE->setFocus();
+    return false;
+  }
   const QString boundsMsg = checkFileSizes(edited.MinFileSize, edited.MaxFileSize);
   if (!boundsMsg.isEmpty()) {
     dialogs_->ShowMessageText(boundsMsg);
@@ -433,7 +458,12 @@ bool TPrmF::SaveOptions() {
   }
   std::unique_ptr<QSettings> store = storeFactory_();
   // saveOptions reports its own failure; the record stays as it was then.
-  if (store && saveOptions(edited, *store, dialogs_)) applySavedOptions(settings_, edited);
+  if (store && saveOptions(edited, *store, dialogs_)) {
+    const std::string before = settings_.CodePage;
+    applySavedOptions(settings_, edited);
+    // Files are read in the new code page from the next run on.
+    if (settings_.CodePage != before) switchCodePage(settings_, settings_.CodePage);
+  }
   accept();
   return true;
 }

@@ -10,6 +10,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QDateEdit;
 class QFrame;
 class QGroupBox;
@@ -66,6 +67,7 @@ class TPrmF : public QDialog {
   QLineEdit* EditorCommandE = nullptr;
   QLineEdit* MaxFileSizeE = nullptr;
   QLineEdit* MaxMemoryE = nullptr;
+  QComboBox* CodePageE = nullptr;  // an ICU name; empty: the locale's
 
   // "Default Search properties"
   QGroupBox* FileModifyR = nullptr;

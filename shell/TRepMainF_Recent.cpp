@@ -10,6 +10,7 @@ namespace quillon {
 
 void TRepMainF::loadSettings() {
   auto store = storeFactory_ ? storeFactory_() : openSettingsStore();
+  applyStoredCodePage(*store);  // first: the texts that follow are read in it
   LoadDefaultSettings(AppDefRec, Recent, *store, errorDialogs_);
 }
 

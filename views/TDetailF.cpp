@@ -1,3 +1,4 @@
+#include "views/FixedFont.h"
 #include "views/TDetailF.h"
 
 #include <QLabel>
@@ -42,7 +43,7 @@ QFont viewerFont() {
   if (QFontDatabase::families().contains(courier))
     f = QFont(courier);
   else
-    f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f = fixedViewFont();
   f.setPointSizeF(QApplication::font().pointSizeF());
   f.setStyleHint(QFont::TypeWriter);
   return f;

@@ -1,4 +1,5 @@
 // The diff view window: menus, the two columns kept level, walking the differences.
+#include "views/FixedFont.h"
 #include "views/TDiffF.h"
 
 #include "views/CloseOnEscape.h"
@@ -37,7 +38,7 @@ QFont viewerFont() {
   QFont font =
       QFontDatabase::families().contains(QStringLiteral("Courier New"), Qt::CaseInsensitive)
           ? QFont(QStringLiteral("Courier New"))
-          : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+          : fixedViewFont();
   font.setPointSizeF(QApplication::font().pointSizeF());
   font.setStyleHint(QFont::TypeWriter);
   return font;

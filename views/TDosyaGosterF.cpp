@@ -1,3 +1,4 @@
+#include "views/FixedFont.h"
 #include "views/TDosyaGosterF.h"
 
 #include "views/CloseOnEscape.h"
@@ -27,7 +28,7 @@ QFont showFont() {
     f.setStyleHint(QFont::TypeWriter);
     return f;
   }
-  return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  return fixedViewFont();
 }
 
 TDosyaGosterF* openWindow(const QString& caption) {

@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QStringList>
 
+#include "engine/CodePage.h"
 #include "project/QtTextConvert.h"
 #include "project/UserDialogs.h"
 #include "project/settings/RecentFiles.h"
@@ -14,6 +15,7 @@ namespace quillon {
 
 namespace {
 
+const char kMsgUnknownCodePage[] = "Unknown code page \"$name\".";
 const char kMsgMaxFileSizeTooLarge[] = "Max filesize must be less than $size";
 const char kMsgMaxFileSizeTooSmall[] = "Max filesize must be up to 0";
 const char kMsgLowerBelowZero[] = "Error ! Check file sizes (\"This size or bigger\">=0).";
@@ -90,6 +92,28 @@ std::unique_ptr<QSettings> openSettingsStore() {
                                      QString::fromLatin1(kSettingsApplication));
 }
 
+bool applyStoredCodePage(QSettings& store) {
+  const std::string name = store.value("CodePage").toString().trimmed().toStdString();
+  // Nothing stored: the program already reads in the locale's set, and stays so.
+  return name.empty() || setSystemCodePage(name);
+}
+
+bool switchCodePage(TAppDefRec& rec, const std::string& name) {
+  TString* texts[] = {&rec.IncFilePtr, &rec.ExcFilePtr, &rec.SourceDir, &rec.DestDir,
+                      &rec.WarmBeforeOpenPtr};
+  QStringList kept;
+  for (TString* t : texts) kept << toQString(*t);
+  const bool known = setSystemCodePage(name);
+  for (int i = 0; i < kept.size(); ++i) *texts[i] = toTString(kept[i]);
+  return known;
+}
+
+QString checkCodePage(const std::string& name) {
+  if (name.empty() || isKnownCodePage(name)) return {};
+  return QString::fromLatin1(kMsgUnknownCodePage).replace(QLatin1String("$name"),
+                                                          QString::fromStdString(name));
+}
+
 int boundMaxRecentFileCount(long long stored) {
   if (stored < kMinMaxRecentFileCount || stored > kMaxMaxRecentFileCount)
     return kDefaultMaxRecentFileCount;
@@ -131,6 +155,7 @@ bool LoadDefaultSettings(TAppDefRec& rec, QSettings& store, UserDialogs* dialogs
     in.number("GenMaxFileSize", r.GenMaxFileSize);
     in.number("MaxMemoryMB", r.MaxMemoryMB);
     in.flag("KeepBackups", r.KeepBackups);
+    if (store.contains("CodePage")) r.CodePage = store.value("CodePage").toString().trimmed().toStdString();
     if (store.contains("MaxRecentFileCount")) {
       bool good = false;
       long long n = store.value("MaxRecentFileCount").toLongLong(&good);
@@ -218,6 +243,12 @@ bool saveOptions(const TAppDefRec& e, QSettings& store, UserDialogs* dialogs) {
   flag("SkipHiddenFiles", e.SkipHiddenFiles);
   flag("UseIgnoreFiles", e.UseIgnoreFiles);
   store.setValue("MaxMemoryMB", static_cast<qlonglong>(e.MaxMemoryMB));
+  // Only a chosen one is stored: without it the store holds what it always held.
+  if (e.CodePage.empty()) {
+    store.remove("CodePage");
+  } else {
+    store.setValue("CodePage", QString::fromStdString(e.CodePage));
+  }
   store.sync();
   if (store.status() != QSettings::NoError) {
     if (dialogs) {

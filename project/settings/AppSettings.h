@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/JobModel.h"
 #include "engine/QText.h"
@@ -76,6 +77,8 @@ struct TAppDefRec {
   int MaxRecentFileCount = kDefaultMaxRecentFileCount;
   // Keep a numbered backup ("name.~1~") of every file a changed copy replaces.
   bool KeepBackups = true;
+  // The code page of 8-bit text, an ICU name ("windows-1252"); empty: the locale's.
+  std::string CodePage;
 
   // Every field at its built-in default.
   TAppDefRec();
@@ -91,6 +94,16 @@ bool LoadDefaultSettings(TAppDefRec& rec, QSettings& store, UserDialogs* dialogs
 // The same, then LoadRecentFiles on recent (with the record's MaxRecentFileCount).
 bool LoadDefaultSettings(TAppDefRec& rec, RecentFiles& recent, QSettings& store,
                          UserDialogs* dialogs);
+
+// Selects the stored "CodePage" (missing or empty: left as it is, the locale's). Called
+// before the other values are read, since their texts are read in that code page. False
+// for a name ICU does not know; the locale's set is then in use.
+bool applyStoredCodePage(QSettings& store);
+// Selects a code page for the running program and carries rec's texts over into it (the
+// 8-bit build holds them as bytes of the code page). False for an unknown name.
+bool switchCodePage(TAppDefRec& rec, const std::string& name);
+// The options dialog's check of a code page name; the message, or empty when fine.
+QString checkCodePage(const std::string& name);
 
 // Maps a stored MaxRecentFileCount into 3..30; any other value gives 10.
 int boundMaxRecentFileCount(long long stored);

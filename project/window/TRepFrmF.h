@@ -4,6 +4,7 @@
 // job itself lives in a ProjectDocument that this window shows and edits.
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -298,6 +299,7 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   FoundFilesModel* resultsModel_ = nullptr;
   QTimer* listTimer_ = nullptr;  // takes the waiting rows into the list
   int folderImage_ = -1;
+  QHash<QString, int> iconOfExtension_;  // upper-cased extension -> image index
   QPointer<TMatchesF> matches_;
   int listRefreshMs_ = kListRefreshMs;
 

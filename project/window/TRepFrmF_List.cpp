@@ -26,8 +26,23 @@ constexpr char kPlainFolder[] = "/";
 }  // namespace
 
 void TRepFrmF::setUpResultsFeed() {
+  // The desktop's icon of a file depends on its type, i.e. its extension (a program's
+  // or an icon file's own picture aside): one lookup per extension, not one per found
+  // file, so that a batch of thousands of rows does not hold the window up.
   resultsModel_->setRecordPreparer([this](TFoundFileRec& r) {
-    if (images_ && r.iconIndex < 0) r.iconIndex = images_->iconIndex(pathToQString(r.fullPath));
+    if (!images_ || r.iconIndex >= 0) return;
+    const QString path = pathToQString(r.fullPath);
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot < 0 ? QString() : name.mid(dot + 1).toUpper();
+    if (ext == QLatin1String("EXE") || ext == QLatin1String("ICO")) {
+      r.iconIndex = images_->iconIndex(path);
+      return;
+    }
+    auto known = iconOfExtension_.constFind(ext);
+    if (known == iconOfExtension_.constEnd())
+      known = iconOfExtension_.insert(ext, images_->iconIndex(path));
+    r.iconIndex = *known;
   });
   resultsModel_->setDecorationProvider([this](const TFoundFileRec* r) -> QVariant {
     if (!images_) return {};

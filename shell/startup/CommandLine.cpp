@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/CodePage.h"
 #include "engine/Formats.h"
 #include "project/ByteTableEscape.h"
 #include "project/QtTextConvert.h"
@@ -72,6 +73,7 @@ enum class Sw {
   NoSkipHidden,
   IgnoreFiles,
   NoIgnoreFiles,
+  CodePage,
   Scanners,
 };
 
@@ -160,6 +162,8 @@ const SwitchDef kSwitches[] = {
     {"IGNOREFILES", "IGF", Sw::IgnoreFiles, nullptr,
      "skip what .gitignore and .ignore files exclude"},
     {"NOIGNOREFILES", "NIGF", Sw::NoIgnoreFiles, nullptr, "do not read .gitignore and .ignore"},
+    {"CODEPAGE", "CP", Sw::CodePage, "-Error:Code page is empty.\r\n",
+     "=name  read 8-bit text in this code page (ISO-8859-1, windows-1252, ...)"},
     {"SCANNERS", "SCN", Sw::Scanners, "-Error:Scanner count is empty.\r\n",
      "=n  files scanned at once (default: one per core)"},
 };
@@ -370,6 +374,13 @@ void applySwitch(const SwitchDef& d, const QString& value, CommandLineState& s) 
       break;
     case Sw::Utf8Output:
       f.Utf8OutputFlag = true;
+      break;
+    case Sw::CodePage:
+      if (isKnownCodePage(value.trimmed().toStdString())) {
+        s.codePage = value.trimmed();
+      } else {
+        s.ErrorLines.append(QStringLiteral("-Error:Unknown code page \"%1\".\r\n").arg(value));
+      }
       break;
   }
 }
@@ -627,6 +638,8 @@ CommandLineState RunCommandLine(const QStringList& args, const CommandLineDefaul
   host.flags() = CommandLineFlags{};
   host.clearSourceRows();
   CommandLineState s = parseCommandLine(args, defaults);
+  // For this program's run only: the settings keep their own.
+  if (!s.codePage.isEmpty()) setSystemCodePage(s.codePage.toStdString());
   CommandLineFlags& flags = host.flags();
   flags = s.flags;
   const bool hidden = flags.hiddenAndAutoClose();

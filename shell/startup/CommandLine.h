@@ -88,6 +88,7 @@ struct CommandLineState {
   bool wholeWords = false;
   bool onceInFile = false;          // STOPAFTERFIRSTFOUND
   bool stopAfterFirstFile = false;  // STOPAFTERMATCHALL
+  QString codePage;                 // CODEPAGE: an ICU name; empty: the settings' one
   QStringList ErrorLines;
   // Unknown switches: named on standard error, the run goes on.
   QStringList WarningLines;

@@ -299,6 +299,9 @@ int runHidden(const QStringList& args) {
   TAppDefRec settings;
   {
     std::unique_ptr<QSettings> store = openSettingsStore();
+    if (store && !applyStoredCodePage(*store)) {
+      printErr(QStringLiteral("-Warning:Unknown code page in the settings; the locale's is used."));
+    }
     if (store) LoadDefaultSettings(settings, *store, &dialogs);
   }
   // A settings store that cannot be read leaves the defaults; the run goes on.

@@ -286,3 +286,76 @@ TEST_F(CodePageTest, TextConversionsOfTheBuild) {
     EXPECT_EQ(fromUtf8(utf8).size(), 6u);
   }
 }
+
+struct ValidUtf8Case {
+  const char* name;
+  std::string bytes;
+  bool valid;
+};
+
+class ValidUtf8Test : public ::testing::TestWithParam<ValidUtf8Case> {};
+
+TEST_P(ValidUtf8Test, AcceptsOnlyWellFormedUtf8) {
+  EXPECT_EQ(isValidUtf8(GetParam().bytes), GetParam().valid);
+}
+
+#define VBYTES(lit) std::string(lit, sizeof(lit) - 1)
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValidUtf8Test,
+    ::testing::Values(ValidUtf8Case{"Empty", VBYTES(""), true},
+                      ValidUtf8Case{"Ascii", VBYTES("plain ascii text, longer than eight"), true},
+                      ValidUtf8Case{"Nul", VBYTES("a\0b"), true},
+                      ValidUtf8Case{"TwoByte", VBYTES("caf\xC3\xA9"), true},
+                      ValidUtf8Case{"ThreeByte", VBYTES("\xE2\x82\xAC"), true},
+                      ValidUtf8Case{"FourByte", VBYTES("\xF0\x9F\x98\x80"), true},
+                      ValidUtf8Case{"LastCodePoint", VBYTES("\xF4\x8F\xBF\xBF"), true},
+                      ValidUtf8Case{"AfterAsciiRun", VBYTES("12345678901234567\xC3\xA9"), true},
+                      ValidUtf8Case{"Latin1", VBYTES("caf\xE9"), false},
+                      ValidUtf8Case{"StrayContinuation", VBYTES("a\x80"), false},
+                      ValidUtf8Case{"OverlongTwo", VBYTES("\xC0\xAF"), false},
+                      ValidUtf8Case{"OverlongThree", VBYTES("\xE0\x80\xAF"), false},
+                      ValidUtf8Case{"OverlongFour", VBYTES("\xF0\x80\x80\xAF"), false},
+                      ValidUtf8Case{"Surrogate", VBYTES("\xED\xA0\x80"), false},
+                      ValidUtf8Case{"AboveMax", VBYTES("\xF4\x90\x80\x80"), false},
+                      ValidUtf8Case{"F5", VBYTES("\xF5\x80\x80\x80"), false},
+                      ValidUtf8Case{"CutAtEnd", VBYTES("ab\xE2\x82"), false},
+                      ValidUtf8Case{"BadThirdByte", VBYTES("\xE2\x82\x41"), false},
+                      ValidUtf8Case{"InvalidAfterAsciiRun", VBYTES("123456789012345678\xFF"), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ValidUtf8Test, AgreesWithIcuOnRandomInput) {
+  // Lossless decoding gives escapes exactly for the bytes that are not UTF-8.
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes;
+    const int n = static_cast<int>(next() % 12);
+    for (int i = 0; i < n; ++i) {
+      const uint32_t r = next() >> 8;
+      bytes.push_back(static_cast<char>(r % 4 == 0 ? 'a' : 0x80 + (r >> 4) % 0x78));
+    }
+    bool escaped = false;
+    for (char16_t u : utf8ToUtf16(bytes)) escaped = escaped || isByteEscape(u);
+    EXPECT_EQ(isValidUtf8(bytes), !escaped) << ::testing::PrintToString(bytes);
+  }
+}
+
+TEST_F(CodePageTest, KnownNamesWithoutSelecting) {
+  ASSERT_TRUE(setSystemCodePage("UTF-8"));
+  EXPECT_TRUE(isKnownCodePage("windows-1252"));
+  EXPECT_TRUE(isKnownCodePage("ISO-8859-1"));
+  EXPECT_FALSE(isKnownCodePage("no-such-code-page"));
+  EXPECT_FALSE(isKnownCodePage(""));
+  EXPECT_TRUE(systemCodePageIsUtf8());
+}
+
+TEST_F(CodePageTest, WideReadingOfUnmarkedBytes) {
+  ASSERT_TRUE(setSystemCodePage("windows-1252"));
+  EXPECT_TRUE(readsAsUtf8("caf\xC3\xA9"));
+  EXPECT_FALSE(readsAsUtf8("caf\xE9"));
+  EXPECT_FALSE(readsAsUtf8("plain ascii"));  // the code page's, as every 7-bit page needs
+  EXPECT_FALSE(readsAsUtf8(""));
+  ASSERT_TRUE(setSystemCodePage("UTF-8"));
+  EXPECT_TRUE(readsAsUtf8("caf\xE9"));  // UTF-8 with its escapes
+}

@@ -311,6 +311,21 @@ INSTANTIATE_TEST_SUITE_P(
                                    "\xE3\x81\x86", "\x82\xA0 \x82\xA4\r\n\x82\xA2"}),
     [](const auto& info) { return info.param.name; });
 
+// An unmarked file that is valid UTF-8 is read as UTF-8 whatever code page is chosen (wide
+// build), so its copy is written in UTF-8 too; the 8-bit build keeps the bytes and writes
+// the new text in the code page.
+TEST_F(CodePageContent, Utf8FileUnderAnotherCodePageStaysUtf8) {
+  ASSERT_TRUE(setSystemCodePage("windows-1252"));
+  words = {plain("foo", "b\xC3\xA4r")};
+  const std::string path = src + "a.txt";
+  writeBytes(path, "caf\xC3\xA9 foo\n\xE2\x82\xAC");
+  ASSERT_GT(search(path), 0);
+  const ReplaceFileResult r = replace(path, dest);
+  ASSERT_EQ(r.outcome, ReplaceOutcome::Replaced) << r.reason;
+  EXPECT_EQ(readBytes(dest + "a.txt"), kWideBuild ? "caf\xC3\xA9 b\xC3\xA4r\n\xE2\x82\xAC"
+                                                   : "caf\xC3\xA9 b\xE4r\n\xE2\x82\xAC");
+}
+
 // --- keep case alone -----------------------------------------------------------------
 
 TEST(KeepCase, ShapesOfTheMatch) {

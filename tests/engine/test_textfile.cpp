@@ -135,6 +135,39 @@ TEST_F(TextFileTest, WideBuildReadsUnmarkedFilesInTheCodePage) {
   EXPECT_EQ(t.text, asText<TChar>(u"caf\u00C3\u00A9 \u20AC\r\n", "caf\xC3\xA9 \x80"));
 }
 
+// A chosen code page: the wide build reads an unmarked file that is valid UTF-8 as UTF-8
+// and any other in the code page; the 8-bit build keeps the bytes whatever is chosen.
+struct ChosenPageCase {
+  const char* name;
+  const char* page;
+  std::string bytes;
+  std::u16string wideText;
+};
+
+class ChosenPageCases : public TextFileTest, public ::testing::WithParamInterface<ChosenPageCase> {};
+
+TEST_P(ChosenPageCases, UnmarkedFileReadsByItsBytes) {
+  const ChosenPageCase& c = GetParam();
+  ASSERT_TRUE(setSystemCodePage(c.page));
+  const LoadedText t = loadText(dir.file("f.txt", c.bytes), false, 64);
+  EXPECT_EQ(t.status, ReadStatus::Ok);
+  EXPECT_EQ(t.text, asText<TChar>(c.wideText, c.bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChosenPageCases,
+    ::testing::Values(
+        ChosenPageCase{"Utf8UnderWindows1252", "windows-1252", BYTES("caf\xC3\xA9 \xE2\x82\xAC"), u"caf\u00E9 \u20AC\r\n"},
+        ChosenPageCase{"Latin1UnderWindows1252", "windows-1252", BYTES("caf\xE9 \x80"), u"caf\u00E9 \u20AC\r\n"},
+        ChosenPageCase{"Utf8UnderIso88591", "ISO-8859-1", BYTES("na\xC3\xAFve\n"), u"na\u00EFve\r\n"},
+        ChosenPageCase{"Latin1UnderIso88591", "ISO-8859-1", BYTES("na\xEFve\n"), u"na\u00EFve\r\n"},
+        ChosenPageCase{"OverlongIsNotUtf8", "windows-1252", BYTES("\xC0\xAF"), u"\u00C0\u00AF\r\n"},
+        ChosenPageCase{"SurrogateIsNotUtf8", "windows-1252", BYTES("\xED\xA0\x80"), u"\u00ED\u00A0\u20AC\r\n"},
+        ChosenPageCase{"CutSequenceIsNotUtf8", "windows-1252", BYTES("ab\xC3"), u"ab\u00C3\r\n"},
+        ChosenPageCase{"Latin1UnderUtf8KeepsBytes", "UTF-8", BYTES("caf\xE9"), u"caf\xDCE9\r\n"},
+        ChosenPageCase{"SevenBitPageIsNotTakenForAscii", "ISO-2022-JP", BYTES("a\x1B$B$\"$$\x1B(Bz"), u"a\u3042\u3044z\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TextFileTest, LargeFileSpansManyBlocks) {
   // Large enough for the buffers that are given huge pages.
   std::string bytes;

@@ -88,6 +88,20 @@ TEST(TextByteMap, SingleByteCodePage) {
   setSystemCodePage("");
 }
 
+// The wide loader reads an unmarked valid UTF-8 file as UTF-8 whatever the code page, so
+// the map does too: one unit of two bytes, not two units of one.
+TEST(TextByteMap, ValidUtf8UnderAnotherCodePageIsUtf8) {
+  ASSERT_TRUE(setSystemCodePage("windows-1252"));
+  TextByteMap map;
+  ASSERT_TRUE(map.build("\xC3\xA9x\n", TextReading::WideLoader));
+  EXPECT_EQ(map.text(), u"\u00E9x\r\n");
+  EXPECT_EQ(map.byteAt(1), 2u);
+  // The code page's reading of the same bytes, as they stand.
+  ASSERT_TRUE(map.build("\xC3\xA9x\n", TextReading::CodePageBytes));
+  EXPECT_EQ(map.text(), u"\u00C3\u00A9x\n");
+  setSystemCodePage("");
+}
+
 TEST(TextByteMap, DoubleByteCodePage) {
   if (!setSystemCodePage("Shift_JIS")) GTEST_SKIP() << "no Shift_JIS converter";
   TextByteMap map;

@@ -20,6 +20,7 @@
 #include "engine/FileIo.h"
 #include "engine/QText.h"
 #include "project/QtTextConvert.h"
+#include "support/FontCheck.h"
 #include "views/DiffModel.h"
 #include "views/DiffPane.h"
 #include "views/TDiffF.h"
@@ -290,7 +291,8 @@ class DiffViewTest : public QObject {
     QCOMPARE(w->statusText(), QStringLiteral("1 changed block (block 1 of 1)"));
     QVERIFY(w->originalPane()->isReadOnly());
     QCOMPARE(w->originalPane()->lineWrapMode(), QPlainTextEdit::NoWrap);
-    QVERIFY(QFontInfo(w->originalPane()->font()).fixedPitch());
+    QVERIFY2(test::linesUpColumns(w->originalPane()->font()) || !test::machineHasColumnFont(),
+             qPrintable(QFontInfo(w->originalPane()->font()).family()));
   }
 
   void identicalAndLineEndOnlyFiles_data() {

@@ -18,6 +18,7 @@
 
 #include "engine/TextFile.h"
 #include "project/QtTextConvert.h"
+#include "support/FontCheck.h"
 #include "support/OfficeConvert.h"
 #include "views/TDosyaGosterF.h"
 #include "views/ViewServices.h"
@@ -118,8 +119,9 @@ class FileShowTest : public QObject {
     QCOMPARE(w->TextArea->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(w->TextArea->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     const QFont f = w->TextArea->document()->defaultFont();
-    QVERIFY2(f.family() == QStringLiteral("Courier New") || QFontInfo(f).fixedPitch(),
-             qPrintable(f.family()));
+    QVERIFY2(f.family() == QStringLiteral("Courier New") || test::linesUpColumns(f) ||
+                 !test::machineHasColumnFont(),
+             qPrintable(QFontInfo(f).family()));
     // A line far wider than the window scrolls instead of wrapping; the view opens at the
     // top left.
     QStringList wide;

@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "controls/RepaintAfterAltKey.h"
 
 namespace quillon {
 
@@ -57,10 +56,10 @@ TMsgShowF::TMsgShowF(QWidget* parent) : QDialog(parent) {
     b->resize(kButtonWidth, kButtonHeight);
     return b;
   };
-  BtnYes = makeButton("BtnYes", "YES");
-  BtnNo = makeButton("BtnNo", "NO");
-  BtnCancel = makeButton("BtnCancel", "CANCEL");
-  ChkAll = new QCheckBox(QStringLiteral("All"), buttonBar_);
+  BtnYes = makeButton("BtnYes", "&YES");
+  BtnNo = makeButton("BtnNo", "&NO");
+  BtnCancel = makeButton("BtnCancel", "&CANCEL");
+  ChkAll = new QCheckBox(QStringLiteral("&All"), buttonBar_);
   ChkAll->setObjectName(QStringLiteral("ChkAll"));
   ChkAll->setToolTip(
       QStringLiteral("Ard arda gelen sorulara ayn\u0131 cevab\u0131 vermek i\u00e7in "
@@ -96,17 +95,17 @@ void TMsgShowF::setMessageText(const QString& text) { MsgLbl->setText(text); }
 
 void TMsgShowF::arrangeButtons() {
   const int kind = MsgKind;
-  BtnYes->setText(QStringLiteral("YES"));
-  BtnNo->setText(QStringLiteral("NO"));
+  BtnYes->setText(QStringLiteral("&YES"));
+  BtnNo->setText(QStringLiteral("&NO"));
   BtnYes->show();
   BtnNo->setVisible(kind != kKindOk);
   BtnCancel->setVisible(kind == kKindYesNoCancel || kind == kKindYesNoCancelAll);
   ChkAll->setVisible(kind == kKindYesNoCancelAll);
   if (kind == kKindOk) {
-    BtnYes->setText(QStringLiteral("OK"));
+    BtnYes->setText(QStringLiteral("&OK"));
     BtnYes->move(kSingleX, 0);
   } else if (kind == kKindOkCancel || kind == kKindYesNo) {
-    if (kind == kKindOkCancel) BtnNo->setText(QStringLiteral("Cancel"));
+    if (kind == kKindOkCancel) BtnNo->setText(QStringLiteral("&Cancel"));
     BtnYes->move(kLeftX, 0);
     BtnNo->move(kRightX, 0);
   } else {
@@ -149,7 +148,6 @@ void TMsgShowF::BtnActivateTimer() {
 }
 
 void TMsgShowF::keyPressEvent(QKeyEvent* event) {
-  RepaintAfterAltKey(this, event->key());
   // Until the buttons are live no key may answer, Escape included; the close
   // box still works and answers "cancel".
   if (!active_) {

@@ -20,7 +20,6 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-#include "controls/RepaintAfterAltKey.h"
 #include "engine/Formats.h"
 #include "engine/MemoryBudget.h"
 #include "project/QtTextConvert.h"
@@ -132,6 +131,8 @@ QWidget* TPrmF::createGeneralPage() {
   KeepBackupsChk = check("KeepBackupsChk",
                          "Keep a numbered backup of every file a replacement overwrites", page);
   WarmBeforeOpenPtr1 = edit("WarmBeforeOpenPtr1", page);
+  EditorCommandE = edit("EditorCommandE", page);
+  EditorCommandE->setPlaceholderText(QStringLiteral("e.g. kate --line %l %f (empty: the desktop's choice)"));
   MaxFileSizeE = edit("MaxFileSizeE", page, kNumberEditWidth);
   MaxMemoryE = edit("MaxMemoryE", page, kNumberEditWidth);
   MaxMemoryE->setToolTip(QStringLiteral("0: half of this machine's memory (%1 MB)")
@@ -151,6 +152,9 @@ QWidget* TPrmF::createGeneralPage() {
   auto* warmLbl = new QLabel(QStringLiteral("&Warn before opening files like"), page);
   warmLbl->setBuddy(WarmBeforeOpenPtr1);
   form->addRow(warmLbl, WarmBeforeOpenPtr1);
+  auto* editorLbl = new QLabel(QStringLiteral("&Editor (%f file, %l line)"), page);
+  editorLbl->setBuddy(EditorCommandE);
+  form->addRow(editorLbl, EditorCommandE);
   auto* sizeLbl = new QLabel(QStringLiteral("Max file size (MB)"), page);
   sizeLbl->setBuddy(MaxFileSizeE);
   form->addRow(sizeLbl, MaxFileSizeE);
@@ -307,6 +311,7 @@ void TPrmF::loadFromRecord(const TAppDefRec& r) {
   PDFCheck->setChecked(r.UsePDFFiles);
   KeepBackupsChk->setChecked(r.KeepBackups);
   WarmBeforeOpenPtr1->setText(toQString(r.WarmBeforeOpenPtr));
+  EditorCommandE->setText(toQString(r.EditorCommand));
   MaxFileSizeE->setText(QString::number(r.GenMaxFileSize));
   MaxMemoryE->setText(QString::number(r.MaxMemoryMB));
   CodePageE->setEditText(QString::fromStdString(r.CodePage));
@@ -369,6 +374,7 @@ TAppDefRec TPrmF::editedRecord() const {
   r.UsePDFFiles = PDFCheck->isChecked();
   r.KeepBackups = KeepBackupsChk->isChecked();
   r.WarmBeforeOpenPtr = toTString(WarmBeforeOpenPtr1->text());
+  r.EditorCommand = toTString(EditorCommandE->text());
   r.GenMaxFileSize =
       static_cast<int>(std::clamp<int64_t>(readNumber(MaxFileSizeE), INT32_MIN, INT32_MAX));
   r.MaxMemoryMB = std::max<int64_t>(0, readNumber(MaxMemoryE));
@@ -438,7 +444,6 @@ bool TPrmF::SaveOptions() {
 void TPrmF::SaveBtnClick() { SaveOptions(); }
 
 void TPrmF::keyPressEvent(QKeyEvent* event) {
-  RepaintAfterAltKey(this, event->key());
   if (event->key() == Qt::Key_Escape) {
     event->accept();
     if (event->modifiers() == Qt::NoModifier) reject();

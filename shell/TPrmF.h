@@ -64,6 +64,7 @@ class TPrmF : public QDialog {
   QCheckBox* PDFCheck = nullptr;
   QCheckBox* KeepBackupsChk = nullptr;
   QLineEdit* WarmBeforeOpenPtr1 = nullptr;
+  QLineEdit* EditorCommandE = nullptr;
   QLineEdit* MaxFileSizeE = nullptr;
   QLineEdit* MaxMemoryE = nullptr;
   QComboBox* CodePageE = nullptr;  // an ICU name; empty: the locale's

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "controls/RepaintAfterAltKey.h"
 
 namespace quillon {
 
@@ -57,7 +56,6 @@ void TProgressF::closeEvent(QCloseEvent* event) {
 }
 
 void TProgressF::keyPressEvent(QKeyEvent* event) {
-  RepaintAfterAltKey(this, event->key());
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
     event->accept();
     CancelBtn1Click();

@@ -16,7 +16,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "controls/RepaintAfterAltKey.h"
 #include "controls/TextStyleTable.h"
 #include "engine/QText.h"
 #include "project/QtTextConvert.h"
@@ -112,7 +111,8 @@ void TRepMainF::createControls() {
 
   auto* modes = new QHBoxLayout;
   modes->setSpacing(6);
-  const char* captions[] = {"Single Search", "Single Replace", "Multi Search", "Multi Replace"};
+  // Each button has its Alt key; none is taken by the menu bar (File, Tools).
+  const char* captions[] = {"Single &Search", "Single &Replace", "&Multi Search", "M&ulti Replace"};
   QPushButton** buttons[] = {&StartBtn1, &StartBtn2, &StartBtn3, &StartBtn4};
   for (int i = 0; i < 4; ++i) {
     auto* b = new QPushButton(QString::fromLatin1(captions[i]), central);
@@ -126,7 +126,7 @@ void TRepMainF::createControls() {
   lay->addLayout(modes);
 
   auto* row = new QHBoxLayout;
-  BitBtn1 = new QPushButton(QStringLiteral("Open"), central);
+  BitBtn1 = new QPushButton(QStringLiteral("&Open"), central);
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
   connect(BitBtn1, &QPushButton::clicked, this, &TRepMainF::OpenBtnClick);
   ExitBtn = new QPushButton(QStringLiteral("E&xit"), central);
@@ -156,7 +156,8 @@ void TRepMainF::createControls() {
 void TRepMainF::createMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
   QMenu* newMenu = file->addMenu(QStringLiteral("&New"));
-  const char* captions[] = {"Single Search", "Single Replace", "Multi Search", "Multi Replace"};
+  // Each button has its Alt key; none is taken by the menu bar (File, Tools).
+  const char* captions[] = {"Single &Search", "Single &Replace", "&Multi Search", "M&ulti Replace"};
   for (int i = 0; i < 4; ++i) {
     QAction* a = newMenu->addAction(QString::fromLatin1(captions[i]));
     a->setObjectName(QStringLiteral("NewMI%1").arg(i + 1));
@@ -358,15 +359,18 @@ void TRepMainF::closeEvent(QCloseEvent* event) {
   emit mainWindowClosed();
 }
 
-void TRepMainF::keyPressEvent(QKeyEvent* event) {
-  RepaintAfterAltKey(this, event->key());
-  QMainWindow::keyPressEvent(event);
-}
-
 // ---- dialogs ---------------------------------------------------------------
 
+QWidget* TRepMainF::messageOwner(QWidget* fallback) {
+  // The window the user works in raised the question: the box belongs to it, so that it
+  // does not bring the main window up above a project window.
+  QWidget* active = QApplication::activeWindow();
+  if (active && active->isVisible()) return active;
+  return fallback && fallback->isVisible() ? fallback : nullptr;
+}
+
 int TRepMainF::AskDialog(int kind, const QString& text) {
-  return TMsgShowF::ask(isVisible() ? this : nullptr, kind, text);
+  return TMsgShowF::ask(messageOwner(this), kind, text);
 }
 
 void TRepMainF::ShowMessageText(const QString& text) { AskDialog(TMsgShowF::kKindOk, text); }

@@ -124,6 +124,9 @@ class TRepMainF : public QMainWindow, public MainWindowServices, public CommandL
   QString matchedLinesFile() const override { return Flags.MatchedLinesFile; }
   QString reportFile() const override { return Flags.ReportFile; }
   int AskDialog(int kind, const QString& text) override;
+  // The parent of a message box: the active window when one is shown, else the fallback
+  // when it is shown, else none.
+  static QWidget* messageOwner(QWidget* fallback);
   void ShowMessageText(const QString& text) override;
   QString runProjectSaveDialog(const QString& currentName) override;
   void addRecentFile(const QString& fileName) override { AddRecentFile(fileName); }
@@ -164,7 +167,6 @@ class TRepMainF : public QMainWindow, public MainWindowServices, public CommandL
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void createControls();

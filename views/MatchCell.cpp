@@ -88,25 +88,45 @@ std::vector<MatchPiece> layoutMatchPieces(const std::vector<MatchRun>& runs, con
   return pieces;
 }
 
-void drawLineNumberCell(QPainter& painter, const QRect& cell, const QString& lineNumber) {
+MatchRun shownRun(const MatchRun& recorded, const CellColours& colours) {
+  MatchRun run = recorded;
+  const QColor recordedBase = TextStyleTable::colorFromBgr(unsigned(kBackgroundColour));
+  if (!run.background.isValid() || run.background == recordedBase) run.background = colours.base;
+  int rule = -1;
+  for (int k = 0; k < int(std::size(kMarkColours)); ++k) {
+    if (recorded.colour == TextStyleTable::colorFromBgr(unsigned(kMarkColours[k]))) rule = k;
+  }
+  if (rule >= 0) {
+    run.colour = TextStyleTable::ruleColour(rule);
+  } else if (recorded.colour == QColor(Qt::black)) {
+    run.colour = colours.text;
+  }
+  run.colour = TextStyleTable::readableOn(run.colour, run.background);
+  return run;
+}
+
+void drawLineNumberCell(QPainter& painter, const QRect& cell, const QString& lineNumber,
+                        const CellColours& colours) {
   painter.save();
   painter.setClipRect(cell);
-  painter.fillRect(cell, Qt::white);
-  painter.setPen(Qt::black);
+  painter.fillRect(cell, colours.base);
+  painter.setPen(colours.text);
   drawText(painter, cell.adjusted(kMatchCellInset, kMatchCellInset, 0, 0), lineNumber);
   painter.restore();
 }
 
-void drawMatchCell(QPainter& painter, const QRect& cell, const QString& runs) {
+void drawMatchCell(QPainter& painter, const QRect& cell, const QString& runs,
+                   const CellColours& colours) {
   painter.save();
   painter.setClipRect(cell);
-  painter.fillRect(cell, Qt::white);
+  painter.fillRect(cell, colours.base);
   const QFontMetrics fm(painter.font(), painter.device());
   for (const MatchPiece& p : layoutMatchPieces(parseMatchRuns(runs), fm, cell.width())) {
     const QRect box(cell.left() + p.x, cell.top(), p.width, cell.height());
-    painter.fillRect(box, p.run.background);
-    painter.setPen(p.run.colour);
-    drawText(painter, box.adjusted(0, kMatchCellInset, 0, 0), p.run.text);
+    const MatchRun run = shownRun(p.run, colours);
+    painter.fillRect(box, run.background);
+    painter.setPen(run.colour);
+    drawText(painter, box.adjusted(0, kMatchCellInset, 0, 0), run.text);
   }
   painter.restore();
 }

@@ -42,8 +42,19 @@ std::vector<MatchRun> parseMatchRuns(const QString& cell);
 std::vector<MatchPiece> layoutMatchPieces(const std::vector<MatchRun>& runs, const QFontMetrics& fm,
                                           int cellWidth);
 
-void drawLineNumberCell(QPainter& painter, const QRect& cell, const QString& lineNumber);
-void drawMatchCell(QPainter& painter, const QRect& cell, const QString& runs);
+// The cell's colours: the screen passes its palette's, the print white paper and black.
+struct CellColours {
+  QColor base = Qt::white;
+  QColor text = Qt::black;
+};
+void drawLineNumberCell(QPainter& painter, const QRect& cell, const QString& lineNumber,
+                        const CellColours& colours = {});
+void drawMatchCell(QPainter& painter, const QRect& cell, const QString& runs,
+                   const CellColours& colours = {});
+// How a run is drawn on the cell: a rule's mark in the shared style table's colour of
+// that rule (the line records carry the engine's colour of the rule), the plain text in
+// the text colour, the recorded white background as the cell's base; always readable.
+MatchRun shownRun(const MatchRun& recorded, const CellColours& colours);
 
 // "Courier New" 10 pt where the system has it, else its fixed-pitch font at 10 pt.
 QFont matchesGridFont();

@@ -1,6 +1,12 @@
 #include "views/FixedFont.h"
 #include "views/TDetailF.h"
 
+#include <QLabel>
+
+#include "views/CloseOnEscape.h"
+#include "views/OpenInEditor.h"
+#include "views/WindowPlacement.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
@@ -44,9 +50,9 @@ QFont viewerFont() {
 }
 
 // Only the colour and the bold underline of a style: the mark keeps the text's font.
-QTextCharFormat markFormat(const QTextCharFormat& style) {
+QTextCharFormat markFormat(const QTextCharFormat& style, const QColor& background) {
   QTextCharFormat f;
-  f.setForeground(style.foreground());
+  f.setForeground(TextStyleTable::readableOn(style.foreground().color(), background));
   f.setFontWeight(QFont::Bold);
   f.setFontUnderline(true);
   return f;
@@ -55,6 +61,7 @@ QTextCharFormat markFormat(const QTextCharFormat& style) {
 }  // namespace
 
 TDetailF::TDetailF(QWidget* parent) : QMainWindow(parent, Qt::Window) {
+  closeOnEscape(this);
   setObjectName(QStringLiteral("Details"));
   TextArea = new QTextEdit(this);
   TextArea->setObjectName(QStringLiteral("TextArea"));
@@ -72,10 +79,16 @@ TDetailF::TDetailF(QWidget* parent) : QMainWindow(parent, Qt::Window) {
   TextArea->document()->setDefaultFont(font);
   setCentralWidget(TextArea);
   createMenus();
+  // Where the caret is: its line and how many marks lie up to it.
+  PositionLbl = new QLabel(this);
+  PositionLbl->setObjectName(QStringLiteral("PositionLbl"));
+  statusBar()->addPermanentWidget(PositionLbl);
+  connect(TextArea, &QTextEdit::cursorPositionChanged, this, &TDetailF::showPosition);
   const QFontMetrics fm(font);
   resize(fm.horizontalAdvance(QLatin1Char('0')) * (kColumnsPerLine + 6) +
              TextArea->verticalScrollBar()->sizeHint().width(),
          fm.lineSpacing() * 36);
+  fitOnScreen(this);
 }
 
 void TDetailF::createMenus() {
@@ -95,6 +108,8 @@ void TDetailF::createMenus() {
                      [this] { SaveAs(); });
   PrintAction = add(file, QStringLiteral("Print"), QKeySequence(Qt::CTRL | Qt::Key_P),
                     [this] { Print(); });
+  OpenInEditorAction = add(file, QStringLiteral("Open in Editor"),
+                           QKeySequence(Qt::CTRL | Qt::Key_E), [this] { OpenInEditor(); });
   file->addSeparator();
   CloseAction = add(file, QStringLiteral("Close"), QKeySequence(), [this] { close(); });
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
@@ -175,7 +190,8 @@ bool TDetailF::Build() {
 
   const TextStyleTable styles;
   std::vector<QTextCharFormat> formats;
-  for (int s = 1; s <= kMarkStyles; ++s) formats.push_back(markFormat(styles.style(s)));
+  const QColor base = TextArea->palette().color(QPalette::Base);
+  for (int s = 1; s <= kMarkStyles; ++s) formats.push_back(markFormat(styles.style(s), base));
 
   const auto& lists = inputs_.matchLists;
   std::vector<size_t> next(lists.size(), 0);
@@ -216,7 +232,12 @@ bool TDetailF::Build() {
   cursor.endEditBlock();
   if (cancelled) return false;
 
+  markStarts_.clear();
+  markStarts_.reserve(index_.size());
+  for (const IndexEntry& e : index_) markStarts_.push_back(e.displayPos);
+  std::sort(markStarts_.begin(), markStarts_.end());
   TextArea->moveCursor(QTextCursor::Start);
+  showPosition();
   TextArea->show();
   if (progress) progress->close();
   if (!inputs_.matchNote.isEmpty()) statusBar()->showMessage(inputs_.matchNote);
@@ -224,6 +245,22 @@ bool TDetailF::Build() {
 }
 
 int TDetailF::caretPosition() const { return TextArea->textCursor().position(); }
+
+int TDetailF::marksUpToCaret() const {
+  const int caret = caretPosition();
+  return int(std::upper_bound(markStarts_.begin(), markStarts_.end(), caret) -
+             markStarts_.begin());
+}
+
+QString TDetailF::positionText() const {
+  const int line = TextArea->textCursor().blockNumber() + 1;
+  return QStringLiteral("Line %1, match %2 of %3")
+      .arg(line)
+      .arg(marksUpToCaret())
+      .arg(markStarts_.size());
+}
+
+void TDetailF::showPosition() { PositionLbl->setText(positionText()); }
 
 void TDetailF::goTo(const IndexEntry& e) {
   QTextCursor c = TextArea->textCursor();
@@ -264,6 +301,16 @@ void TDetailF::PriorWord() {
     if (e.displayPos < caret && (!best || e.displayPos > best->displayPos)) best = &e;
   }
   if (best) goTo(*best);
+}
+
+int TDetailF::caretFileLine() const {
+  // Only the text view's lines are the file's lines (every break made complete counts one).
+  if (inputs_.view != kDetailNormal) return 0;
+  return TextArea->textCursor().blockNumber() + 1;
+}
+
+void TDetailF::OpenInEditor() {
+  openInEditor(this, editorCommand_, inputs_.fileName, caretFileLine());
 }
 
 void TDetailF::ShellOpen() { shellOpenFile(this, inputs_.fileName, warnPatterns_); }

@@ -11,6 +11,7 @@
 #include "project/DetailInputs.h"
 
 class QAction;
+class QLabel;
 class QTextEdit;
 
 namespace quillon {
@@ -53,33 +54,47 @@ class TDetailF : public QMainWindow {
   void FirstWord();
   void LastWord();
   void ShellOpen();
+  // The file in the user's editor, at the caret's line in the text view.
+  void OpenInEditor();
+  int caretFileLine() const;
   bool SaveAs();
   void Print();
 
   // The settings' "WarmBeforeOpenPtr" patterns for Shell Open.
   void setWarnPatterns(const QString& patterns) { warnPatterns_ = patterns; }
+  // The settings' "EditorCommand" for Open in Editor.
+  void setEditorCommand(const QString& command) { editorCommand_ = command; }
 
   const std::vector<IndexEntry>& matchIndex() const { return index_; }
   const DetailInputs& inputs() const { return inputs_; }
+  // "Line 12, match 3 of 17": the caret's line, and the marks that start at or before
+  // the caret of all the marks; shown in the status bar as the caret moves.
+  QString positionText() const;
 
   QTextEdit* TextArea = nullptr;
   QAction* ShellOpenAction = nullptr;
   QAction* SaveAsAction = nullptr;
   QAction* PrintAction = nullptr;
   QAction* CloseAction = nullptr;
+  QAction* OpenInEditorAction = nullptr;
   QAction* NextMatchAction = nullptr;
   QAction* PriorWordAction = nullptr;
   QAction* FirstWordAction = nullptr;
   QAction* LastWordAction = nullptr;
+  QLabel* PositionLbl = nullptr;
 
  private:
   void createMenus();
   void goTo(const IndexEntry& e);
   int caretPosition() const;
+  int marksUpToCaret() const;
+  void showPosition();
 
   DetailInputs inputs_;
   std::vector<IndexEntry> index_;
+  std::vector<int> markStarts_;  // the marks' display positions, ascending
   QString warnPatterns_;
+  QString editorCommand_;
 };
 
 }  // namespace quillon

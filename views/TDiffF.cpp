@@ -2,6 +2,9 @@
 #include "views/FixedFont.h"
 #include "views/TDiffF.h"
 
+#include "views/CloseOnEscape.h"
+#include "views/WindowPlacement.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
@@ -84,6 +87,7 @@ TDiffF* TDiffF::openDiffFor(const TFoundFileRec& record, int view, QWidget* pare
 }
 
 TDiffF::TDiffF() : QMainWindow(nullptr) {
+  closeOnEscape(this);
   // No owner: the window has its own task-bar entry and outlives the one that opened it.
   setAttribute(Qt::WA_DeleteOnClose);
   buildWindow();
@@ -100,6 +104,7 @@ void TDiffF::placeWindow(QWidget* parent) {
                                static_cast<int>(area.width() * kScreenShare));
   const int height = std::min(kDefaultHeight, static_cast<int>(area.height() * kScreenShare));
   resize(width, height);
+  fitOnScreen(this);
   splitter_->setSizes({width / 2, width / 2});
   if (parent) {
     QRect frame(QPoint(), size());
@@ -137,6 +142,9 @@ void TDiffF::buildWindow() {
     layout->setSpacing(2);
     headers_[i] = new QLabel(column);
     headers_[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long path must not make the window wider than the screen: the column shows what
+    // fits, the path is whole in the tooltip.
+    headers_[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     panes_[i] = new DiffPane(i == 0 ? DiffSide::Original : DiffSide::Changed, column);
     panes_[i]->setFont(font);
     layout->addWidget(headers_[i]);

@@ -1,6 +1,9 @@
 #include "views/FixedFont.h"
 #include "views/TDosyaGosterF.h"
 
+#include "views/CloseOnEscape.h"
+#include "views/WindowPlacement.h"
+
 #include <QAction>
 #include <QFontDatabase>
 #include <QMenu>
@@ -38,9 +41,11 @@ TDosyaGosterF* openWindow(const QString& caption) {
 }  // namespace
 
 TDosyaGosterF::TDosyaGosterF(QWidget* parent) : QMainWindow(parent) {
+  closeOnEscape(this);
   // Without a parent the window is a top-level window of its own (own task-bar entry).
   setWindowFlag(Qt::Window);
   resize(kInitialWidth, kInitialHeight);
+  fitOnScreen(this);
 
   TextArea = new QTextEdit(this);
   TextArea->setObjectName(QStringLiteral("TextArea"));

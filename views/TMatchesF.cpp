@@ -3,7 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <QAction>
 #include <QComboBox>
+#include <QTableWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -12,10 +14,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "engine/Formats.h"
 #include "engine/MatchRecords.h"
 #include "engine/TextFile.h"
 #include "project/QtTextConvert.h"
 #include "project/ResultLineRecords.h"
+#include "views/CloseOnEscape.h"
+#include "views/OpenInEditor.h"
+#include "views/WindowPlacement.h"
 #include "views/TMatchesSection.h"
 
 namespace quillon {
@@ -50,7 +56,14 @@ TMatchesF::TMatchesF(const TFoundFileList& results, std::string tempDir, int win
       windowNumber_(windowNumber) {
   setObjectName(QStringLiteral("TMatchesF"));
   setWindowTitle(QStringLiteral("Matches"));
+  closeOnEscape(this);
+  auto* edit = new QAction(this);
+  edit->setObjectName(QStringLiteral("OpenInEditorA"));
+  edit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  connect(edit, &QAction::triggered, this, &TMatchesF::OpenInEditor);
+  addAction(edit);
   resize(kInitialWidth, kInitialHeight);
+  fitOnScreen(this);
 
   scrollArea_ = new QScrollArea(this);
   scrollArea_->setObjectName(QStringLiteral("MatchesScrollBox"));
@@ -58,9 +71,8 @@ TMatchesF::TMatchesF(const TFoundFileList& results, std::string tempDir, int win
   scrollArea_->setBackgroundRole(QPalette::Base);
   sectionHost_ = new QWidget;
   sectionHost_->setObjectName(QStringLiteral("MatchesSectionHost"));
-  QPalette white = sectionHost_->palette();
-  white.setColor(QPalette::Window, Qt::white);
-  sectionHost_->setPalette(white);
+  // The page follows the palette's text background (white on a light desktop).
+  sectionHost_->setBackgroundRole(QPalette::Base);
   sectionHost_->setAutoFillBackground(true);
   sectionLayout_ = new QVBoxLayout(sectionHost_);
   sectionLayout_->setContentsMargins(0, 0, 0, 0);
@@ -180,9 +192,34 @@ void TMatchesF::BuildPage() {
       for (int line = from; line <= to; ++line) rows << toQString(records[size_t(line - 1)]);
       auto* section = new TMatchesSection(r, pathToQString(rec.fullPath), rows, sectionHost_);
       sectionLayout_->insertWidget(0, section);
+      // The row's popup opens the file at the row's line.
+      QTableWidget* grid = section->grid();
+      auto* edit = new QAction(QStringLiteral("Open in Editor"), grid);
+      edit->setObjectName(QStringLiteral("OpenInEditorMI"));
+      connect(edit, &QAction::triggered, this, [this, section] { openSectionInEditor(section); });
+      grid->addAction(edit);
+      grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+      connect(grid, &QTableWidget::currentCellChanged, this,
+              [this, section] { lastSection_ = section; });
     }
   }
   scrollArea_->show();
+}
+
+void TMatchesF::openSectionInEditor(TMatchesSection* section) {
+  const int row = std::max(0, section->grid()->currentRow());
+  openInEditor(this, editorCommand_, section->caption(),
+               int(LenientStrToInt(section->lineNumberAt(row).trimmed().toStdString())));
+}
+
+void TMatchesF::OpenInEditor() {
+  // The section the user last picked a row in, else the first one shown.
+  const std::vector<TMatchesSection*> shown = sections();
+  TMatchesSection* section = nullptr;
+  for (TMatchesSection* s : shown)
+    if (s == lastSection_) section = s;
+  if (!section && !shown.empty()) section = shown.front();
+  if (section) openSectionInEditor(section);
 }
 
 void TMatchesF::removeResultSection(int resultIndex) {

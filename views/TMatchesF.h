@@ -2,6 +2,7 @@
 // "Matches": the matched lines of every result of a project window, file by file, in
 // pages of at most 1000 line records, the matched runs in their colours.
 
+#include <QPointer>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -46,6 +47,12 @@ class TMatchesF : public QWidget {
   // The shown sections, in list order.
   std::vector<TMatchesSection*> sections() const;
 
+  // The settings' "EditorCommand" for Open in Editor.
+  void setEditorCommand(const QString& command) { editorCommand_ = command; }
+  // Ctrl+E: the file of the section last picked in, at its current row's line.
+  void OpenInEditor();
+  void openSectionInEditor(TMatchesSection* section);
+
   QComboBox* MatchListPageE;
   QLabel* PageRowsHintL;
   QPushButton* BitBtn1;
@@ -53,6 +60,8 @@ class TMatchesF : public QWidget {
   QTimer* PGosterTim;
 
  private:
+  QString editorCommand_;
+  QPointer<TMatchesSection> lastSection_;
   void MatchListPageEChange();
   void clearSections();
 

@@ -20,6 +20,11 @@ namespace {
 constexpr int kHeaderHeight = 22;
 constexpr int kArrowSize = 10;
 
+// The screen follows the palette (a dark one included).
+CellColours paletteColours(const QStyleOptionViewItem& option) {
+  return {option.palette.color(QPalette::Base), option.palette.color(QPalette::Text)};
+}
+
 // Paints the cells itself: the line number, and the runs in their colours.
 class MatchGridDelegate : public QStyledItemDelegate {
  public:
@@ -31,9 +36,9 @@ class MatchGridDelegate : public QStyledItemDelegate {
     painter->setFont(option.font);
     const QString text = index.data(Qt::DisplayRole).toString();
     if (index.column() == 0) {
-      drawLineNumberCell(*painter, option.rect, text);
+      drawLineNumberCell(*painter, option.rect, text, paletteColours(option));
     } else {
-      drawMatchCell(*painter, option.rect, text);
+      drawMatchCell(*painter, option.rect, text, paletteColours(option));
     }
     painter->restore();
   }

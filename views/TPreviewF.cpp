@@ -1,5 +1,8 @@
 #include "views/TPreviewF.h"
 
+#include "views/CloseOnEscape.h"
+#include "views/WindowPlacement.h"
+
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPrinter>
@@ -13,9 +16,11 @@
 namespace quillon {
 
 TPreviewF::TPreviewF(QWidget* parent) : QMainWindow(parent) {
+  closeOnEscape(this);
   setWindowTitle(QStringLiteral("Print Preview"));
   setObjectName(QStringLiteral("PreviewF"));
   resize(900, 720);
+  fitOnScreen(this);
 
   auto* bar = new QToolBar(QStringLiteral("Buttons"), this);
   bar->setMovable(false);
@@ -31,6 +36,7 @@ TPreviewF::TPreviewF(QWidget* parent) : QMainWindow(parent) {
   FourPagesBtn = addButton(bar, QStringLiteral("Four Pages"), &TPreviewF::FourPagesBtnClick);
   ActualSizeBtn = addButton(bar, QStringLiteral("Actual Size"), &TPreviewF::ActualSizeBtnClick);
   PrintBtn = addButton(bar, QStringLiteral("Print"), &TPreviewF::PrintBtnClick);
+  PrintPdfBtn = addButton(bar, QStringLiteral("Print to PDF"), &TPreviewF::PrintPdfBtnClick);
   DragBtn = addButton(bar, QStringLiteral("Drag"), &TPreviewF::DragBtnClick);
   // The tool buttons show which tool is on.
   for (QPushButton* b : {DefaultBtn, ZoomInBtn, ZoomOutBtn, DragBtn}) b->setCheckable(true);
@@ -101,6 +107,14 @@ void TPreviewF::FourPagesBtnClick() { Preview->setZoomMode(TNicePreview::kFourPa
 void TPreviewF::ActualSizeBtnClick() { Preview->setZoomMode(TNicePreview::kActualSize); }
 void TPreviewF::DragBtnClick() { Preview->setTool(TNicePreview::kDragTool); }
 void TPreviewF::PrintBtnClick() { printDocument(); }
+void TPreviewF::PrintPdfBtnClick() { printToPdf(); }
+
+bool TPreviewF::printToPdf() {
+  if (Preview->pageCount() == 0) return false;
+  QPrinter printer(QPrinter::HighResolution);
+  if (!choosePdfFile(this, printer)) return false;
+  return Preview->print(printer, TNicePreview::Range::All);
+}
 
 bool TPreviewF::printDocument() {
   const int count = Preview->pageCount();

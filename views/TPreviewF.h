@@ -34,6 +34,7 @@ class TPreviewF : public QMainWindow {
   QPushButton* FourPagesBtn = nullptr;
   QPushButton* ActualSizeBtn = nullptr;
   QPushButton* PrintBtn = nullptr;
+  QPushButton* PrintPdfBtn = nullptr;
   QPushButton* DragBtn = nullptr;
   QLabel* PagePanel = nullptr;  // the first status panel: "Page N of M"
   QLabel* ZoomPanel = nullptr;  // the second: "Magnification Z%"
@@ -41,6 +42,9 @@ class TPreviewF : public QMainWindow {
   // The print dialog (pages 1 to the page count, the selection preset), then the print of
   // the range chosen. False when there is nothing to print, it was cancelled or failed.
   bool printDocument();
+  // Every page into a PDF file picked with the save picker. False when there is nothing
+  // to print, it was cancelled or failed.
+  bool printToPdf();
 
  public slots:
   void DefaultBtnClick();
@@ -52,6 +56,7 @@ class TPreviewF : public QMainWindow {
   void FourPagesBtnClick();
   void ActualSizeBtnClick();
   void PrintBtnClick();
+  void PrintPdfBtnClick();
   void DragBtnClick();
   void PreviewChange();
 

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "controls/RepaintAfterAltKey.h"
 #include "controls/TSysImageList.h"
 #include "controls/TpTree.h"
 #include "engine/Formats.h"
@@ -171,7 +170,6 @@ void TRecycleBinF::RestoreClick() {
 }
 
 void TRecycleBinF::keyPressEvent(QKeyEvent* event) {
-  RepaintAfterAltKey(this, event->key());
   QDialog::keyPressEvent(event);
 }
 

@@ -7,7 +7,9 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QFileInfo>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include "views/SelectDirectoryF.h"
 
@@ -57,6 +59,8 @@ ViewServices defaultViewServices() {
   s.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   s.choosePrinter = [](QWidget* parent, QPrinter& printer, int minPage, int maxPage,
                        bool allowSelection) {
+    // Without a printer the print dialog has nothing to print on: write a PDF instead.
+    if (QPrinterInfo::availablePrinters().isEmpty()) return choosePdfFile(parent, printer);
     QPrintDialog dialog(&printer, parent);
     dialog.setMinMax(minPage, maxPage);
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintPageRange;
@@ -109,6 +113,20 @@ ViewServices& viewServices() {
 }
 
 void resetViewServices() { viewServices() = defaultViewServices(); }
+
+bool choosePdfFile(QWidget* parent, QPrinter& printer) {
+  const ViewServices& services = viewServices();
+  if (!services.saveFile) return false;
+  int filter = 0;
+  QString name = services.saveFile(parent, QString(), QString(),
+                                   {QStringLiteral("PDF File (*.pdf)")}, filter);
+  if (name.isEmpty()) return false;
+  if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".pdf");
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(name);
+  printer.setPrintRange(QPrinter::AllPages);
+  return true;
+}
 
 void showViewMessage(QWidget* parent, const QString& text) {
   if (viewServices().showMessage) viewServices().showMessage(parent, text);

@@ -59,6 +59,11 @@ ViewServices defaultViewServices();
 // Puts the defaults back.
 void resetViewServices();
 
+// Points the printer at a PDF file picked with the save picker ("PDF File (*.pdf)"; a
+// name without extension gets ".pdf"). False when cancelled. The default printer choice
+// takes this path when the system has no printer, the common case on a desktop.
+bool choosePdfFile(QWidget* parent, QPrinter& printer);
+
 // Shortcuts used by the dialogs.
 void showViewMessage(QWidget* parent, const QString& text);
 

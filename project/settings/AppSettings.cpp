@@ -130,6 +130,7 @@ bool LoadDefaultSettings(TAppDefRec& rec, QSettings& store, UserDialogs* dialogs
     in.text("SourceDir", r.SourceDir);
     in.text("DestDir", r.DestDir);
     in.text("WarmBeforeOpenPtr", r.WarmBeforeOpenPtr);
+    in.text("EditorCommand", r.EditorCommand);
     in.flag("OnExitAskSaveChk", r.OnExitAskSaveChk);
     in.flag("CaseSensChk", r.CaseSensChk);
     in.flag("RegExUseChk", r.RegExUseChk);
@@ -213,6 +214,7 @@ bool saveOptions(const TAppDefRec& e, QSettings& store, UserDialogs* dialogs) {
   text("DestDir", e.DestDir);
   flag("SubDirs", e.SubDirs);
   text("WarmBeforeOpenPtr", e.WarmBeforeOpenPtr);
+  text("EditorCommand", e.EditorCommand);
   flag("OnExitAskSaveChk", e.OnExitAskSaveChk);
   flag("CaseSensChk", e.CaseSensChk);
   flag("RegExUseChk", e.RegExUseChk);

@@ -45,6 +45,9 @@ struct TAppDefRec {
   TString SourceDir;  // the home folder with a trailing "/"
   TString DestDir;    // "Quillon Replaced" under the home folder, with a trailing "/"
   TString WarmBeforeOpenPtr = T("*.exe;*.bat");
+  // "Open in Editor": a command with %f (the file) and %l (the line); empty: the
+  // desktop's handler for the file.
+  TString EditorCommand;
   TString WordDelimiters = defaultWordDelimiters();  // not stored
   bool OnExitAskSaveChk = true;
   bool CaseSensChk = false;

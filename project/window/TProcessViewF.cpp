@@ -7,13 +7,14 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
-#include "controls/RepaintAfterAltKey.h"
 #include "controls/TMarqueeProgressBar.h"
 #include "project/RunControl.h"
 
@@ -56,6 +57,16 @@ TProcessViewF::TProcessViewF(QWidget* parent)
   }
   counts->setColumnStretch(1, 1);
   lay->addLayout(counts);
+  // How far the run is: the found files that have left the queue.
+  DoneLbl = new QLabel(this);
+  DoneLbl->setObjectName(QStringLiteral("DoneLbl"));
+  DoneLbl->setTextFormat(Qt::PlainText);
+  lay->addWidget(DoneLbl);
+  DoneBar = new QProgressBar(this);
+  DoneBar->setObjectName(QStringLiteral("DoneBar"));
+  DoneBar->setTextVisible(false);
+  DoneBar->setMaximumHeight(10);
+  lay->addWidget(DoneBar);
 
   lay->addWidget(new QLabel(QStringLiteral("Scanning folder"), this));
   FolderLbl = new QLabel(this);
@@ -137,6 +148,12 @@ void TProcessViewF::RefreshTimerTimer() {
   MatchedLbl->setText(MatchedText);
   FolderLbl->setText(FolderText);
   FileLbl->setText(FileText);
+  const qint64 found = FoundText.toLongLong();
+  const qint64 done = std::max<qint64>(0, found - QueueText.toLongLong());
+  DoneLbl->setText(QStringLiteral("%1 of %2 files done").arg(done).arg(found));
+  // The bar counts in thousandths, so that any number of files fits its int range.
+  DoneBar->setRange(0, kDoneBarSteps);
+  DoneBar->setValue(found > 0 ? int(done * kDoneBarSteps / found) : 0);
 }
 
 void TProcessViewF::PauseBtnClick() {
@@ -177,11 +194,6 @@ void TProcessViewF::resizeEvent(QResizeEvent* event) {
   const int chars =
       letter > 0 ? int(std::lround(double(FolderLbl->width()) / letter)) : kMinPathChars;
   PathChars = std::max(kMinPathChars, chars);
-}
-
-void TProcessViewF::keyPressEvent(QKeyEvent* event) {
-  RepaintAfterAltKey(this, event->key());
-  QWidget::keyPressEvent(event);
 }
 
 }  // namespace quillon

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QTimer;
 
@@ -24,6 +25,7 @@ class TProcessViewF : public QWidget {
   static constexpr int kMinPathChars = 25;
   static constexpr int kStartPathChars = 40;
   static constexpr int kMinSize = 138;
+  static constexpr int kDoneBarSteps = 1000;
 
   explicit TProcessViewF(QWidget* parent = nullptr);
 
@@ -62,6 +64,8 @@ class TProcessViewF : public QWidget {
   QLabel* MatchedLbl = nullptr;
   QLabel* FolderLbl = nullptr;
   QLabel* FileLbl = nullptr;
+  QLabel* DoneLbl = nullptr;  // "12 of 40 files done": found files that left the queue
+  QProgressBar* DoneBar = nullptr;
   QPushButton* PauseBtn = nullptr;
   QPushButton* PlayBtn = nullptr;
   QPushButton* StopBtn = nullptr;
@@ -70,7 +74,6 @@ class TProcessViewF : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void showPaused(bool paused);

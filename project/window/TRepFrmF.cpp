@@ -23,7 +23,8 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "controls/RepaintAfterAltKey.h"
+#include "controls/TpTree.h"
+#include "views/WindowPlacement.h"
 #include "controls/TMarqueeProgressBar.h"
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
@@ -73,6 +74,7 @@ TRepFrmF::TRepFrmF(int mode, const TAppDefRec& settings, UserDialogs& dialogs, Q
       doc_(new ProjectDocument(settings, dialogs, this)) {
   setObjectName(QStringLiteral("RepFrmF"));
   resize(760, 560);
+  fitOnScreen(this);
   createPages();
   createActions();
   createStatusBar();
@@ -296,16 +298,15 @@ void TRepFrmF::createActions() {
   QMenu* results = menuBar()->addMenu(QStringLiteral("Re&sults"));
   QMenu* report = menuBar()->addMenu(QStringLiteral("Re&port"));
   // The actions are made in the order the keys are looked up: the first action with a
-  // key takes it. A later action with the same key only shows it in its menu, so Qt never
-  // sees two actions with one shortcut (it would then run neither).
+  // key takes it. A later action with the same key gets none and shows none, so Qt never
+  // sees two actions with one shortcut (it would then run neither) and no menu promises
+  // a key that does something else.
   auto usedKeys = std::make_shared<QList<QKeySequence>>();
   auto add = [this, usedKeys](QMenu* menu, const char* name, const char* text,
                               const QKeySequence& key, auto slot) {
     QAction* a = menu->addAction(L(text));
     a->setObjectName(L(name));
-    if (usedKeys->contains(key)) {
-      a->setText(a->text() + QLatin1Char('\t') + key.toString(QKeySequence::NativeText));
-    } else {
+    if (!key.isEmpty() && !usedKeys->contains(key)) {
       usedKeys->append(key);
       a->setShortcut(key);
       a->setShortcutContext(Qt::WindowShortcut);
@@ -353,18 +354,24 @@ void TRepFrmF::createActions() {
       [this] { ViewDetail(kViewNormal); });
   ViewDiffA = add(results, "ViewDiffA", "View Diff", QKeySequence(Qt::Key_F12),
                   [this] { ViewDiff(kViewNormal); });
-  add(report, "SaveReportA", "Save report", QKeySequence(Qt::CTRL | Qt::Key_S),
-      [this] { SaveReportClick(); });
+  // Ctrl+S saves the project.
+  add(report, "SaveReportA", "Save report", QKeySequence(), [this] { SaveReportClick(); });
   add(report, "PrintReportA", "Print report", QKeySequence(Qt::CTRL | Qt::Key_P),
       [this] { PrintReportClick(); });
-  add(results, "RemoveA", "Remove", QKeySequence(Qt::CTRL | Qt::Key_Delete),
-      [this] { RemoveClick(); });
+  // Del on the list removes its selected rows; elsewhere Del stays the text boxes' and
+  // the grids' own, and Ctrl+Del deletes a source or a rule.
+  QAction* remove = add(results, "RemoveA", "Remove", QKeySequence(), [this] { RemoveClick(); });
+  remove->setShortcut(QKeySequence(Qt::Key_Delete));
+  remove->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  FileListTree->tree()->addAction(remove);
   add(results, "ShowMatchesA", "Show Matches Form", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_M),
       [this] { ShowMatchesClick(); });
   add(results, "ShellOpenA", "Shell Open", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_E),
       [this] { ShellOpenClick(); });
   add(results, "OpenFileDirA", "Open File Directory",
       QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_D), [this] { OpenFileDirClick(); });
+  add(results, "OpenInEditorA", "Open in Editor", QKeySequence(Qt::CTRL | Qt::Key_E),
+      [this] { OpenInEditorClick(); });
 }
 
 void TRepFrmF::createStatusBar() {
@@ -639,11 +646,6 @@ void TRepFrmF::dropRun() {
   if (listTimer_) listTimer_->stop();
   replace_.reset();
   run_.reset();
-}
-
-void TRepFrmF::keyPressEvent(QKeyEvent* event) {
-  RepaintAfterAltKey(this, event->key());
-  QMainWindow::keyPressEvent(event);
 }
 
 }  // namespace quillon

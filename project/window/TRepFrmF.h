@@ -4,6 +4,7 @@
 // job itself lives in a ProjectDocument that this window shows and edits.
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -48,6 +49,7 @@ class TpTree;
 enum class ExportKind;
 class UserDialogs;
 struct TAppDefRec;
+struct TFoundFileRec;
 
 class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   Q_OBJECT
@@ -147,6 +149,9 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   void ShowMatchesClick();
   void ShellOpenClick();
   void OpenFileDirClick();
+  // The selected file in the user's editor, at its first matched line.
+  void OpenInEditorClick();
+  int firstMatchLine(const TFoundFileRec& rec) const;
   void ExportFileList(ExportKind kind);
   void ShowMatchedWordsClick();
   void ShowMatchedLinesClick();
@@ -227,7 +232,6 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -243,6 +247,8 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   QWidget* createReportPage();
   void createResultsMenu();
   void clearFileList();
+  // The selected file's record; for a folder row or none, a message and -1.
+  int selectedFileOrSayWhy();
   void setUpResultsFeed();
   void onResultsAdded();
   void flushResults();
@@ -293,6 +299,7 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   FoundFilesModel* resultsModel_ = nullptr;
   QTimer* listTimer_ = nullptr;  // takes the waiting rows into the list
   int folderImage_ = -1;
+  QHash<QString, int> iconOfExtension_;  // upper-cased extension -> image index
   QPointer<TMatchesF> matches_;
   int listRefreshMs_ = kListRefreshMs;
 

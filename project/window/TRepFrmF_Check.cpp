@@ -46,6 +46,7 @@ QWidget* TRepFrmF::createControlsPage() {
   wrongLbl->setFont(bold);
   lay->addWidget(wrongLbl);
   WrongRowsGrid = new QTableWidget(1, 4, page);
+  WrongRowsGrid->setTabKeyNavigation(false);  // Tab leaves the grid
   WrongRowsGrid->setObjectName(QStringLiteral("WrongRowsGrid"));
   WrongRowsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   WrongRowsGrid->verticalHeader()->hide();

@@ -48,6 +48,8 @@ QTableWidget* makeGrid(QWidget* parent) {
   auto* g = new QTableWidget(parent);
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->setSelectionBehavior(QAbstractItemView::SelectRows);
+  // Tab and Shift+Tab leave the grid for the buttons beside it; the arrows move the row.
+  g->setTabKeyNavigation(false);
   g->horizontalHeader()->setSectionsMovable(false);
   g->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   g->horizontalHeader()->setHighlightSections(false);

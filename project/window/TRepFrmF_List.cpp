@@ -8,7 +8,13 @@
 #include "project/FoundFilesModel.h"
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
+#include "project/ResultLineRecords.h"
+#include "engine/CodePage.h"
+#include "engine/Formats.h"
+#include "project/RunControl.h"
+#include "project/settings/AppSettings.h"
 #include "project/window/TRepFrmF.h"
+#include "views/OpenInEditor.h"
 
 namespace quillon {
 
@@ -20,8 +26,23 @@ constexpr char kPlainFolder[] = "/";
 }  // namespace
 
 void TRepFrmF::setUpResultsFeed() {
+  // The desktop's icon of a file depends on its type, i.e. its extension (a program's
+  // or an icon file's own picture aside): one lookup per extension, not one per found
+  // file, so that a batch of thousands of rows does not hold the window up.
   resultsModel_->setRecordPreparer([this](TFoundFileRec& r) {
-    if (images_ && r.iconIndex < 0) r.iconIndex = images_->iconIndex(pathToQString(r.fullPath));
+    if (!images_ || r.iconIndex >= 0) return;
+    const QString path = pathToQString(r.fullPath);
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot < 0 ? QString() : name.mid(dot + 1).toUpper();
+    if (ext == QLatin1String("EXE") || ext == QLatin1String("ICO")) {
+      r.iconIndex = images_->iconIndex(path);
+      return;
+    }
+    auto known = iconOfExtension_.constFind(ext);
+    if (known == iconOfExtension_.constEnd())
+      known = iconOfExtension_.insert(ext, images_->iconIndex(path));
+    r.iconIndex = *known;
   });
   resultsModel_->setDecorationProvider([this](const TFoundFileRec* r) -> QVariant {
     if (!images_) return {};
@@ -88,6 +109,24 @@ int TRepFrmF::selectedResult() const {
       if ((index = resultsModel_->recordAt(row)) >= 0) break;
   }
   return index >= 0 && index < int(doc_->Results.size()) ? index : -1;
+}
+
+int TRepFrmF::firstMatchLine(const TFoundFileRec& rec) const {
+  if (!run_ || rec.byFileName) return 0;
+  const std::vector<TString> records =
+      resultLineRecords(rec, run_->settings().tempDir, doc_->windowNumber());
+  if (records.empty()) return 0;
+  // A line record starts with its line number and a ";".
+  const std::string first = toUtf8(records.front());
+  return int(LenientStrToInt(first.substr(0, first.find(';'))));
+}
+
+void TRepFrmF::OpenInEditorClick() {
+  const int index = selectedFileOrSayWhy();
+  if (index < 0) return;
+  const TFoundFileRec& rec = doc_->Results[size_t(index)];
+  openInEditor(this, toQString(settings_.EditorCommand), pathToQString(rec.fullPath),
+               firstMatchLine(rec));
 }
 
 int TRepFrmF::folderImageIndex() {

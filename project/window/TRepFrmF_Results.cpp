@@ -131,6 +131,7 @@ void TRepFrmF::createResultsMenu() {
   };
   add(ResultsPUP, "ShellOpenMI", "Shell Open", [this] { ShellOpenClick(); });
   add(ResultsPUP, "OpenFileDirMI", "Open File Directory", [this] { OpenFileDirClick(); });
+  add(ResultsPUP, "OpenInEditorMI", "Open in Editor", [this] { OpenInEditorClick(); });
   add(ResultsPUP, "RemoveMI", "Remove", [this] { RemoveClick(); });
   ShowRemovedFilesA = add(ResultsPUP, "ShowRemovedFilesMI", "Show Removed Files",
                           [this] { ShowRemovedFilesClick(); });
@@ -172,8 +173,23 @@ TMatchesF* TRepFrmF::matchesWindow() const { return matches_; }
 
 // ---- commands on the found files ------------------------------------------------------
 
-void TRepFrmF::ViewDetail(int view) {
+int TRepFrmF::selectedFileOrSayWhy() {
   const int index = selectedResult();
+  if (index >= 0) return index;
+  // A folder row (or no row) has no file to show; say so rather than do nothing.
+  const QModelIndex current = FileListTree->tree()->currentIndex();
+  if (current.isValid() && current.data(FoundFilesModel::GroupRole).toBool()) {
+    dialogs_.ShowMessageText(
+        QStringLiteral("\"%1\" is a folder. Select one of its files to view it.")
+            .arg(current.data(FoundFilesModel::DirectoryRole).toString()));
+  } else {
+    dialogs_.ShowMessageText(QStringLiteral("Select a file in the list to view it."));
+  }
+  return -1;
+}
+
+void TRepFrmF::ViewDetail(int view) {
+  const int index = selectedFileOrSayWhy();
   if (index < 0) return;
   const TFoundFileRec& rec = doc_->Results[size_t(index)];
   const std::vector<TWordObj>& rules = job_.words.empty() ? doc_->Words : job_.words;
@@ -188,6 +204,7 @@ void TRepFrmF::ViewDetail(int view) {
   auto* viewer = new TDetailF(nullptr);
   viewer->setAttribute(Qt::WA_DeleteOnClose);
   viewer->setWarnPatterns(toQString(settings_.WarmBeforeOpenPtr));
+  viewer->setEditorCommand(toQString(settings_.EditorCommand));
   viewer->setInputs(std::move(*inputs));
   if (!viewer->Build()) {
     delete viewer;
@@ -198,7 +215,7 @@ void TRepFrmF::ViewDetail(int view) {
 
 void TRepFrmF::ViewDiff(int view) {
   if (!isReplaceMode(doc_->mode())) return;
-  const int index = selectedResult();
+  const int index = selectedFileOrSayWhy();
   if (index < 0) return;
   const TFoundFileRec& rec = doc_->Results[size_t(index)];
   QString error;
@@ -253,6 +270,7 @@ void TRepFrmF::ShowMatchesClick() {
     matches_ = new TMatchesF(doc_->Results, run_ ? run_->settings().tempDir : std::string(),
                              doc_->windowNumber(), this);
     matches_->setAttribute(Qt::WA_DeleteOnClose);
+    matches_->setEditorCommand(toQString(settings_.EditorCommand));
   }
   matches_->RepageIfChanged();
   matches_->show();

@@ -13,7 +13,52 @@ class TextStyleTableTest : public QObject {
   void styles_data();
   void styles();
   void outOfRangeIsPlain();
+  void contrastOfKnownPairs();
+  void ruleColoursAreReadableOnAnyPalette_data();
+  void ruleColoursAreReadableOnAnyPalette();
+  void rulesTakeTheStylesInTurn();
 };
+
+void TextStyleTableTest::contrastOfKnownPairs() {
+  QCOMPARE(qRound(TextStyleTable::contrastRatio(Qt::black, Qt::white) * 10), 210);
+  QCOMPARE(TextStyleTable::contrastRatio(Qt::red, Qt::red), 1.0);
+  // A colour that reads well is kept as it is.
+  QCOMPARE(TextStyleTable::readableOn(QColor(0, 128, 0), Qt::white), QColor(0, 128, 0));
+}
+
+// Every rule's mark reaches a contrast of 4.5 on a light and on a dark background, and
+// keeps its hue, so rule 1 stays green whatever the palette.
+void TextStyleTableTest::ruleColoursAreReadableOnAnyPalette_data() {
+  QTest::addColumn<QColor>("background");
+  QTest::addColumn<int>("rule");
+  const QList<QPair<const char*, QColor>> backgrounds{{"white", Qt::white},
+                                                     {"dark", QColor(0x1e, 0x1e, 0x1e)},
+                                                     {"darker grey", QColor(0x2d, 0x2d, 0x30)},
+                                                     {"black", Qt::black}};
+  for (const auto& [name, colour] : backgrounds)
+    for (int rule = 0; rule < 8; ++rule)
+      QTest::newRow(qPrintable(QStringLiteral("%1, rule %2").arg(QLatin1String(name)).arg(rule + 1)))
+          << colour << rule;
+}
+
+void TextStyleTableTest::ruleColoursAreReadableOnAnyPalette() {
+  QFETCH(QColor, background);
+  QFETCH(int, rule);
+  const QColor table = TextStyleTable::ruleColour(rule);
+  const QColor shown = TextStyleTable::readableOn(table, background);
+  QVERIFY2(TextStyleTable::contrastRatio(shown, background) >= TextStyleTable::kMinContrast,
+           qPrintable(shown.name()));
+  if (table.hslSaturationF() > 0.2) QVERIFY(qAbs(shown.hslHueF() - table.hslHueF()) < 0.02);
+}
+
+void TextStyleTableTest::rulesTakeTheStylesInTurn() {
+  TextStyleTable table;
+  for (int rule = 0; rule < 20; ++rule) {
+    QCOMPARE(TextStyleTable::styleOfRule(rule), rule % 8 + 1);
+    QCOMPARE(TextStyleTable::ruleColour(rule), table.style(rule % 8 + 1).foreground().color());
+  }
+  QCOMPARE(TextStyleTable::ruleColour(0), QColor(0, 128, 0));  // rule 1 is green everywhere
+}
 
 void TextStyleTableTest::styles_data() {
   QTest::addColumn<int>("index");

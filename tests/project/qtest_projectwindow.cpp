@@ -115,6 +115,42 @@ class ProjectWindowTest : public QObject {
       return WordDlgResult{dialogOk_, copy};
     };
   }
+  // Tab and Shift+Tab leave the source, word and wrong-rows grids for the controls
+  // beside them (the grids' arrows still move between rows).
+  void tabLeavesTheGrids_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<bool>("backwards");
+    QTest::newRow("sources, Tab") << int(kPageFileSelectionList) << "SourceGrid" << false;
+    QTest::newRow("sources, Shift+Tab") << int(kPageFileSelectionList) << "SourceGrid" << true;
+    QTest::newRow("words, Tab") << int(kPageWords) << "WordGrid" << false;
+    QTest::newRow("words, Shift+Tab") << int(kPageWords) << "WordGrid" << true;
+    QTest::newRow("wrong rows, Tab") << int(kPageControls) << "WrongRowsGrid" << false;
+  }
+  void tabLeavesTheGrids() {
+    QFETCH(int, page);
+    QFETCH(QString, grid);
+    QFETCH(bool, backwards);
+    auto w = window(kModeMultiSearch);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    w->showPage(page);
+    QTableWidget* table = nullptr;
+    for (QTableWidget* t : w->findChildren<QTableWidget*>())
+      if (t == w->SourceGrid && grid == QLatin1String("SourceGrid")) table = t;
+      else if (t == w->WordGrid && grid == QLatin1String("WordGrid")) table = t;
+      else if (t == w->WrongRowsGrid && grid == QLatin1String("WrongRowsGrid")) table = t;
+    QVERIFY(table);
+    table->setFocus();
+    QTRY_VERIFY(table->hasFocus());
+    QTest::keyClick(table, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                    backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    QTRY_VERIFY(!table->hasFocus());
+    QVERIFY(QApplication::focusWidget());
+    QVERIFY(w->isAncestorOf(QApplication::focusWidget()));
+  }
+
   void cleanupTestCase() { resetProjectWindowDialogs(); }
 
   void pagesPerMode_data() {

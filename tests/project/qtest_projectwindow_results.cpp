@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -34,6 +35,7 @@
 #include "views/TDiffF.h"
 #include "views/TDosyaGosterF.h"
 #include "views/TMatchesF.h"
+#include "views/TMatchesSection.h"
 #include "views/TNicePreview.h"
 #include "views/TPreviewF.h"
 #include "views/TRecycleBinF.h"
@@ -430,6 +432,108 @@ class ProjectWindowResultsTest : public QObject {
     QCOMPARE(printed, shown);
   }
 
+  // A menu shows a key only when that key runs the command.
+  void menusShowOnlyShortcutsThatWork() {
+    auto w = ranWindow();
+    QList<QKeySequence> keys;
+    for (QAction* a : w->findChildren<QAction*>()) {
+      QVERIFY2(!a->text().contains(QLatin1Char('\t')), qPrintable(a->text()));
+      if (a->shortcut().isEmpty() || a->objectName() == QStringLiteral("CloseOnEscapeA")) continue;
+      QVERIFY2(!keys.contains(a->shortcut()), qPrintable(a->objectName()));
+      keys << a->shortcut();
+    }
+    auto* saveReport = w->findChild<QAction*>(QStringLiteral("SaveReportA"));
+    QVERIFY(saveReport);
+    QVERIFY(saveReport->shortcut().isEmpty());
+    auto* remove = w->findChild<QAction*>(QStringLiteral("RemoveA"));
+    QVERIFY(remove);
+    QCOMPARE(remove->shortcut(), QKeySequence(Qt::Key_Delete));
+  }
+
+  void delOnTheListRemovesTheSelectedRow() {
+    auto w = ranWindow();
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QTreeView* tree = w->FileListTree->tree();
+    select(*w, {QStringLiteral("b.txt")});
+    tree->setFocus();
+    QTRY_VERIFY(tree->hasFocus());
+    dialogs_ = ScriptedDialogs();
+    QTest::keyClick(tree, Qt::Key_Delete);
+    QCOMPARE(w->fileRowCount(), 2);
+    QVERIFY(!rowOf(*w, QStringLiteral("b.txt")).isValid());
+    QCOMPARE(dialogs_.messages.size(), 1);
+  }
+
+  // F11 and F12 on a folder row (or without a row) say why no window opens.
+  void viewOnAFolderRowSaysWhy_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("onFolder");
+    QTest::newRow("view detail on a folder") << QStringLiteral("ViewDetailA") << true;
+    QTest::newRow("view diff on a folder") << QStringLiteral("ViewDiffA") << true;
+    QTest::newRow("view detail without a row") << QStringLiteral("ViewDetailA") << false;
+  }
+  void viewOnAFolderRowSaysWhy() {
+    QFETCH(QString, action);
+    QFETCH(bool, onFolder);
+    auto w = ranWindow(kModeMultiReplace);
+    QTreeView* tree = w->FileListTree->tree();
+    tree->clearSelection();
+    tree->setCurrentIndex(onFolder ? tree->model()->index(0, 0) : QModelIndex());
+    dialogs_ = ScriptedDialogs();
+    auto* a = w->findChild<QAction*>(action);
+    QVERIFY(a);
+    a->trigger();
+    QCOMPARE(dialogs_.messages.size(), 1);
+    QVERIFY2(dialogs_.messages[0].contains(onFolder ? QStringLiteral("is a folder")
+                                                    : QStringLiteral("Select a file")),
+             qPrintable(dialogs_.messages[0]));
+    QVERIFY(topLevelOf<TDetailF>().isEmpty());
+    QVERIFY(topLevelOf<TDiffF>().isEmpty());
+  }
+
+  // Open in Editor from the results list, the detail viewer and the matches window starts
+  // the editor of the settings with the file and its line ("touch" leaves a file that
+  // shows what it was given).
+  void openInEditorFromTheThreeWindows() {
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("x.txt")), "a\r\nb\r\nneedle\r\nc needle\r\n");
+    const TString before = settings_.EditorCommand;
+    settings_.EditorCommand = T("touch %f.%l.opened");
+    auto w = std::make_unique<TRepFrmF>(kModeMultiSearch, settings_, dialogs_);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->document().Sources.push_back(dirSource(dir.path()));
+    w->document().AddWordRule(rule("needle"));
+    w->document().notifySourcesChanged();
+    run(*w);
+    const QString file = dir.filePath(QStringLiteral("x.txt"));
+    select(*w, {QStringLiteral("x.txt")});
+    // The list: the first matched line.
+    w->findChild<QAction*>(QStringLiteral("OpenInEditorA"))->trigger();
+    QTRY_VERIFY(QFileInfo::exists(file + QStringLiteral(".3.opened")));
+    // The detail viewer: the caret's line.
+    w->ViewDetail(TRepFrmF::kViewNormal);
+    QList<TDetailF*> details = topLevelOf<TDetailF>();
+    QCOMPARE(details.size(), 1);
+    details[0]->LastWord();
+    details[0]->OpenInEditorAction->trigger();
+    QTRY_VERIFY(QFileInfo::exists(file + QStringLiteral(".4.opened")));
+    // The matches window: the picked row's line.
+    w->ShowMatchesClick();
+    TMatchesF* matches = w->matchesWindow();
+    QVERIFY(matches);
+    QTRY_COMPARE(int(matches->sections().size()), 1);
+    matches->sections().front()->grid()->setCurrentCell(1, 1);
+    matches->OpenInEditor();
+    QTRY_VERIFY(QFileInfo::exists(file + QStringLiteral(".4.opened")));
+    QFile::remove(file + QStringLiteral(".4.opened"));
+    matches->sections().front()->grid()->setCurrentCell(0, 1);
+    matches->findChild<QAction*>(QStringLiteral("OpenInEditorA"))->trigger();
+    QTRY_VERIFY(QFileInfo::exists(file + QStringLiteral(".3.opened")));
+    settings_.EditorCommand = before;
+  }
+
   void listIsPrintedThroughThePreview() {
     auto w = ranWindow();
     w->PrintFileListClick();
@@ -489,8 +593,8 @@ class ProjectWindowResultsTest : public QObject {
     QVERIFY(replace->ViewDiffBtn->isEnabled());
   }
 
-  // Each key belongs to the first action of the list that has it; the later ones only
-  // show it in their menus.
+  // Each key belongs to the first action of the list that has it; a later one neither
+  // gets it nor shows it. Del on the list removes rows.
   void shortcutTable() {
     TRepFrmF w(kModeMultiSearch, settings_, dialogs_);
     const QList<std::pair<const char*, QKeySequence>> keys = {
@@ -510,7 +614,7 @@ class ProjectWindowResultsTest : public QObject {
         {"ViewDiffA", QKeySequence(Qt::Key_F12)},
         {"SaveReportA", QKeySequence()},
         {"PrintReportA", QKeySequence(Qt::CTRL | Qt::Key_P)},
-        {"RemoveA", QKeySequence()},
+        {"RemoveA", QKeySequence(Qt::Key_Delete)},
         {"ShowMatchesA", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_M)},
         {"ShellOpenA", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_E)},
         {"OpenFileDirA", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_D)},
@@ -525,8 +629,8 @@ class ProjectWindowResultsTest : public QObject {
       if (!key.isEmpty()) QCOMPARE(owners.value(key), 1);
     }
     QVERIFY(
-        w.findChild<QAction*>(QStringLiteral("SaveReportA"))->text().contains(QLatin1Char('\t')));
-    QVERIFY(w.findChild<QAction*>(QStringLiteral("RemoveA"))->text().contains(QLatin1Char('\t')));
+        !w.findChild<QAction*>(QStringLiteral("SaveReportA"))->text().contains(QLatin1Char('\t')));
+    QVERIFY(!w.findChild<QAction*>(QStringLiteral("RemoveA"))->text().contains(QLatin1Char('\t')));
   }
 };
 

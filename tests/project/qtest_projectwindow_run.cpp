@@ -153,6 +153,7 @@ class ProjectWindowRunTest : public QObject {
     // The viewer got the final counts.
     QCOMPARE(w->processViewer()->MatchedLbl->text(), QStringLiteral("2"));
     QCOMPARE(w->processViewer()->FoundLbl->text(), QStringLiteral("3"));
+    QCOMPARE(w->processViewer()->DoneLbl->text(), QStringLiteral("3 of 3 files done"));
 
     // The temporary files of the run go with the window.
     // A run writes none; a viewer has them made from the in-memory matches.
@@ -256,6 +257,31 @@ class ProjectWindowRunTest : public QObject {
     w->SearchBtnClick();
     QVERIFY(ended.wait(10000));
     QCOMPARE(w->fileRowCount(), 2);
+  }
+
+  // The viewer says how far the run is: the found files that have left the queue.
+  void viewerShowsFilesDoneOfFilesFound_data() {
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<QString>("queued");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("bar");
+    QTest::newRow("nothing yet") << "0" << "0" << "0 of 0 files done" << 0;
+    QTest::newRow("under way") << "40" << "28" << "12 of 40 files done" << 300;
+    QTest::newRow("all done") << "40" << "0" << "40 of 40 files done" << 1000;
+    QTest::newRow("many files") << "3000000000" << "1000000000" << "2000000000 of 3000000000 files done"
+                                << 666;
+  }
+  void viewerShowsFilesDoneOfFilesFound() {
+    QFETCH(QString, found);
+    QFETCH(QString, queued);
+    QFETCH(QString, text);
+    QFETCH(int, bar);
+    TProcessViewF v;
+    v.FoundText = found;
+    v.QueueText = queued;
+    v.RefreshTimerTimer();
+    QCOMPARE(v.DoneLbl->text(), text);
+    QCOMPARE(v.DoneBar->value(), bar);
   }
 
   void viewerPathsAndHiding() {

@@ -112,6 +112,7 @@ TAppDefRec edited() {
   e.UsePDFFiles = false;
   e.UseOLEAutomation = false;
   e.GenMaxFileSize = 1649;
+  e.EditorCommand = T("kate --line %l \"%f\"");
   e.MaxMemoryMB = 3072;
   return e;
 }
@@ -151,6 +152,7 @@ TEST_F(SettingsTest, SavedOptionsReadBack) {
   EXPECT_EQ(r.UsePDFFiles, expect.UsePDFFiles);
   EXPECT_EQ(r.UseOLEAutomation, expect.UseOLEAutomation);
   EXPECT_EQ(r.GenMaxFileSize, expect.GenMaxFileSize);
+  EXPECT_EQ(r.EditorCommand, expect.EditorCommand);
   EXPECT_EQ(r.MaxMemoryMB, expect.MaxMemoryMB);
   // Not stored: keep their built-in values.
   EXPECT_EQ(r.WordDelimiters, TAppDefRec().WordDelimiters);
@@ -162,7 +164,7 @@ TEST_F(SettingsTest, SavedOptionsReadBack) {
   EXPECT_EQ(raw.value("GenMaxFileSize").toInt(), 1649);
   EXPECT_EQ(raw.value("MaxMemoryMB").toLongLong(), 3072);
   EXPECT_EQ(raw.value("KeepBackups").toString(), "1");
-  EXPECT_EQ(raw.allKeys().size(), 25);
+  EXPECT_EQ(raw.allKeys().size(), 26);
 }
 
 TEST_F(SettingsTest, SizesAreStoredIn32Bits) {

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -100,6 +101,8 @@ class MainWindowTest : public QObject {
   void droppedProjectIsReadByItsWindow();
   void unwritableStoreKeepsTheRecentMenu();
   void dialogServicesTakeTheSettings();
+  void messageBoxBelongsToTheWindowThatAsked();
+  void buttonsHaveMnemonics();
   void savingPutsTheProjectOnRecentFiles_data();
   void savingPutsTheProjectOnRecentFiles();
 
@@ -156,8 +159,8 @@ void MainWindowTest::captionAndFilter() {
     QCOMPARE(main_->windowTitle(), QStringLiteral("Quillon Lite"));
     QCOMPARE(TRepMainF::projectFileFilter(), QStringLiteral("Quillon Data Files *.qvf (*.qvf)"));
   }
-  QCOMPARE(main_->StartBtn1->text(), QStringLiteral("Single Search"));
-  QCOMPARE(main_->StartBtn4->text(), QStringLiteral("Multi Replace"));
+  QCOMPARE(main_->StartBtn1->text(), QStringLiteral("Single &Search"));
+  QCOMPARE(main_->StartBtn4->text(), QStringLiteral("M&ulti Replace"));
   QCOMPARE(main_->ExitBtn->text(), QStringLiteral("E&xit"));
   QCOMPARE(main_->RecentFilesMI->title(), QStringLiteral("Recent Files"));
   QCOMPARE(main_->OptionsM->text(), QStringLiteral("Options"));
@@ -628,3 +631,45 @@ int main(int argc, char** argv) {
 }
 
 #include "qtest_mainwindow.moc"
+
+// A question asked while another window is active is that window's box: it does not
+// bring the main window up above it.
+// Every button of the main window has an Alt key of its own, none taken by the menu bar.
+void MainWindowTest::buttonsHaveMnemonics() {
+  QList<QChar> keys{QLatin1Char('f'), QLatin1Char('t')};  // File, Tools
+  for (QPushButton* b : main_->findChildren<QPushButton*>()) {
+    if (!b->isVisibleTo(main_)) continue;
+    const QString text = b->text();
+    const qsizetype amp = text.indexOf(QLatin1Char('&'));
+    QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(text));
+    const QChar key = text.at(amp + 1).toLower();
+    QVERIFY2(!keys.contains(key), qPrintable(text));
+    keys << key;
+  }
+}
+
+void MainWindowTest::messageBoxBelongsToTheWindowThatAsked() {
+  main_->show();
+  QWidget project;
+  project.setWindowTitle(QStringLiteral("Project 1"));
+  project.show();
+  project.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&project));
+  QCOMPARE(TRepMainF::messageOwner(main_), &project);
+  QPointer<QWidget> owner;
+  bool seen = false;
+  QTimer::singleShot(0, this, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    seen = box != nullptr;
+    if (!box) return;
+    owner = box->parentWidget();
+    box->close();
+  });
+  main_->AskDialog(kAskYesNo, QStringLiteral("Go on?"));
+  QVERIFY(seen);
+  QCOMPARE(owner.data(), &project);
+  // Without an active window the main window (when shown) takes it.
+  project.hide();
+  main_->hide();
+  QCOMPARE(TRepMainF::messageOwner(main_), nullptr);
+}

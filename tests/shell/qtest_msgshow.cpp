@@ -26,6 +26,8 @@ class MsgShowTest : public QObject {
   void keysBeforeActivationDoNotAnswer();
   void clickAnswers_data();
   void clickAnswers();
+  void altKeysAnswer_data();
+  void altKeysAnswer();
   void closeBoxAnswersCancel();
   void secondClickInsideCloseDelayIsIgnored();
   void askReturnsTheAnswer();
@@ -42,16 +44,16 @@ void MsgShowTest::kindsArrangeButtons_data() {
   QTest::addColumn<bool>("cancelShown");
   QTest::addColumn<bool>("allShown");
   QTest::addColumn<int>("yesCentre");  // where the fixed-size button's centre sits
-  QTest::newRow("0 ok") << 0 << "OK"
-                        << "NO" << false << false << false << 180 + 37;
-  QTest::newRow("1 ok cancel") << 1 << "YES"
-                               << "Cancel" << true << false << false << 116 + 37;
-  QTest::newRow("2 yes no") << 2 << "YES"
-                            << "NO" << true << false << false << 116 + 37;
-  QTest::newRow("3 yes no cancel") << 3 << "YES"
-                                   << "NO" << true << true << false << 52 + 37;
-  QTest::newRow("4 with all") << 4 << "YES"
-                              << "NO" << true << true << true << 52 + 37;
+  QTest::newRow("0 ok") << 0 << "&OK"
+                        << "&NO" << false << false << false << 180 + 37;
+  QTest::newRow("1 ok cancel") << 1 << "&YES"
+                               << "&Cancel" << true << false << false << 116 + 37;
+  QTest::newRow("2 yes no") << 2 << "&YES"
+                            << "&NO" << true << false << false << 116 + 37;
+  QTest::newRow("3 yes no cancel") << 3 << "&YES"
+                                   << "&NO" << true << true << false << 52 + 37;
+  QTest::newRow("4 with all") << 4 << "&YES"
+                              << "&NO" << true << true << true << 52 + 37;
 }
 
 void MsgShowTest::kindsArrangeButtons() {
@@ -106,6 +108,32 @@ void MsgShowTest::keysBeforeActivationDoNotAnswer() {
   QVERIFY(finished.wait(2000));
   QCOMPARE(dlg.MsgAnswer, TMsgShowF::kAnswerYes);
   QVERIFY(!dlg.isVisible());
+}
+
+// The buttons answer to their Alt keys too, once they are active.
+void MsgShowTest::altKeysAnswer_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("answer");
+  QTest::newRow("Alt+Y") << int(Qt::Key_Y) << int(TMsgShowF::kAnswerYes);
+  QTest::newRow("Alt+N") << int(Qt::Key_N) << int(TMsgShowF::kAnswerNo);
+  QTest::newRow("Alt+C") << int(Qt::Key_C) << int(TMsgShowF::kAnswerCancel);
+}
+
+void MsgShowTest::altKeysAnswer() {
+  QFETCH(int, key);
+  QFETCH(int, answer);
+  TMsgShowF dlg;
+  dlg.MsgKind = TMsgShowF::kKindYesNoCancel;
+  QSignalSpy activated(&dlg, &TMsgShowF::buttonsActivated);
+  QSignalSpy finished(&dlg, &QDialog::finished);
+  dlg.show();
+  dlg.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&dlg));
+  QVERIFY(activated.wait(2000));
+  dlg.MsgAnswer = 0;
+  QTest::keyClick(&dlg, Qt::Key(key), Qt::AltModifier);
+  QTRY_COMPARE(int(dlg.MsgAnswer), answer);
+  QVERIFY(finished.wait(2000));
 }
 
 void MsgShowTest::clickAnswers_data() {
@@ -205,7 +233,7 @@ void MsgShowTest::dialogsInterfaceUsesTheWindows() {
     dlg->close();
   });
   ui.ShowMessageText(QStringLiteral("Done."));
-  QCOMPARE(shown, QStringLiteral("OK|Done."));
+  QCOMPARE(shown, QStringLiteral("&OK|Done."));
 
   // Settings failures are error boxes with one OK button.
   ErrorBoxDialogs errors;

@@ -16,6 +16,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -308,13 +309,36 @@ class DetailViewerTest : public QObject {
     const TextStyleTable styles;
     const QTextCharFormat want = styles.style(rule % 8 + 1);
     const QTextCharFormat got = formatAt(f->TextArea, 2);
-    QCOMPARE(got.foreground().color(), want.foreground().color());
+    // The table's colour, made readable on the text area's background where it is not.
+    const QColor base = f->TextArea->palette().color(QPalette::Base);
+    QCOMPARE(got.foreground().color(),
+             TextStyleTable::readableOn(want.foreground().color(), base));
+    QVERIFY(TextStyleTable::contrastRatio(got.foreground().color(), base) >=
+            TextStyleTable::kMinContrast);
     QCOMPARE(got.fontWeight(), int(QFont::Bold));
     QVERIFY(got.fontUnderline());
     // The mark keeps the text's font.
     QCOMPARE(got.font().family(), formatAt(f->TextArea, 0).font().family());
     QVERIFY(!isMarked(f->TextArea, 0));
     QVERIFY(!isMarked(f->TextArea, 4));
+  }
+
+  // On a dark palette every mark stays readable.
+  void marksAreReadableOnADarkPalette() {
+    std::vector<Matches> lists(8);
+    for (int k = 0; k < 8; ++k) lists[size_t(k)] = {{2 * k + 1, 1}};
+    auto f = std::make_unique<TDetailF>();
+    QPalette dark = f->TextArea->palette();
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::Text, QColor(0xdd, 0xdd, 0xdd));
+    f->TextArea->setPalette(dark);
+    f->setInputs(textInputs(QStringLiteral("a b c d e f g h "), lists));
+    QVERIFY(f->Build());
+    for (int k = 0; k < 8; ++k) {
+      const QColor c = formatAt(f->TextArea, 2 * k).foreground().color();
+      QVERIFY2(TextStyleTable::contrastRatio(c, QColor(0x1e, 0x1e, 0x1e)) >= 4.5,
+               qPrintable(QStringLiteral("rule %1: %2").arg(k + 1).arg(c.name())));
+    }
   }
 
   void markColoursAreTheTableOnes() {
@@ -376,6 +400,27 @@ class DetailViewerTest : public QObject {
     if (command == QLatin1String("last")) f->LastWord();
     QCOMPARE(caret(*f), expected);
     QVERIFY(!f->TextArea->textCursor().hasSelection());
+  }
+
+  // The status bar says where the caret is: its line and "match k of n".
+  void positionShowsLineAndMatchOfAll_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("expected");
+    // Text "ab\r\ncd needle\r\nneedle x": marks at the two needles.
+    QTest::newRow("opened") << "" << "Line 1, match 0 of 2";
+    QTest::newRow("first") << "first" << "Line 2, match 1 of 2";
+    QTest::newRow("last") << "last" << "Line 3, match 2 of 2";
+  }
+  void positionShowsLineAndMatchOfAll() {
+    QFETCH(QString, command);
+    QFETCH(QString, expected);
+    auto f = built(textInputs(QStringLiteral("ab\r\ncd needle\r\nneedle x"), {{{8, 6}, {16, 6}}}));
+    QVERIFY(f);
+    if (command == QLatin1String("first")) f->FirstWord();
+    if (command == QLatin1String("last")) f->LastWord();
+    QCOMPARE(f->positionText(), expected);
+    QVERIFY(f->PositionLbl);
+    QCOMPARE(f->PositionLbl->text(), expected);
   }
 
   void walkingWithoutMarksDoesNothing() {

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "controls/TextStyleTable.h"
 #include "engine/MatchRecords.h"
 #include "views/MatchCell.h"
 #include "views/MatchesPrint.h"
@@ -261,9 +262,46 @@ class MatchesWindowTest : public QObject {
       p.setFont(matchesGridFont());
       drawMatchCell(p, QRect(0, 0, 200, 20), runs);
     }
-    QVERIFY(countColour(image, QColor(0, 0, 255)) > 0);     // the match, in rule 0's blue
+    // The match (the engine records rule 1 as 0xFF0000) in rule 1's colour of the shared
+    // table, as the detail viewer marks it.
+    QVERIFY(countColour(image, TextStyleTable::ruleColour(0)) > 0);
     QCOMPARE(image.pixelColor(250, 10), QColor(Qt::gray));  // nothing past the cell
     QCOMPARE(image.pixelColor(199, 1), QColor(Qt::white));
+  }
+
+  // One colour per rule in every window: the line records' colour of rule k is drawn as
+  // the shared table's rule k, readable on a light and on a dark palette.
+  void runsTakeTheSharedColoursOnThePalette_data() {
+    QTest::addColumn<QColor>("base");
+    QTest::addColumn<QColor>("text");
+    QTest::newRow("light") << QColor(Qt::white) << QColor(Qt::black);
+    QTest::newRow("dark") << QColor(0x1e, 0x1e, 0x1e) << QColor(0xdd, 0xdd, 0xdd);
+  }
+  void runsTakeTheSharedColoursOnThePalette() {
+    QFETCH(QColor, base);
+    QFETCH(QColor, text);
+    const CellColours colours{base, text};
+    for (int k = 0; k < 8; ++k) {
+      const MatchRun recorded{QStringLiteral("x"),
+                              TextStyleTable::colorFromBgr(unsigned(kMarkColours[k])),
+                              TextStyleTable::colorFromBgr(unsigned(kBackgroundColour))};
+      const MatchRun shown = shownRun(recorded, colours);
+      QCOMPARE(shown.background, base);
+      QCOMPARE(shown.colour, TextStyleTable::readableOn(TextStyleTable::ruleColour(k), base));
+      QVERIFY(TextStyleTable::contrastRatio(shown.colour, base) >= TextStyleTable::kMinContrast);
+    }
+    // The plain text takes the palette's text colour.
+    const MatchRun plain{QStringLiteral("p"), QColor(Qt::black), QColor(Qt::white)};
+    QCOMPARE(shownRun(plain, colours).colour, text);
+    // And the cell is painted on the palette's base.
+    QImage image(200, 20, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    {
+      QPainter p(&image);
+      p.setFont(matchesGridFont());
+      drawMatchCell(p, QRect(0, 0, 200, 20), QStringLiteral("0,16777215;ab ;"), colours);
+    }
+    QCOMPARE(image.pixelColor(199, 1), base);
   }
 
   void buildPage_data() {

@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPrinterInfo>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -581,6 +582,38 @@ class PrintPreviewTest : public QObject {
     printer.setOutputFileName(pdf);
     QVERIFY(!preview.print(printer, TNicePreview::Range::Pages, from, to));
     QVERIFY(!QFile::exists(pdf));
+  }
+
+  // No printer is the common case: the preview writes a PDF, and so does Print when the
+  // system has no printer to offer.
+  void printToPdf_data() {
+    QTest::addColumn<bool>("throughPrint");
+    QTest::newRow("Print to PDF button") << false;
+    QTest::newRow("Print without a printer") << true;
+  }
+  void printToPdf() {
+    QFETCH(bool, throughPrint);
+    if (throughPrint && !QPrinterInfo::availablePrinters().isEmpty())
+      QSKIP("this machine has a printer: Print shows the print dialog");
+    QStringList filters;
+    const QString chosen = tmp.filePath(QStringLiteral("out-%1").arg(QTest::currentDataTag()));
+    viewServices().saveFile = [&](QWidget*, const QString&, const QString&, const QStringList& f,
+                                  int& filter) {
+      filters = f;
+      filter = 0;
+      return chosen;
+    };
+    TPreviewF win;
+    QVERIFY(win.PrintPdfBtn);
+    QCOMPARE(win.PrintPdfBtn->text(), QStringLiteral("Print to PDF"));
+    drawPages(*win.Preview, 3);
+    QVERIFY(throughPrint ? win.printDocument() : win.printToPdf());
+    QCOMPARE(filters, QStringList{QStringLiteral("PDF File (*.pdf)")});
+    QCOMPARE(pdfPages(chosen + QStringLiteral(".pdf"), nullptr), 3);
+    // Cancelling the picker prints nothing.
+    viewServices().saveFile = [](QWidget*, const QString&, const QString&, const QStringList&,
+                                 int&) { return QString(); };
+    QVERIFY(!win.printToPdf());
   }
 
   void printCancelledOrEmpty() {

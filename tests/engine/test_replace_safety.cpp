@@ -33,6 +33,11 @@ void writeBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A file name of this process's own: the tests of both builds run at the same time.
+std::string privateTempPath(const std::string& name) {
+  return (fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()))).string();
+}
+
 std::string readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "<missing>";
@@ -184,7 +189,7 @@ TEST_F(Safety, UnchangedContentIsReplaced) {
 }
 
 TEST(ContentHash, FileAndBytesAgree) {
-  const std::string path = (fs::temp_directory_path() / "quillon-hash-test").string();
+  const std::string path = privateTempPath("quillon-hash-test");
   std::string bytes(3 << 20, 'x');  // more than one read block
   bytes[12345] = 'y';
   writeBytes(path, bytes);
@@ -431,7 +436,7 @@ TEST_F(Safety, UndoRefusesACopyChangedSince) {
 }
 
 TEST(UndoJournalFile, OddPathsRoundTrip) {
-  const std::string path = (fs::temp_directory_path() / "quillon-journal-test").string();
+  const std::string path = privateTempPath("quillon-journal-test");
   UndoJournal j;
   j.writtenAt = 45000.25;
   j.entries.push_back({"/a/b\tc\nd%e\r.txt", "/a/b.~1~", false, 0xFFEEDDCCBBAA9988ull, 12});
@@ -457,7 +462,7 @@ TEST(UndoJournalFile, OddPathsRoundTrip) {
 // Written entry by entry, so that a killed run can still be undone: what a kill left
 // half written is not read as an entry.
 TEST(UndoJournalFile, WrittenAsItGoesAndCutLinesLeftOut) {
-  const std::string path = (fs::temp_directory_path() / "quillon-journal-writer").string();
+  const std::string path = privateTempPath("quillon-journal-writer");
   {
     UndoJournalWriter w(path, 45000.5);
     EXPECT_FALSE(w.started());

@@ -77,19 +77,7 @@ bool ExtractedList::addKeyedLine(TStringView line, uint64_t key) {
   return true;
 }
 
-int ExtractedList::addText(TStringView text) {
-  int added = 0;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find(TChar('\n'), pos);
-    if (end == TStringView::npos) end = text.size();
-    TStringView line = text.substr(pos, end - pos);
-    if (!line.empty() && line.back() == TChar('\r')) line.remove_suffix(1);
-    added += addLine(line) ? 1 : 0;
-    pos = end + 1;
-  }
-  return added;
-}
+int ExtractedList::addText(TStringView text) { return addKeyed(text, keyedLines(text)); }
 
 ExtractedList::KeyedLines ExtractedList::keyedLines(TStringView text) {
   KeyedLines out;

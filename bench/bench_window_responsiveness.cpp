@@ -37,7 +37,7 @@
 #include "project/RunControl.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
-#include "project/window/TRepFrmF.h"
+#include "projectwindow/TRepFrmF.h"
 
 using namespace quillon;
 namespace fs = std::filesystem;

@@ -9,5 +9,8 @@ jobs="${QUILLON_JOBS:-$(nproc)}"
 "$root/scripts/install-deps.sh" "${QUILLON_DEPS:-test}"
 launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
+# Line tables only (-g1): backtraces keep their files and lines, and both programs with all
+# their tests take under a gigabyte (full debug information took 3.2 GB and filled a CI disk).
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" "${launcher[@]}" "$@" >/dev/null
 cmake --build "$build" --parallel "$jobs" ${QUILLON_BUILD_TARGET:+--target "$QUILLON_BUILD_TARGET"}

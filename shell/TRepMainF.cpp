@@ -19,12 +19,12 @@
 #include "controls/TextStyleTable.h"
 #include "engine/QText.h"
 #include "project/QtTextConvert.h"
-#include "project/window/ProjectWindowHost.h"
+#include "projectwindow/ProjectWindowHost.h"
 #include "shell/DropAreaPanel.h"
 #include "shell/ShellDialogs.h"
 #include "shell/TAboutF.h"
 #include "shell/TMsgShowF.h"
-#include "project/window/TRepFrmF.h"
+#include "projectwindow/TRepFrmF.h"
 #include "views/ViewServices.h"
 
 namespace quillon {

@@ -13,7 +13,7 @@
 
 #include "project/settings/AppSettings.h"
 #include "project/settings/RecentFiles.h"
-#include "project/window/MainWindowServices.h"
+#include "projectwindow/MainWindowServices.h"
 #include "shell/startup/CommandLine.h"
 #include "views/SourceFilters.h"
 

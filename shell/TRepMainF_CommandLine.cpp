@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "project/QtTextConvert.h"
-#include "project/window/ProjectWindowHost.h"
+#include "projectwindow/ProjectWindowHost.h"
 #include "shell/TRepMainF.h"
 #include "views/SourceDialogs.h"
 

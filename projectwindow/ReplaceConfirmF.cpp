@@ -1,4 +1,4 @@
-#include "project/window/ReplaceConfirmF.h"
+#include "projectwindow/ReplaceConfirmF.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "project/window/ProjectWindowDialogs.h"
+#include "projectwindow/ProjectWindowDialogs.h"
 
 #include <QFileDialog>
 
 #include "project/ProjectDocument.h"
-#include "project/window/MainWindowServices.h"
+#include "projectwindow/MainWindowServices.h"
 #include "views/SourceDialogs.h"
 #include "views/THexDataF.h"
 

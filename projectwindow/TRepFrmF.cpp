@@ -1,4 +1,4 @@
-#include "project/window/TRepFrmF.h"
+#include "projectwindow/TRepFrmF.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -32,10 +32,10 @@
 #include "project/RunControl.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
-#include "project/window/MainWindowServices.h"
-#include "project/window/ProjectWindowDialogs.h"
-#include "project/window/TProcessViewF.h"
-#include "project/window/WindowTexts.h"
+#include "projectwindow/MainWindowServices.h"
+#include "projectwindow/ProjectWindowDialogs.h"
+#include "projectwindow/TProcessViewF.h"
+#include "projectwindow/WindowTexts.h"
 
 namespace quillon {
 

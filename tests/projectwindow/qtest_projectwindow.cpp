@@ -26,8 +26,8 @@
 #include "project/QtTextConvert.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
-#include "project/window/ProjectWindowDialogs.h"
-#include "project/window/TRepFrmF.h"
+#include "projectwindow/ProjectWindowDialogs.h"
+#include "projectwindow/TRepFrmF.h"
 
 using namespace quillon;
 

@@ -18,8 +18,8 @@
 #include "project/RunControl.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
-#include "project/window/TProcessViewF.h"
-#include "project/window/TRepFrmF.h"
+#include "projectwindow/TProcessViewF.h"
+#include "projectwindow/TRepFrmF.h"
 
 using namespace quillon;
 

@@ -29,8 +29,8 @@
 #include "project/SourceTrees.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
-#include "project/window/ReplaceConfirmF.h"
-#include "project/window/TRepFrmF.h"
+#include "projectwindow/ReplaceConfirmF.h"
+#include "projectwindow/TRepFrmF.h"
 
 namespace quillon {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "project/window/ProjectWindowHost.h"
+#include "projectwindow/ProjectWindowHost.h"
 #include "views/SourceFilters.h"
 #include "views/TWordEditF.h"
 

@@ -14,8 +14,8 @@
 #include "project/QtTextConvert.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
-#include "project/window/TRepFrmF.h"
-#include "project/window/WindowTexts.h"
+#include "projectwindow/TRepFrmF.h"
+#include "projectwindow/WindowTexts.h"
 
 namespace quillon {
 

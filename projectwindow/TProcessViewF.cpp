@@ -1,4 +1,4 @@
-#include "project/window/TProcessViewF.h"
+#include "projectwindow/TProcessViewF.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>

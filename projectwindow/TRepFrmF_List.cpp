@@ -13,7 +13,7 @@
 #include "engine/Formats.h"
 #include "project/RunControl.h"
 #include "project/settings/AppSettings.h"
-#include "project/window/TRepFrmF.h"
+#include "projectwindow/TRepFrmF.h"
 #include "views/OpenInEditor.h"
 
 namespace quillon {

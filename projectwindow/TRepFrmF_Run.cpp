@@ -14,10 +14,10 @@
 #include "project/RunControl.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
-#include "project/window/MainWindowServices.h"
-#include "project/window/TProcessViewF.h"
-#include "project/window/TRepFrmF.h"
-#include "project/window/WindowTexts.h"
+#include "projectwindow/MainWindowServices.h"
+#include "projectwindow/TProcessViewF.h"
+#include "projectwindow/TRepFrmF.h"
+#include "projectwindow/WindowTexts.h"
 
 namespace quillon {
 

@@ -25,9 +25,9 @@
 #include "project/QtTextConvert.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
-#include "project/window/ProjectWindowDialogs.h"
-#include "project/window/TRepFrmF.h"
-#include "project/window/WindowTexts.h"
+#include "projectwindow/ProjectWindowDialogs.h"
+#include "projectwindow/TRepFrmF.h"
+#include "projectwindow/WindowTexts.h"
 #include "views/DialogDefaults.h"
 
 namespace quillon {

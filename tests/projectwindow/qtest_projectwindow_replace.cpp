@@ -24,8 +24,8 @@
 #include "project/RunControl.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
-#include "project/window/ReplaceConfirmF.h"
-#include "project/window/TRepFrmF.h"
+#include "projectwindow/ReplaceConfirmF.h"
+#include "projectwindow/TRepFrmF.h"
 
 using namespace quillon;
 

@@ -182,6 +182,10 @@ struct RunSettings {
   std::string tempDir;      // with a trailing "/"
   std::string programDir;   // with a trailing "/"
   int scannerCount = 0;     // files scanned at once; 0 or below: one per core
+  // Whether the run keeps the matched words and lines: a run whose lists nobody reads
+  // (a hidden run without -EXWF / -EXLF) neither copies nor compares them.
+  bool extractWords = true;
+  bool extractLines = true;
 };
 
 // Stamps that make a window's temporary files unique and fix a run's clock.

@@ -12,6 +12,10 @@ namespace {
 // Lines are folded in pieces of this many units (more where a piece would end inside a
 // character; upperCaseCopy keeps characters whole only within one call).
 constexpr size_t kPiece = 4096;
+// Units of text per block of lines, slots of a new index, and lines a slot can number.
+constexpr size_t kBlockUnits = size_t(1) << 18;
+constexpr size_t kFirstSlots = 64;
+constexpr size_t kMaxLines = 0xFFFFFFF0u;
 
 // Calls use(piece) with the upper case of line, piece by piece.
 template <typename Use>
@@ -68,12 +72,44 @@ bool ExtractedList::addLine(TStringView line) {
   return addKeyedLine(line, foldedHash(line));
 }
 
+void ExtractedList::grow() {
+  const size_t capacity = slots_.empty() ? kFirstSlots : slots_.size() * 2;
+  std::vector<Slot> bigger(capacity);
+  const size_t mask = capacity - 1;
+  // Each line's key is made again from its text: the slots keep only half of it.
+  for (size_t i = 0; i < spans_.size(); ++i) {
+    const uint64_t key = foldedHash(line(i));
+    size_t at = size_t(key) & mask;
+    while (bigger[at].linePlusOne) at = (at + 1) & mask;
+    bigger[at] = Slot{uint32_t(key >> 32), uint32_t(i + 1)};
+  }
+  slots_ = std::move(bigger);
+}
+
+void ExtractedList::store(TStringView line) {
+  // A line longer than a block has a block of its own.
+  if (blocks_.empty() || blocks_.back().size() + line.size() > blocks_.back().capacity()) {
+    blocks_.emplace_back();
+    blocks_.back().reserve(std::max(kBlockUnits, line.size()));
+  }
+  TString& block = blocks_.back();
+  spans_.push_back(Span{uint32_t(blocks_.size() - 1), uint32_t(block.size()), line.size()});
+  block.append(line);
+}
+
 bool ExtractedList::addKeyedLine(TStringView line, uint64_t key) {
-  auto [first, last] = byKey_.equal_range(key);
-  for (auto it = first; it != last; ++it)
-    if (sameFolded(line, lines_[it->second])) return false;
-  byKey_.emplace(key, lines_.size());
-  lines_.emplace_back(line);
+  // Line numbers must fit a slot; a list that long takes no more lines.
+  if (spans_.size() >= kMaxLines) return false;
+  if ((spans_.size() + 1) * 2 > slots_.size()) grow();
+  const size_t mask = slots_.size() - 1;
+  const uint32_t tag = uint32_t(key >> 32);
+  size_t at = size_t(key) & mask;
+  while (const uint32_t n = slots_[at].linePlusOne) {
+    if (slots_[at].tag == tag && sameFolded(line, this->line(n - 1))) return false;
+    at = (at + 1) & mask;
+  }
+  slots_[at] = Slot{tag, uint32_t(spans_.size() + 1)};
+  store(line);
   return true;
 }
 
@@ -105,17 +141,25 @@ int ExtractedList::addKeyed(TStringView text, const KeyedLines& keyed) {
   return added;
 }
 
+std::vector<TString> ExtractedList::lines() const {
+  std::vector<TString> out;
+  out.reserve(size());
+  for (TStringView l : *this) out.emplace_back(l);
+  return out;
+}
+
 void ExtractedList::clear() {
-  lines_.clear();
-  byKey_.clear();
+  blocks_.clear();
+  spans_.clear();
+  slots_.clear();
 }
 
 TString ExtractedList::joined() const {
   TString out;
   size_t n = 0;
-  for (const TString& l : lines_) n += l.size() + 2;
+  for (const Span& s : spans_) n += s.length + 2;
   out.reserve(n);
-  for (const TString& l : lines_) {
+  for (TStringView l : *this) {
     out += l;
     out += T("\r\n");
   }

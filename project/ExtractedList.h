@@ -2,9 +2,13 @@
 // The window's list of extracted words or lines: each line kept once, compared without
 // case, in the order first seen. Lines are found again by a hash of their upper case,
 // made piece by piece, so no upper-cased copy of a line is ever kept or built whole.
+//
+// A run over many results keeps a million lines and more here, so the list is compact:
+// the lines lie one after another in large blocks, and the index is an open table of
+// small slots (no allocation per line, no node per key).
 
 #include <cstdint>
-#include <unordered_map>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -29,17 +33,67 @@ class ExtractedList {
   // As addText(text) when keyed was made from that very text.
   int addKeyed(TStringView text, const KeyedLines& keyed);
 
-  const std::vector<TString>& lines() const { return lines_; }
-  size_t size() const { return lines_.size(); }
+  size_t size() const { return spans_.size(); }
+  bool empty() const { return spans_.empty(); }
+  // Line i (valid until the list changes).
+  TStringView line(size_t i) const {
+    const Span& s = spans_[i];
+    return TStringView(blocks_[s.block].data() + s.offset, s.length);
+  }
+  // A copy of every line, in order.
+  std::vector<TString> lines() const;
   void clear();
   // The lines, each followed by CR LF.
   TString joined() const;
 
- private:
-  std::vector<TString> lines_;
-  bool addKeyedLine(TStringView line, uint64_t key);
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = TStringView;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = TStringView;
+    const_iterator() = default;
+    const_iterator(const ExtractedList* list, size_t i) : list_(list), i_(i) {}
+    TStringView operator*() const { return list_->line(i_); }
+    const_iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator old = *this;
+      ++i_;
+      return old;
+    }
+    bool operator==(const const_iterator& o) const { return i_ == o.i_; }
 
-  std::unordered_multimap<uint64_t, size_t> byKey_;  // hash of the upper case -> index
+   private:
+    const ExtractedList* list_ = nullptr;
+    size_t i_ = 0;
+  };
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, size()); }
+
+ private:
+  struct Span {
+    uint32_t block = 0;
+    uint32_t offset = 0;
+    size_t length = 0;
+  };
+  // One slot of the index: the line's number + 1 (0: free) and the key's high half, so
+  // that most other keys are passed by without looking at their line.
+  struct Slot {
+    uint32_t tag = 0;
+    uint32_t linePlusOne = 0;
+  };
+
+  bool addKeyedLine(TStringView line, uint64_t key);
+  void store(TStringView line);
+  void grow();
+
+  std::vector<TString> blocks_;  // the lines' text; a block never moves once filled
+  std::vector<Span> spans_;
+  std::vector<Slot> slots_;  // a power of two, at most half of them used
 };
 
 }  // namespace quillon

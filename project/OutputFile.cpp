@@ -33,27 +33,31 @@ void appendUtf16Le(std::string& out, std::u16string_view text) {
 
 }  // namespace
 
-std::string encodeTextList(const std::vector<TString>& lines, OutputEncoding encoding) {
+std::string encodeTextList(size_t count, const TextListLine& lineAt, OutputEncoding encoding) {
   std::string out;
   if (encoding == OutputEncoding::Utf8) {
     // Lossless: a byte the code page did not know goes back out as that byte.
-    for (const TString& line : lines) {
-      out += toUtf8(line);
+    for (size_t i = 0; i < count; ++i) {
+      out += toUtf8(lineAt(i));
       out += "\r\n";
     }
     return out;
   }
   if constexpr (kWideBuild) out.append("\xFF\xFE", 2);
-  for (const TString& line : lines) appendLine(out, line);
+  for (size_t i = 0; i < count; ++i) appendLine(out, lineAt(i));
   return out;
 }
 
-bool writeTextListFile(const QString& fileName, const std::vector<TString>& lines,
+std::string encodeTextList(const std::vector<TString>& lines, OutputEncoding encoding) {
+  return encodeTextList(lines.size(), [&](size_t i) { return TStringView(lines[i]); }, encoding);
+}
+
+bool writeTextListFile(const QString& fileName, size_t count, const TextListLine& lineAt,
                        OutputEncoding encoding, QString* reason) {
   std::string why;
   std::string data;
   try {
-    data = encodeTextList(lines, encoding);
+    data = encodeTextList(count, lineAt, encoding);
   } catch (const std::bad_alloc&) {
     if (reason) *reason = QStringLiteral("out of memory");
     return false;
@@ -61,6 +65,12 @@ bool writeTextListFile(const QString& fileName, const std::vector<TString>& line
   const bool ok = fileio::writeFileAtomically(qStringToPath(fileName), data, &why);
   if (reason) *reason = QString::fromLocal8Bit(why);
   return ok;
+}
+
+bool writeTextListFile(const QString& fileName, const std::vector<TString>& lines,
+                       OutputEncoding encoding, QString* reason) {
+  return writeTextListFile(fileName, lines.size(), [&](size_t i) { return TStringView(lines[i]); },
+                           encoding, reason);
 }
 
 }  // namespace quillon

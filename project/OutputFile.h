@@ -5,6 +5,7 @@
 // mark. Written whole or not at all (fileio::writeFileAtomically).
 
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,14 @@ namespace quillon {
 enum class OutputEncoding { Build, Utf8 };
 
 std::string encodeTextList(const std::vector<TString>& lines, OutputEncoding encoding);
+// The same for count lines given one by one (no copy of a long list is made first).
+using TextListLine = std::function<TStringView(size_t index)>;
+std::string encodeTextList(size_t count, const TextListLine& lineAt, OutputEncoding encoding);
 
 // False with the reason in *reason when the file could not be written.
 bool writeTextListFile(const QString& fileName, const std::vector<TString>& lines,
+                       OutputEncoding encoding, QString* reason = nullptr);
+bool writeTextListFile(const QString& fileName, size_t count, const TextListLine& lineAt,
                        OutputEncoding encoding, QString* reason = nullptr);
 
 }  // namespace quillon

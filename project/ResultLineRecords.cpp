@@ -14,7 +14,7 @@ std::vector<TString> resultLineRecords(const TFoundFileRec& rec, const std::stri
     // for a result found by its name); the run itself writes no matches file.
     const std::string& path = rec.textFile.empty() ? rec.fullPath : rec.textFile;
     LoadedText loaded = loadText(path, rec.byFileName, 0);  // it was read under the limit
-    if (loaded.status == ReadStatus::Ok) records = buildLineRecords(loaded.text, *rec.matches);
+    if (loaded.status == ReadStatus::Ok) records = buildLineRecords(loaded.text, rec.matches.entries());
     return records;
   }
   if (!loadTextList(matchesFileName(tempDir, windowNumber, rec.fileNumber), records)) {

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <QMetaObject>
-#include <QSet>
 #include <algorithm>
 #include <filesystem>
 #include <unordered_set>
@@ -389,14 +388,9 @@ void RunControl::finishRun() {
   counters_.unreadableFolders = fileSearch_->UnreadableDirs();
   report_.append(totalsLines(counters_, startTime_, nowDateTime()));
   emit statusMessage(QStringLiteral("Preparing the list of founded files"));
-  QSet<QString> removed;
-  for (const std::string& n : removedNames_) removed.insert(qs(n).toUpper());
-  for (TFoundFileRec& r : results_) {
-    if (r.Removed || removed.contains(qs(r.fullPath).toUpper())) {
-      r.Removed = true;
-      anyRemoved_ = true;
-    }
-  }
+  // The collector marked the rows the user had removed as it made them: no pass over
+  // every row here, which would hold this thread for long after a run of many results.
+  anyRemoved_ = collector_->anyRemoved();
   removedNames_.clear();
   state_ = State::Ended;
   emit statusMessage(QStringLiteral("Search operation is Completed."));
@@ -429,8 +423,14 @@ void RunControl::writeOutputs() {
       outputErrors_.append(QStringLiteral("Can not write file \"%1\".").arg(name));
     }
   };
-  write(outputs_.matchedWordsFile, words_.lines());
-  write(outputs_.matchedLinesFile, lines_.lines());
+  auto writeList = [this](const QString& name, const ExtractedList& list) {
+    if (name.isEmpty()) return;
+    if (!writeTextListFile(name, list.size(), [&](size_t i) { return list.line(i); },
+                           OutputEncoding::Build))
+      outputErrors_.append(QStringLiteral("Can not write file \"%1\".").arg(name));
+  };
+  writeList(outputs_.matchedWordsFile, words_);
+  writeList(outputs_.matchedLinesFile, lines_);
   if (!outputs_.reportFile.isEmpty()) {
     std::vector<TString> lines;
     for (const QString& entry : report_) {

@@ -154,7 +154,7 @@ std::optional<ScannedFile> FileScanner::scan(const WorkItem& item, const RunToke
   out.stopRunRequested = r.stopRunRequested;
   if (out.matchTotal > 0) {
     out.lineRecordCount = int(records);
-    out.matches = std::make_shared<const std::vector<MatchEntry>>(std::move(r.matches));
+    out.matches = FileMatchList(r.matches);  // packed: a result keeps it all run long
   } else {
     dropCopy();  // no result keeps it
   }

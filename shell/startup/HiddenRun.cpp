@@ -57,11 +57,15 @@ class StderrDialogs : public UserDialogs {
 // A project window without a window: the document and its run.
 class HiddenProject : public CommandLineProject {
  public:
-  HiddenProject(const TAppDefRec& settings, StderrDialogs& dialogs)
+  HiddenProject(const TAppDefRec& settings, const CommandLineFlags& flags, StderrDialogs& dialogs)
       : doc(settings, dialogs),
         run(job, doc.Results, doc.RemovedNames, doc.windowNumber()),
         dialogs_(dialogs) {
-    run.setSettings(toRunSettings(settings));
+    RunSettings runSettings = toRunSettings(settings);
+    // Nothing shows the matched words and lines here: they are kept for their files only.
+    runSettings.extractWords = !flags.MatchedWordsFile.isEmpty();
+    runSettings.extractLines = !flags.MatchedLinesFile.isEmpty();
+    run.setSettings(runSettings);
     run.setViewerHidden(true);
     QObject::connect(&run, &RunControl::errorMessage, [this](const QString& t) {
       printErr(t);
@@ -116,7 +120,7 @@ class HiddenHost : public CommandLineHost {
       ++dialogs_.errors;
       return nullptr;
     }
-    auto p = std::make_unique<HiddenProject>(settings_, dialogs_);
+    auto p = std::make_unique<HiddenProject>(settings_, flags_, dialogs_);
     p->doc.setTitle(caption);
     p->doc.ProjectFileName = fileName;
     p->doc.ReadProjectFile();
@@ -124,7 +128,7 @@ class HiddenHost : public CommandLineHost {
     return projects.back().get();
   }
   CommandLineProject* newProjectWindow(int mode, const QString& caption) override {
-    auto p = std::make_unique<HiddenProject>(settings_, dialogs_);
+    auto p = std::make_unique<HiddenProject>(settings_, flags_, dialogs_);
     p->fromFileArgs = true;
     p->doc.setMode(mode);
     p->doc.setTitle(caption);
@@ -155,6 +159,25 @@ bool writeLines(const QString& name, const std::vector<TString>& lines, OutputEn
   if (writeTextListFile(name, lines, encoding, &reason)) return true;
   printErr(QStringLiteral("-Error:Can not write file \"%1\": %2.").arg(name, reason));
   return false;
+}
+
+bool writeLines(const QString& name, const ExtractedList& lines, OutputEncoding encoding) {
+  if (name.isEmpty()) return true;
+  QString reason;
+  if (writeTextListFile(name, lines.size(), [&](size_t i) { return lines.line(i); }, encoding,
+                        &reason))
+    return true;
+  printErr(QStringLiteral("-Error:Can not write file \"%1\": %2.").arg(name, reason));
+  return false;
+}
+
+// The extracted lists of several runs as one (each line once); one run's list as it is.
+const ExtractedList& mergedList(const std::vector<const ExtractedList*>& lists,
+                                ExtractedList& merged) {
+  if (lists.size() == 1) return *lists.front();
+  for (const ExtractedList* list : lists)
+    for (TStringView line : *list) merged.addLine(line);
+  return merged;
 }
 
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT stop the runs like the Stop button, so that the
@@ -398,7 +421,7 @@ int runHidden(const QStringList& args) {
   // One set of output files for all the runs, in the order they were started.
   const CommandLineFlags& flags = host.flags();
   std::vector<TString> report;
-  ExtractedList words, lines;
+  std::vector<const ExtractedList*> wordLists, lineLists;
   bool matched = false;
   for (HiddenProject* p : started) {
     for (const QString& entry : p->run.report()) {
@@ -406,15 +429,16 @@ int runHidden(const QStringList& args) {
         report.push_back(toTString(line));
       }
     }
-    for (const TString& w : p->run.extractedWords().lines()) words.addLine(w);
-    for (const TString& l : p->run.extractedLines().lines()) lines.addLine(l);
+    wordLists.push_back(&p->run.extractedWords());
+    lineLists.push_back(&p->run.extractedLines());
     matched = matched || p->run.counters().filesWithMatches > 0;
   }
   const OutputEncoding encoding =
       flags.Utf8OutputFlag ? OutputEncoding::Utf8 : OutputEncoding::Build;
   bool ok = writeLines(flags.ReportFile, report, encoding);
-  ok = writeLines(flags.MatchedWordsFile, words.lines(), encoding) && ok;
-  ok = writeLines(flags.MatchedLinesFile, lines.lines(), encoding) && ok;
+  ExtractedList mergedWords, mergedLines;
+  ok = writeLines(flags.MatchedWordsFile, mergedList(wordLists, mergedWords), encoding) && ok;
+  ok = writeLines(flags.MatchedLinesFile, mergedList(lineLists, mergedLines), encoding) && ok;
   // Standard output carries the results only, every run's in the order they were started.
   for (HiddenProject* p : started) {
     std::string text;

@@ -412,6 +412,45 @@ TEST_F(RunControlTest, SeveralScannersGiveTheOrderOfOne) {
   EXPECT_EQ(std::get<3>(one), std::get<3>(eight));
 }
 
+// A run told not to keep the matched words or lines gives the same rows and counts,
+// and lists that stay empty.
+TEST_F(RunControlTest, ExtractingOnlyWhatTheRunKeeps) {
+  for (int i = 0; i < 40; ++i)
+    writeFile(root + "/d/f" + std::to_string(i) + ".txt",
+              "a Needle here\r\nnone\r\nneedle and needle " + std::to_string(i % 7) + "\r\n");
+  job.mode = kModeMultiSearch;
+  job.words = {rule("needle")};
+  job.sources = {dirSource(root + "/d")};
+  auto runWith = [&](bool words, bool lines) {
+    RunSettings s;
+    s.extractWords = words;
+    s.extractLines = lines;
+    rc = std::make_unique<RunControl>(job, results, removed);
+    rc->setSettings(s);
+    EXPECT_TRUE(rc->startMulti());
+    EXPECT_TRUE(waitEnded(*rc));
+    std::vector<std::string> rows;
+    for (const TFoundFileRec& r : results)
+      rows.push_back(r.fullPath + ":" + std::to_string(r.matchCount) + ":" +
+                     std::to_string(r.lineCount) + ":" + std::to_string(r.matches.size()));
+    return std::make_tuple(rows, rc->extractedWords().lines(), rc->extractedLines().lines(),
+                           rc->counters().totalMatches);
+  };
+  const auto all = runWith(true, true);
+  EXPECT_EQ(std::get<0>(all).size(), 40u);
+  EXPECT_EQ(std::get<1>(all), (std::vector<TString>{T("Needle")}));
+  EXPECT_EQ(std::get<2>(all).size(), 8u);  // the one "a Needle here" and 7 others
+  const auto wordsOnly = runWith(true, false);
+  EXPECT_EQ(std::get<0>(wordsOnly), std::get<0>(all));
+  EXPECT_EQ(std::get<1>(wordsOnly), std::get<1>(all));
+  EXPECT_TRUE(std::get<2>(wordsOnly).empty());
+  const auto none = runWith(false, false);
+  EXPECT_EQ(std::get<0>(none), std::get<0>(all));
+  EXPECT_TRUE(std::get<1>(none).empty());
+  EXPECT_TRUE(std::get<2>(none).empty());
+  EXPECT_EQ(std::get<3>(none), std::get<3>(all));
+}
+
 TEST_F(RunControlTest, StopMidRunEndsPromptly) {
   // Many files and one big one, so the run is still busy when Stop comes.
   for (int i = 0; i < 3000; ++i) {

@@ -156,6 +156,24 @@ TEST_F(HiddenRunTest, MatchesWriteReportWordsAndLines) {
   EXPECT_TRUE(QDir(root + "/tmp").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
+// Each extracted file is made from what its own switch asked the run to keep.
+TEST_F(HiddenRunTest, LinesOrWordsAloneAreStillWritten) {
+  const QString words = root + "/words.txt";
+  const QString lines = root + "/lines.txt";
+  const Result l = run(hidden({tree, "-STX=needle", "-S", "-EXLF=" + lines}));
+  EXPECT_EQ(l.exitCode, kExitMatched) << l.err.toStdString();
+  const std::vector<QString> lineList = readList(lines);
+  EXPECT_EQ(lineList.size(), 2u);
+  EXPECT_TRUE(contains(lineList, "hello needle"));
+  EXPECT_TRUE(contains(lineList, "Needle needle"));
+  EXPECT_FALSE(QFileInfo::exists(words));
+  const Result w = run(hidden({tree, "-STX=needle", "-S", "-EXWF=" + words}));
+  EXPECT_EQ(w.exitCode, kExitMatched) << w.err.toStdString();
+  const std::vector<QString> wordList = readList(words);
+  ASSERT_EQ(wordList.size(), 1u);
+  EXPECT_EQ(wordList[0].toLower(), "needle");
+}
+
 TEST_F(HiddenRunTest, StartReplaceWritesTheChangedCopies) {
   const QString dest = root + "/dest";
   const QString report = root + "/report.txt";

@@ -151,7 +151,7 @@ TEST_P(ScanTable, GivesTheFilesOutcome) {
   EXPECT_EQ(out->readFailed, c.readFailed);
   EXPECT_EQ(bool(out->matches), c.total > 0);
   if (out->matches) {
-    EXPECT_EQ(int64_t(out->matches->size()), c.total);
+    EXPECT_EQ(int64_t(out->matches.size()), c.total);
   }
   EXPECT_EQ(out->textFile, path);
 }
@@ -170,10 +170,10 @@ TEST_F(ScannerTest, KeepsTheMatchesExtractedTextsAndStamp) {
   const std::string path = tree.file("a.txt", "one\r\nsay hello\r\nhello again\r\n");
   auto out = scan(path);
   ASSERT_TRUE(out && out->matches);
-  ASSERT_EQ(out->matches->size(), 2u);
-  EXPECT_EQ((*out->matches)[0].position, 10);  // from 1
-  EXPECT_EQ((*out->matches)[0].length, 5);
-  EXPECT_EQ((*out->matches)[1].position, 17);
+  ASSERT_EQ(out->matches.size(), 2u);
+  EXPECT_EQ(out->matches.entries()[0].position, 10);  // from 1
+  EXPECT_EQ(out->matches.entries()[0].length, 5);
+  EXPECT_EQ(out->matches.entries()[1].position, 17);
   EXPECT_EQ(out->lineRecordCount, 2);
   EXPECT_EQ(out->words, T("hello\r\n"));  // a repeat is handed over once
   EXPECT_EQ(out->lines, T("say hello\r\nhello again\r\n"));

@@ -30,6 +30,8 @@
 #include "views/RichTextSave.h"
 #include "views/ShellOpen.h"
 #include "views/TDetailF.h"
+
+#include <QPointer>
 #include "views/TDiffF.h"
 #include "views/TDosyaGosterF.h"
 #include "views/TMatchesF.h"
@@ -193,24 +195,15 @@ void TRepFrmF::ViewDetail(int view) {
   if (index < 0) return;
   const TFoundFileRec& rec = doc_->Results[size_t(index)];
   const std::vector<TWordObj>& rules = job_.words.empty() ? doc_->Words : job_.words;
-  QString error;
-  std::optional<DetailInputs> inputs =
-      gatherDetailInputs(rec, rules, run_ ? run_->settings().tempDir : std::string(),
-                         doc_->windowNumber(), view, settings_.GenMaxFileSize, &error);
-  if (!inputs) {
-    if (!error.isEmpty()) dialogs_.ShowMessageText(error);
-    return;
-  }
-  auto* viewer = new TDetailF(nullptr);
-  viewer->setAttribute(Qt::WA_DeleteOnClose);
+  // Read and laid out on another thread: the window keeps answering meanwhile.
+  QPointer<TRepFrmF> self(this);
+  TDetailF* viewer = TDetailF::openLater(
+      rec, rules, run_ ? run_->settings().tempDir : std::string(), doc_->windowNumber(), view,
+      settings_.GenMaxFileSize, [self](const QString& error) {
+        if (self) self->dialogs_.ShowMessageText(error);
+      });
   viewer->setWarnPatterns(toQString(settings_.WarmBeforeOpenPtr));
   viewer->setEditorCommand(toQString(settings_.EditorCommand));
-  viewer->setInputs(std::move(*inputs));
-  if (!viewer->Build()) {
-    delete viewer;
-    return;
-  }
-  viewer->show();
 }
 
 void TRepFrmF::ViewDiff(int view) {

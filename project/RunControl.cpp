@@ -184,10 +184,12 @@ std::string RunControl::makeRunFolder() {
   return {};
 }
 
-void RunControl::startCleaning(std::string folder) {
-  if (folder.empty()) return;
+void RunControl::startCleaning(std::string folder, TFoundFileList records) {
+  if (folder.empty() && records.empty()) return;
   if (cleaner_.joinable()) cleaner_.join();  // the one before has long ended
-  cleaner_ = std::thread([folder = std::move(folder)] {
+  cleaner_ = std::thread([folder = std::move(folder), records = std::move(records)]() mutable {
+    TFoundFileList().swap(records);
+    if (folder.empty()) return;
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   });
@@ -229,10 +231,13 @@ bool RunControl::startRun(bool single) {
       if (r.Removed) removedNames_.push_back(r.fullPath);
     }
   }
-  startCleaning(std::move(runFolder_));
+  // The previous rows are freed with their folder, off this thread: a hundred thousand
+  // of them take long enough to be seen.
+  TFoundFileList previous;
+  previous.swap(results_);
+  startCleaning(std::move(runFolder_), std::move(previous));
   runFolder_ = folder;
   settings_.tempDir = runFolder_;
-  results_.clear();
   emit statusMessage(QStringLiteral("Starting search progress..."));
   if (single) report_.append(ruleBlocks(job_.mode, job_.words, settings_));
 

@@ -148,7 +148,7 @@ class RunControl : public QObject {
   void requestFinish();
   void finishRun();
   void reapThreads();
-  void startCleaning(std::string folder);
+  void startCleaning(std::string folder, TFoundFileList records = {});
   std::string makeRunFolder();
   void addReport(const QString& line) { report_.append(line); }
   void writeOutputs();
@@ -194,7 +194,7 @@ class RunControl : public QObject {
   QElapsedTimer lastTake_;  // since the rows were last taken
   QTimer reapTimer_;       // polls the threads' end after a run
   uint64_t runSerial_ = 0;  // counts started runs, so a late call knows its run
-  std::thread cleaner_;     // removes a previous run's folder off this thread
+  std::thread cleaner_;     // frees a previous run's rows and removes its folder off this thread
 };
 
 }  // namespace quillon

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QSettings>
 #include <QSocketNotifier>
+#include <cerrno>
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -441,12 +442,15 @@ int runHidden(const QStringList& args) {
   ok = writeLines(flags.MatchedLinesFile, mergedList(lineLists, mergedLines), encoding) && ok;
   // Standard output carries the results only, every run's in the order they were started.
   for (HiddenProject* p : started) {
-    std::string text;
-    if (flags.PrintFilesFlag) text += matchingFilesText(p->doc.Results);
-    if (flags.PrintLinesFlag) {
-      text += matchingLinesText(p->doc.Results, p->run.settings().tempDir, p->run.windowNumber());
-    }
-    if (!writeResultsText(stdout, text)) {
+    const std::string files = flags.PrintFilesFlag ? matchingFilesText(p->doc.Results) : std::string();
+    // The lines go out file by file: a million of them are never one text in memory.
+    const bool printed =
+        writeResultsText(stdout, files) &&
+        (!flags.PrintLinesFlag ||
+         (printMatchingLines(stdout, p->doc.Results, p->run.settings().tempDir,
+                             p->run.windowNumber()) &&
+          (std::fflush(stdout) == 0 || errno == EPIPE)));
+    if (!printed) {
       printErr(QStringLiteral("-Error:Can not write the results to standard output."));
       ok = false;
       break;

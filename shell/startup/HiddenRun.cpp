@@ -54,13 +54,18 @@ class StderrDialogs : public UserDialogs {
   }
 };
 
+bool wantsExtractedTexts(const CommandLineFlags& flags) {
+  return !flags.MatchedWordsFile.isEmpty() || !flags.MatchedLinesFile.isEmpty();
+}
+
 // A project window without a window: the document and its run.
 class HiddenProject : public CommandLineProject {
  public:
-  HiddenProject(const TAppDefRec& settings, StderrDialogs& dialogs)
+  HiddenProject(const TAppDefRec& settings, StderrDialogs& dialogs, const CommandLineFlags& flags)
       : doc(settings, dialogs),
         run(job, doc.Results, doc.RemovedNames, doc.windowNumber()),
-        dialogs_(dialogs) {
+        dialogs_(dialogs),
+        flags_(flags) {
     run.setSettings(toRunSettings(settings));
     run.setViewerHidden(true);
     QObject::connect(&run, &RunControl::errorMessage, [this](const QString& t) {
@@ -83,6 +88,8 @@ class HiddenProject : public CommandLineProject {
     const bool single = isSingleMode(doc.mode());
     if (single) doc.takeSingleRuleFromPage();
     job = doc.job();
+    // Without a window the extracted texts are only read for -EXWF and -EXLF.
+    run.setKeepExtractedTexts(wantsExtractedTexts(flags_));
     started = single ? run.startSingle() : run.startMulti();
   }
   void setShown(bool) override {}
@@ -98,6 +105,7 @@ class HiddenProject : public CommandLineProject {
 
  private:
   StderrDialogs& dialogs_;
+  const CommandLineFlags& flags_;
 };
 
 class HiddenHost : public CommandLineHost {
@@ -116,7 +124,7 @@ class HiddenHost : public CommandLineHost {
       ++dialogs_.errors;
       return nullptr;
     }
-    auto p = std::make_unique<HiddenProject>(settings_, dialogs_);
+    auto p = std::make_unique<HiddenProject>(settings_, dialogs_, flags_);
     p->doc.setTitle(caption);
     p->doc.ProjectFileName = fileName;
     p->doc.ReadProjectFile();
@@ -124,7 +132,7 @@ class HiddenHost : public CommandLineHost {
     return projects.back().get();
   }
   CommandLineProject* newProjectWindow(int mode, const QString& caption) override {
-    auto p = std::make_unique<HiddenProject>(settings_, dialogs_);
+    auto p = std::make_unique<HiddenProject>(settings_, dialogs_, flags_);
     p->fromFileArgs = true;
     p->doc.setMode(mode);
     p->doc.setTitle(caption);
@@ -406,8 +414,10 @@ int runHidden(const QStringList& args) {
         report.push_back(toTString(line));
       }
     }
-    for (const TString& w : p->run.extractedWords().lines()) words.addLine(w);
-    for (const TString& l : p->run.extractedLines().lines()) lines.addLine(l);
+    if (!flags.MatchedWordsFile.isEmpty())
+      for (const TString& w : p->run.extractedWords().lines()) words.addLine(w);
+    if (!flags.MatchedLinesFile.isEmpty())
+      for (const TString& l : p->run.extractedLines().lines()) lines.addLine(l);
     matched = matched || p->run.counters().filesWithMatches > 0;
   }
   const OutputEncoding encoding =

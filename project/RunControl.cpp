@@ -278,6 +278,8 @@ bool RunControl::startRun(bool single) {
   setup.runStartTime = startTime_;
   setup.conversionLimitMs = conversionLimitMs_;
   setup.copyCounter = &copyCounter_;
+  setup.keepExtractedTexts = keepExtracted_ || !outputs_.matchedWordsFile.isEmpty() ||
+                             !outputs_.matchedLinesFile.isEmpty();
   scanners_ = std::make_unique<ScanPipeline>(*work_, *token_, setup, *collector_, scannerCount());
 
   walkTexts_->setRun(work_.get(), run);

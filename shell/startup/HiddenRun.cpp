@@ -55,15 +55,20 @@ class StderrDialogs : public UserDialogs {
   }
 };
 
+bool wantsExtractedTexts(const CommandLineFlags& flags) {
+  return !flags.MatchedWordsFile.isEmpty() || !flags.MatchedLinesFile.isEmpty();
+}
+
 // A project window without a window: the document and its run.
 class HiddenProject : public CommandLineProject {
  public:
-  HiddenProject(const TAppDefRec& settings, const CommandLineFlags& flags, StderrDialogs& dialogs)
+  HiddenProject(const TAppDefRec& settings, StderrDialogs& dialogs, const CommandLineFlags& flags)
       : doc(settings, dialogs),
         run(job, doc.Results, doc.RemovedNames, doc.windowNumber()),
-        dialogs_(dialogs) {
+        dialogs_(dialogs),
+        flags_(flags) {
     RunSettings runSettings = toRunSettings(settings);
-    // Nothing shows the matched words and lines here: they are kept for their files only.
+    // Nothing shows the matched words and lines here: each is kept for its file only.
     runSettings.extractWords = !flags.MatchedWordsFile.isEmpty();
     runSettings.extractLines = !flags.MatchedLinesFile.isEmpty();
     run.setSettings(runSettings);
@@ -88,6 +93,8 @@ class HiddenProject : public CommandLineProject {
     const bool single = isSingleMode(doc.mode());
     if (single) doc.takeSingleRuleFromPage();
     job = doc.job();
+    // Without a window the extracted texts are only read for -EXWF and -EXLF.
+    run.setKeepExtractedTexts(wantsExtractedTexts(flags_));
     started = single ? run.startSingle() : run.startMulti();
   }
   void setShown(bool) override {}
@@ -103,6 +110,7 @@ class HiddenProject : public CommandLineProject {
 
  private:
   StderrDialogs& dialogs_;
+  const CommandLineFlags& flags_;
 };
 
 class HiddenHost : public CommandLineHost {
@@ -121,7 +129,7 @@ class HiddenHost : public CommandLineHost {
       ++dialogs_.errors;
       return nullptr;
     }
-    auto p = std::make_unique<HiddenProject>(settings_, flags_, dialogs_);
+    auto p = std::make_unique<HiddenProject>(settings_, dialogs_, flags_);
     p->doc.setTitle(caption);
     p->doc.ProjectFileName = fileName;
     p->doc.ReadProjectFile();
@@ -129,7 +137,7 @@ class HiddenHost : public CommandLineHost {
     return projects.back().get();
   }
   CommandLineProject* newProjectWindow(int mode, const QString& caption) override {
-    auto p = std::make_unique<HiddenProject>(settings_, flags_, dialogs_);
+    auto p = std::make_unique<HiddenProject>(settings_, dialogs_, flags_);
     p->fromFileArgs = true;
     p->doc.setMode(mode);
     p->doc.setTitle(caption);

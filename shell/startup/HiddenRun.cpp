@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/BuildNames.h"
 #include "engine/QText.h"
 #include "project/ExtractedList.h"
 #include "project/OutputFile.h"
@@ -230,14 +231,13 @@ bool isHiddenRun(const QStringList& args) {
 bool isHiddenRun(int argc, char** argv) { return isHiddenRun(argsOf(argc, argv)); }
 
 QString versionText() {
-  return QStringLiteral("%1 %2\n").arg(
-      kWideBuild ? QStringLiteral("QuillonUni") : QStringLiteral("QuillonAnsi"),
-      QStringLiteral(QUILLON_VERSION));
+  return QStringLiteral("%1 %2\n").arg(QLatin1String(kProgramName),
+                                        QStringLiteral(QUILLON_VERSION));
 }
 
 QString helpText() {
-  const QString program = kWideBuild ? QStringLiteral("QuillonUni") : QStringLiteral("QuillonAnsi");
-  const QString ext = kWideBuild ? QStringLiteral(".uqvf") : QStringLiteral(".qvf");
+  const QString program = QLatin1String(kProgramName);
+  const QString ext = QLatin1String(kProjectExtension);
   QString t;
   t += QStringLiteral("Usage: %1 [switches] [files or directories] [projects%2]\n\n")
            .arg(program, ext);

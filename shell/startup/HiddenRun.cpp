@@ -22,6 +22,7 @@
 #include "project/ReplaceRun.h"
 #include "project/ReplaceUndo.h"
 #include "project/RunControl.h"
+#include "project/RunReport.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "shell/startup/CommandLine.h"
@@ -401,11 +402,7 @@ int runHidden(const QStringList& args) {
   ExtractedList words, lines;
   bool matched = false;
   for (HiddenProject* p : started) {
-    for (const QString& entry : p->run.report()) {
-      for (const QString& line : entry.split(QStringLiteral("\r\n"))) {
-        report.push_back(toTString(line));
-      }
-    }
+    for (TString& line : reportFileLines(p->run.report())) report.push_back(std::move(line));
     for (const TString& w : p->run.extractedWords().lines()) words.addLine(w);
     for (const TString& l : p->run.extractedLines().lines()) lines.addLine(l);
     matched = matched || p->run.counters().filesWithMatches > 0;

@@ -19,10 +19,12 @@
 #include "project/OutputFile.h"
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
+#include "project/ReplaceAfterRun.h"
 #include "project/ReplaceRun.h"
 #include "project/ReplaceUndo.h"
 #include "project/RunControl.h"
 #include "project/RunReport.h"
+#include "project/RunStart.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "shell/startup/CommandLine.h"
@@ -81,12 +83,7 @@ class HiddenProject : public CommandLineProject {
   void setStartReplaceFlag(bool on) override { startReplace = on; }
   void applySourceRows(const std::vector<std::string>& rows) override { doc.ApplySourceRows(rows); }
   bool addWordRule(const TWordObj& rule) override { return doc.AddWordRule(rule); }
-  void pressSearch() override {
-    const bool single = isSingleMode(doc.mode());
-    if (single) doc.takeSingleRuleFromPage();
-    job = doc.job();
-    started = single ? run.startSingle() : run.startMulti();
-  }
+  void pressSearch() override { started = startProjectRun(doc, run, job, isSingleMode(doc.mode())); }
   void setShown(bool) override {}
 
   ProjectDocument doc;
@@ -377,20 +374,15 @@ int runHidden(const QStringList& args) {
     });
     QObject::connect(&p->run, &RunControl::runEnded, [p, &oneEnded, &interrupted, &host,
                                                       &settings] {
-      JobStamps stamps;
-      stamps.windowNumber = p->run.windowNumber();
-      stamps.runStartTime = p->run.startTime();
       ReplaceOptions options;
       options.sources = p->job.sources;
       // Nobody confirms: in place only when the command line says so (-INPLACE, or -DD
       // naming the files' own folder).
       options.allowInPlace = host.flags().InPlaceFlag || p->destDirGiven;
       options.keepBackups = settings.KeepBackups && !host.flags().NoBackupFlag;
-      p->replace.setOptions(options);
-      const bool replace = p->startReplace && !interrupted && !p->run.cancelled() &&
-                           isReplaceMode(p->doc.mode()) &&
-                           p->replace.start(p->job.words, p->run.settings(), stamps, p->doc.Results,
-                                           p->run.codePageAtStart());
+      const bool replace =
+          replacesAfterRun(p->startReplace && !interrupted, p->doc.mode(), p->run) &&
+          startReplaceStage(p->replace, p->run, p->job, p->doc.Results, options);
       if (!replace) oneEnded();
     });
   }

@@ -31,6 +31,8 @@
 #include "views/OpenInEditor.h"
 #include "views/ShellOpen.h"
 #include "views/TDetailF.h"
+
+#include <QPointer>
 #include "views/TDiffF.h"
 #include "views/TDosyaGosterF.h"
 #include "views/TMatchesF.h"
@@ -281,24 +283,15 @@ void FileListPage::viewDetail(int view) {
   const std::vector<TWordObj>& runWords = host_.runJob().words;
   const std::vector<TWordObj>& rules = runWords.empty() ? doc_.Words : runWords;
   RunControl* run = host_.runControl();
-  QString error;
-  std::optional<DetailInputs> inputs =
-      gatherDetailInputs(rec, rules, run ? run->settings().tempDir : std::string(),
-                         doc_.windowNumber(), view, settings_.GenMaxFileSize, &error);
-  if (!inputs) {
-    if (!error.isEmpty()) dialogs_.ShowMessageText(error);
-    return;
-  }
-  auto* viewer = new TDetailF(nullptr);
-  viewer->setAttribute(Qt::WA_DeleteOnClose);
+  // Read and laid out on another thread: the window keeps answering meanwhile.
+  QPointer<FileListPage> self(this);
+  TDetailF* viewer = TDetailF::openLater(
+      rec, rules, run ? run->settings().tempDir : std::string(), doc_.windowNumber(), view,
+      settings_.GenMaxFileSize, [self](const QString& error) {
+        if (self) self->dialogs_.ShowMessageText(error);
+      });
   viewer->setWarnPatterns(toQString(settings_.WarmBeforeOpenPtr));
   viewer->setEditorCommand(toQString(settings_.EditorCommand));
-  viewer->setInputs(std::move(*inputs));
-  if (!viewer->Build()) {
-    delete viewer;
-    return;
-  }
-  viewer->show();
 }
 
 void FileListPage::viewDiff(int view) {

@@ -351,6 +351,7 @@ class ProjectWindowResultsTest : public QObject {
     ui::fileListPage(w)->viewDetail(FileListPage::kViewNormal);
     QList<TDetailF*> viewers = topLevelOf<TDetailF>();
     QCOMPARE(viewers.size(), 1);
+    QTRY_VERIFY(viewers[0]->isVisible());  // read on another thread
     QCOMPARE(viewers[0]->windowTitle(),
              QStringLiteral("Detail View - ") + tree_.filePath(QStringLiteral("a.txt")));
     QCOMPARE(int(viewers[0]->matchIndex().size()), 2);
@@ -517,6 +518,7 @@ class ProjectWindowResultsTest : public QObject {
     ui::fileListPage(w)->viewDetail(FileListPage::kViewNormal);
     QList<TDetailF*> details = topLevelOf<TDetailF>();
     QCOMPARE(details.size(), 1);
+    QTRY_VERIFY(details[0]->isVisible());  // read on another thread
     details[0]->LastWord();
     details[0]->OpenInEditorAction->trigger();
     QTRY_VERIFY(QFileInfo::exists(file + QStringLiteral(".4.opened")));

@@ -2,7 +2,6 @@
 // start that the window and the hidden run share.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -18,37 +17,19 @@
 #include "project/RunStart.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
+#include "tests/project/support/RunWait.h"
 
 namespace quillon {
 namespace {
 
 namespace fs = std::filesystem;
 
-QCoreApplication& app() {
-  static int argc = 1;
-  static char name[] = "test_run_start";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication a(argc, argv);
-  return a;
-}
-
-bool waitEnded(RunControl& rc, int timeoutMs = 30000) {
-  if (rc.state() == RunControl::State::Ended) return true;
-  QEventLoop loop;
-  bool ended = false;
-  QObject::connect(&rc, &RunControl::runEnded, &loop, [&] {
-    ended = true;
-    loop.quit();
-  });
-  QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-  loop.exec();
-  return ended;
-}
+using test::waitEnded;
 
 class RunStartTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app();
+    test::coreApp();
     ASSERT_TRUE(tmp.isValid());
     root = tmp.path().toStdString();
     fs::create_directories(root + "/d");

@@ -58,13 +58,18 @@ class StderrDialogs : public UserDialogs {
   }
 };
 
+bool wantsExtractedTexts(const CommandLineFlags& flags) {
+  return !flags.MatchedWordsFile.isEmpty() || !flags.MatchedLinesFile.isEmpty();
+}
+
 // A project window without a window: the document and its run.
 class HiddenProject : public CommandLineProject {
  public:
-  HiddenProject(const TAppDefRec& settings, StderrDialogs& dialogs)
+  HiddenProject(const TAppDefRec& settings, StderrDialogs& dialogs, const CommandLineFlags& flags)
       : doc(settings, dialogs),
         run(job, doc.Results, doc.RemovedNames, doc.windowNumber()),
-        dialogs_(dialogs) {
+        dialogs_(dialogs),
+        flags_(flags) {
     run.setSettings(toRunSettings(settings));
     run.setViewerHidden(true);
     QObject::connect(&run, &RunControl::errorMessage, [this](const QString& t) {
@@ -83,7 +88,11 @@ class HiddenProject : public CommandLineProject {
   void setStartReplaceFlag(bool on) override { startReplace = on; }
   void applySourceRows(const std::vector<std::string>& rows) override { doc.ApplySourceRows(rows); }
   bool addWordRule(const TWordObj& rule) override { return doc.AddWordRule(rule); }
-  void pressSearch() override { started = startProjectRun(doc, run, job, isSingleMode(doc.mode())); }
+  void pressSearch() override {
+    // Without a window the extracted texts are only read for -EXWF and -EXLF.
+    run.setKeepExtractedTexts(wantsExtractedTexts(flags_));
+    started = startProjectRun(doc, run, job, isSingleMode(doc.mode()));
+  }
   void setShown(bool) override {}
 
   ProjectDocument doc;
@@ -97,6 +106,7 @@ class HiddenProject : public CommandLineProject {
 
  private:
   StderrDialogs& dialogs_;
+  const CommandLineFlags& flags_;
 };
 
 class HiddenHost : public CommandLineHost {
@@ -115,7 +125,7 @@ class HiddenHost : public CommandLineHost {
       ++dialogs_.errors;
       return nullptr;
     }
-    auto p = std::make_unique<HiddenProject>(settings_, dialogs_);
+    auto p = std::make_unique<HiddenProject>(settings_, dialogs_, flags_);
     p->doc.setTitle(caption);
     p->doc.ProjectFileName = fileName;
     p->doc.ReadProjectFile();
@@ -123,7 +133,7 @@ class HiddenHost : public CommandLineHost {
     return projects.back().get();
   }
   CommandLineProject* newProjectWindow(int mode, const QString& caption) override {
-    auto p = std::make_unique<HiddenProject>(settings_, dialogs_);
+    auto p = std::make_unique<HiddenProject>(settings_, dialogs_, flags_);
     p->fromFileArgs = true;
     p->doc.setMode(mode);
     p->doc.setTitle(caption);
@@ -395,8 +405,10 @@ int runHidden(const QStringList& args) {
   bool matched = false;
   for (HiddenProject* p : started) {
     for (TString& line : reportFileLines(p->run.report())) report.push_back(std::move(line));
-    for (const TString& w : p->run.extractedWords().lines()) words.addLine(w);
-    for (const TString& l : p->run.extractedLines().lines()) lines.addLine(l);
+    if (!flags.MatchedWordsFile.isEmpty())
+      for (const TString& w : p->run.extractedWords().lines()) words.addLine(w);
+    if (!flags.MatchedLinesFile.isEmpty())
+      for (const TString& l : p->run.extractedLines().lines()) lines.addLine(l);
     matched = matched || p->run.counters().filesWithMatches > 0;
   }
   const OutputEncoding encoding =

@@ -114,14 +114,7 @@ int RunControl::scannerCount() const {
   return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-QString RunControl::reportText() const {
-  QString out;
-  for (const QString& entry : report_) {
-    out += entry;
-    out += QStringLiteral("\r\n");
-  }
-  return out;
-}
+QString RunControl::reportText() const { return reportPageText(report_); }
 
 QString RunControl::currentFolder() const { return qs(fileSearch_->CurrentDir()); }
 
@@ -438,15 +431,7 @@ void RunControl::writeOutputs() {
   };
   writeList(outputs_.matchedWordsFile, words_);
   writeList(outputs_.matchedLinesFile, lines_);
-  if (!outputs_.reportFile.isEmpty()) {
-    std::vector<TString> lines;
-    for (const QString& entry : report_) {
-      for (const QString& line : entry.split(QStringLiteral("\r\n"))) {
-        lines.push_back(fromUtf8(line.toStdString()));
-      }
-    }
-    write(outputs_.reportFile, lines);
-  }
+  if (!outputs_.reportFile.isEmpty()) write(outputs_.reportFile, reportFileLines(report_));
 }
 
 }  // namespace quillon

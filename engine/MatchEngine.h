@@ -5,7 +5,8 @@
 // group the requirement rules go first, then the search starters and stoppers, then the
 // rest. Each rule is searched at most once per file. Every accepted match goes to the
 // file's match list, to the rule's position file (8-byte records: 1-based position and
-// length, signed 32-bit little-endian) and to the run's extracted words and lines.
+// length, signed 32-bit little-endian) and to the run's extracted words and lines (each
+// only when the settings keep them).
 //
 // Choices where the plain rules leave room:
 //  - Regular expressions see the whole text (look-behinds, ^ and \b look before the

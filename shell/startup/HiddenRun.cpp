@@ -57,11 +57,15 @@ class StderrDialogs : public UserDialogs {
 // A project window without a window: the document and its run.
 class HiddenProject : public CommandLineProject {
  public:
-  HiddenProject(const TAppDefRec& settings, StderrDialogs& dialogs)
+  HiddenProject(const TAppDefRec& settings, StderrDialogs& dialogs, const CommandLineFlags& flags)
       : doc(settings, dialogs),
         run(job, doc.Results, doc.RemovedNames, doc.windowNumber()),
         dialogs_(dialogs) {
-    run.setSettings(toRunSettings(settings));
+    RunSettings runSettings = toRunSettings(settings);
+    // Nothing shows them: they are kept only for the files that are asked for.
+    runSettings.extractWords = !flags.MatchedWordsFile.isEmpty();
+    runSettings.extractLines = !flags.MatchedLinesFile.isEmpty();
+    run.setSettings(runSettings);
     run.setViewerHidden(true);
     QObject::connect(&run, &RunControl::errorMessage, [this](const QString& t) {
       printErr(t);
@@ -102,8 +106,9 @@ class HiddenProject : public CommandLineProject {
 
 class HiddenHost : public CommandLineHost {
  public:
-  HiddenHost(const TAppDefRec& settings, StderrDialogs& dialogs)
-      : settings_(settings), dialogs_(dialogs) {}
+  // outputFlags: the whole command line's, read before any project is made.
+  HiddenHost(const TAppDefRec& settings, StderrDialogs& dialogs, const CommandLineFlags& outputFlags)
+      : settings_(settings), dialogs_(dialogs), outputFlags_(outputFlags) {}
 
   CommandLineFlags& flags() override { return flags_; }
   int projectCounter() const override { return counter_; }
@@ -116,7 +121,7 @@ class HiddenHost : public CommandLineHost {
       ++dialogs_.errors;
       return nullptr;
     }
-    auto p = std::make_unique<HiddenProject>(settings_, dialogs_);
+    auto p = std::make_unique<HiddenProject>(settings_, dialogs_, outputFlags_);
     p->doc.setTitle(caption);
     p->doc.ProjectFileName = fileName;
     p->doc.ReadProjectFile();
@@ -124,7 +129,7 @@ class HiddenHost : public CommandLineHost {
     return projects.back().get();
   }
   CommandLineProject* newProjectWindow(int mode, const QString& caption) override {
-    auto p = std::make_unique<HiddenProject>(settings_, dialogs_);
+    auto p = std::make_unique<HiddenProject>(settings_, dialogs_, outputFlags_);
     p->fromFileArgs = true;
     p->doc.setMode(mode);
     p->doc.setTitle(caption);
@@ -146,6 +151,7 @@ class HiddenHost : public CommandLineHost {
   const TAppDefRec& settings_;
   StderrDialogs& dialogs_;
   CommandLineFlags flags_;
+  CommandLineFlags outputFlags_;
   int counter_ = 0;
 };
 
@@ -308,8 +314,9 @@ int runHidden(const QStringList& args) {
   dialogs.errors = 0;
 
   // -UNDOREPLACE alone: put the files of that replacement back, nothing else.
+  const CommandLineState parsed = parseCommandLine(args, commandLineDefaultsOf(settings));
   {
-    const CommandLineState undo = parseCommandLine(args, commandLineDefaultsOf(settings));
+    const CommandLineState& undo = parsed;
     if (!undo.flags.UndoReplacePath.isEmpty()) {
       const ReplaceUndoReport r = undoLastReplacement(undo.flags.UndoReplacePath);
       for (const QString& e : r.errorLines) printErr(e);
@@ -322,7 +329,7 @@ int runHidden(const QStringList& args) {
     }
   }
 
-  HiddenHost host(settings, dialogs);
+  HiddenHost host(settings, dialogs, parsed.flags);
   bool interrupted = false;
   StopSignals stopSignals([&] {
     interrupted = true;

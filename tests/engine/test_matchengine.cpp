@@ -501,6 +501,32 @@ TEST_F(Engine, WorksWithoutAJobRegexObject) {
 
 // --- extracted words and lines --------------------------------------------------------------
 
+struct KeptExtracts {
+  const char* name;
+  bool words, lines;
+};
+
+class ExtractedWhenKept : public Engine, public ::testing::WithParamInterface<KeptExtracts> {};
+
+TEST_P(ExtractedWhenKept, OnlyWhatTheSettingsKeepIsMadeAndTheMatchesStayTheSame) {
+  const KeptExtracts k = GetParam();
+  settings.extractWords = k.words;
+  settings.extractLines = k.lines;
+  words = {rule("foo")};
+  const FilePassResult r = run("a foo\r\nb\r\nfoo c foo\r\n");
+  EXPECT_EQ(positionsOf(r, 0), (Positions{{3, 3}, {11, 3}, {17, 3}}));
+  EXPECT_EQ(r.matchTotal, 3);
+  EXPECT_EQ(extractedWords, k.words ? T("foo\r\nfoo\r\nfoo\r\n") : TString());
+  EXPECT_EQ(extractedLines, k.lines ? T("a foo\r\nfoo c foo\r\n") : TString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ExtractedWhenKept,
+                         ::testing::Values(KeptExtracts{"both", true, true},
+                                           KeptExtracts{"wordsOnly", true, false},
+                                           KeptExtracts{"linesOnly", false, true},
+                                           KeptExtracts{"neither", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Engine, ExtractedWordsKeepTheTextsCase) {
   words = {rule("foo")};
   words[0].CaseSens = false;

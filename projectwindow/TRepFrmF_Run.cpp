@@ -7,15 +7,16 @@
 #include <QTimer>
 
 #include "controls/TMarqueeProgressBar.h"
-#include "controls/TSysImageList.h"
 #include "project/BrokenRuleMessages.h"
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
 #include "project/RunControl.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
+#include "projectwindow/FileListPage.h"
 #include "projectwindow/MainWindowServices.h"
 #include "projectwindow/TProcessViewF.h"
+#include "projectwindow/ReportPage.h"
 #include "projectwindow/TRepFrmF.h"
 #include "projectwindow/WindowTexts.h"
 
@@ -25,9 +26,8 @@ void TRepFrmF::createRun() {
   run_ =
       std::make_unique<RunControl>(job_, doc_->Results, doc_->RemovedNames, doc_->windowNumber());
   run_->setSettings(toRunSettings(settings_));
-  images_ = new TSysImageList(this);
   viewer_ = new TProcessViewF(this);
-  viewer_->attach(run_.get(), Marquee);
+  viewer_->attach(run_.get(), marquee_);
   viewer_->OnStopRequest = [this] { StopRun(); };
 
   connect(run_.get(), &RunControl::errorMessage, this,
@@ -41,10 +41,9 @@ void TRepFrmF::createRun() {
   });
   connect(run_.get(), &RunControl::statusMessage, this, &TRepFrmF::setStatusText);
   connect(run_.get(), &RunControl::progressChanged, this, &TRepFrmF::onProgress);
-  connect(run_.get(), &RunControl::resultsAdded, this, &TRepFrmF::onResultsAdded);
+  connect(run_.get(), &RunControl::resultsAdded, fileListPage_, &FileListPage::resultsAdded);
   connect(run_.get(), &RunControl::runStarted, this, &TRepFrmF::onRunStarted);
   connect(run_.get(), &RunControl::runEnded, this, &TRepFrmF::onRunEnded);
-  setUpResultsFeed();
 }
 
 void TRepFrmF::pressSearch() { SearchBtnClick(); }
@@ -63,23 +62,23 @@ void TRepFrmF::SearchBtnClick() {
   if (main) {
     run_->setOutputFiles({main->matchedWordsFile(), main->matchedLinesFile(), main->reportFile()});
   }
-  clearFileList();
+  fileListPage_->clear();
   const bool started = single ? run_->startSingle() : run_->startMulti();
   // A refused start (a message, or No to a question) keeps the previous results: the
   // list shows them again.
-  if (!started) rebuildFileList();
+  if (!started) fileListPage_->rebuild();
 }
 
 void TRepFrmF::onRunStarted() {
-  ReportE->setPlainText(run_->reportText());
+  reportPage_->setText(run_->reportText());
   viewer_->FoundText = viewer_->ScannedText = viewer_->NotReadText = viewer_->QueueText =
       viewer_->MatchedText = QStringLiteral("0");
   viewer_->FolderText.clear();
   viewer_->FileText.clear();
   viewer_->runStarted();
   if (run_->shownViewer()) viewer_->show();
-  Marquee->show();
-  Marquee->setActive(true);
+  marquee_->show();
+  marquee_->setActive(true);
   updateReplaceButton();
 }
 
@@ -95,15 +94,15 @@ void TRepFrmF::onProgress() {
 }
 
 void TRepFrmF::onRunEnded() {
-  flushResults();
+  fileListPage_->flush();
   onProgress();
   viewer_->RefreshTimerTimer();
   viewer_->runEnded();
   viewer_->hide();
-  Marquee->setActive(false);
-  Marquee->hide();
-  ReportE->setPlainText(run_->reportText());
-  ShowRemovedFilesA->setEnabled(run_->anyRemoved());
+  marquee_->setActive(false);
+  marquee_->hide();
+  reportPage_->setText(run_->reportText());
+  fileListPage_->setRemovedFilesAvailable(run_->anyRemoved());
   if (!closing()) showPage(kPageFileList);
   updateReplaceButton();
   // Not after the user's Stop: a stopped run is not what the replacement was asked for.

@@ -20,7 +20,9 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTimer>
 #include <memory>
 
@@ -30,6 +32,8 @@
 #include "project/DetailInputs.h"
 #include "project/QtTextConvert.h"
 #include "views/DetailLayout.h"
+#include "views/DetailTextArea.h"
+#include "views/LineNumberGutter.h"
 #include "views/ShellOpen.h"
 #include "views/TDetailF.h"
 #include "views/ViewServices.h"
@@ -66,21 +70,30 @@ std::unique_ptr<TDetailF> built(DetailInputs in) {
   return f;
 }
 
-// The format of the character at document position p.
-QTextCharFormat formatAt(QTextEdit* area, int p) {
+// The format the character at document position p is drawn in: the document's font, the
+// text's own format and the marks of its block over it, in their order.
+QTextCharFormat formatAt(DetailTextArea* area, int p) {
   QTextCursor c(area->document());
   c.setPosition(p + 1);
-  return c.charFormat();
+  QTextCharFormat f;
+  f.setFont(area->document()->defaultFont());
+  f.merge(c.charFormat());
+  const QTextBlock block = area->document()->findBlock(p);
+  for (const QTextLayout::FormatRange& r : area->marksOfBlock(block)) {
+    const int at = p - block.position();
+    if (at >= r.start && at < r.start + r.length) f.merge(r.format);
+  }
+  return f;
 }
 
-QString textAt(QTextEdit* area, int pos, int len) {
+QString textAt(QPlainTextEdit* area, int pos, int len) {
   QTextCursor c(area->document());
   c.setPosition(pos);
   c.setPosition(pos + len, QTextCursor::KeepAnchor);
   return c.selectedText();
 }
 
-bool isMarked(QTextEdit* area, int p) {
+bool isMarked(DetailTextArea* area, int p) {
   const QTextCharFormat f = formatAt(area, p);
   return f.fontWeight() == QFont::Bold && f.fontUnderline();
 }
@@ -120,7 +133,7 @@ class DetailViewerTest : public QObject {
     QCOMPARE(f.PriorWordAction->shortcut(), QKeySequence(Qt::Key_F6));
     QCOMPARE(f.FirstWordAction->shortcut(), QKeySequence(Qt::Key_F7));
     QCOMPARE(f.LastWordAction->shortcut(), QKeySequence(Qt::Key_F8));
-    QCOMPARE(f.TextArea->lineWrapMode(), QTextEdit::NoWrap);
+    QCOMPARE(f.TextArea->lineWrapMode(), QPlainTextEdit::NoWrap);
   }
 
   // ---- view 0 --------------------------------------------------------------------------
@@ -236,7 +249,7 @@ class DetailViewerTest : public QObject {
     // 3 bytes at offset 15 (byte 14): the last two of line 0 and the first of line 1.
     auto f = built(byteInputs(kDetailHex, counting(40), {{{15, 3}}}));
     QVERIFY(f);
-    QTextEdit* a = f->TextArea;
+    DetailTextArea* a = f->TextArea;
     const int line1 = 79;  // 78 characters and the line break
     // Hex digits of bytes 14 and 15 on line 0, byte 0 on line 1.
     for (int p : {8 + 42 + 3, 8 + 42 + 4, 8 + 45 + 3, 8 + 45 + 4, line1 + 8, line1 + 9})

@@ -182,10 +182,6 @@ struct RunSettings {
   std::string tempDir;      // with a trailing "/"
   std::string programDir;   // with a trailing "/"
   int scannerCount = 0;     // files scanned at once; 0 or below: one per core
-  // Whether the run keeps the matched words and the lines that hold them. A run whose
-  // caller shows or writes neither leaves them out: a long line would be copied whole.
-  bool extractWords = true;
-  bool extractLines = true;
 };
 
 // Stamps that make a window's temporary files unique and fix a run's clock.

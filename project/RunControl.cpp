@@ -274,6 +274,8 @@ bool RunControl::startRun(bool single) {
   setup.runStartTime = startTime_;
   setup.conversionLimitMs = conversionLimitMs_;
   setup.copyCounter = &copyCounter_;
+  setup.keepExtractedTexts = keepExtracted_ || !outputs_.matchedWordsFile.isEmpty() ||
+                             !outputs_.matchedLinesFile.isEmpty();
   scanners_ = std::make_unique<ScanPipeline>(*work_, *token_, setup, *collector_, scannerCount());
 
   walkTexts_->setRun(work_.get(), run);
@@ -392,7 +394,7 @@ void RunControl::finishRun() {
   QSet<QString> removed;
   for (const std::string& n : removedNames_) removed.insert(qs(n).toUpper());
   for (TFoundFileRec& r : results_) {
-    if (r.Removed || removed.contains(qs(r.fullPath).toUpper())) {
+    if (r.Removed || (!removed.isEmpty() && removed.contains(qs(r.fullPath).toUpper()))) {
       r.Removed = true;
       anyRemoved_ = true;
     }

@@ -3,15 +3,6 @@
 // results on a worker thread; the Change page shows the progress and one line per file,
 // and the report gets the totals at the end. Undo Replace puts the files back.
 #include <QAction>
-#include <QBrush>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include <QFileInfo>

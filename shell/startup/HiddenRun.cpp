@@ -54,18 +54,19 @@ class StderrDialogs : public UserDialogs {
   }
 };
 
+bool wantsExtractedTexts(const CommandLineFlags& flags) {
+  return !flags.MatchedWordsFile.isEmpty() || !flags.MatchedLinesFile.isEmpty();
+}
+
 // A project window without a window: the document and its run.
 class HiddenProject : public CommandLineProject {
  public:
   HiddenProject(const TAppDefRec& settings, StderrDialogs& dialogs, const CommandLineFlags& flags)
       : doc(settings, dialogs),
         run(job, doc.Results, doc.RemovedNames, doc.windowNumber()),
-        dialogs_(dialogs) {
-    RunSettings runSettings = toRunSettings(settings);
-    // Nothing shows them: they are kept only for the files that are asked for.
-    runSettings.extractWords = !flags.MatchedWordsFile.isEmpty();
-    runSettings.extractLines = !flags.MatchedLinesFile.isEmpty();
-    run.setSettings(runSettings);
+        dialogs_(dialogs),
+        flags_(flags) {
+    run.setSettings(toRunSettings(settings));
     run.setViewerHidden(true);
     QObject::connect(&run, &RunControl::errorMessage, [this](const QString& t) {
       printErr(t);
@@ -87,6 +88,8 @@ class HiddenProject : public CommandLineProject {
     const bool single = isSingleMode(doc.mode());
     if (single) doc.takeSingleRuleFromPage();
     job = doc.job();
+    // Without a window the extracted texts are only read for -EXWF and -EXLF.
+    run.setKeepExtractedTexts(wantsExtractedTexts(flags_));
     started = single ? run.startSingle() : run.startMulti();
   }
   void setShown(bool) override {}
@@ -102,13 +105,13 @@ class HiddenProject : public CommandLineProject {
 
  private:
   StderrDialogs& dialogs_;
+  const CommandLineFlags& flags_;
 };
 
 class HiddenHost : public CommandLineHost {
  public:
-  // outputFlags: the whole command line's, read before any project is made.
-  HiddenHost(const TAppDefRec& settings, StderrDialogs& dialogs, const CommandLineFlags& outputFlags)
-      : settings_(settings), dialogs_(dialogs), outputFlags_(outputFlags) {}
+  HiddenHost(const TAppDefRec& settings, StderrDialogs& dialogs)
+      : settings_(settings), dialogs_(dialogs) {}
 
   CommandLineFlags& flags() override { return flags_; }
   int projectCounter() const override { return counter_; }
@@ -121,7 +124,7 @@ class HiddenHost : public CommandLineHost {
       ++dialogs_.errors;
       return nullptr;
     }
-    auto p = std::make_unique<HiddenProject>(settings_, dialogs_, outputFlags_);
+    auto p = std::make_unique<HiddenProject>(settings_, dialogs_, flags_);
     p->doc.setTitle(caption);
     p->doc.ProjectFileName = fileName;
     p->doc.ReadProjectFile();
@@ -129,7 +132,7 @@ class HiddenHost : public CommandLineHost {
     return projects.back().get();
   }
   CommandLineProject* newProjectWindow(int mode, const QString& caption) override {
-    auto p = std::make_unique<HiddenProject>(settings_, dialogs_, outputFlags_);
+    auto p = std::make_unique<HiddenProject>(settings_, dialogs_, flags_);
     p->fromFileArgs = true;
     p->doc.setMode(mode);
     p->doc.setTitle(caption);
@@ -151,7 +154,6 @@ class HiddenHost : public CommandLineHost {
   const TAppDefRec& settings_;
   StderrDialogs& dialogs_;
   CommandLineFlags flags_;
-  CommandLineFlags outputFlags_;
   int counter_ = 0;
 };
 
@@ -314,9 +316,8 @@ int runHidden(const QStringList& args) {
   dialogs.errors = 0;
 
   // -UNDOREPLACE alone: put the files of that replacement back, nothing else.
-  const CommandLineState parsed = parseCommandLine(args, commandLineDefaultsOf(settings));
   {
-    const CommandLineState& undo = parsed;
+    const CommandLineState undo = parseCommandLine(args, commandLineDefaultsOf(settings));
     if (!undo.flags.UndoReplacePath.isEmpty()) {
       const ReplaceUndoReport r = undoLastReplacement(undo.flags.UndoReplacePath);
       for (const QString& e : r.errorLines) printErr(e);
@@ -329,7 +330,7 @@ int runHidden(const QStringList& args) {
     }
   }
 
-  HiddenHost host(settings, dialogs, parsed.flags);
+  HiddenHost host(settings, dialogs);
   bool interrupted = false;
   StopSignals stopSignals([&] {
     interrupted = true;
@@ -413,8 +414,10 @@ int runHidden(const QStringList& args) {
         report.push_back(toTString(line));
       }
     }
-    for (const TString& w : p->run.extractedWords().lines()) words.addLine(w);
-    for (const TString& l : p->run.extractedLines().lines()) lines.addLine(l);
+    if (!flags.MatchedWordsFile.isEmpty())
+      for (const TString& w : p->run.extractedWords().lines()) words.addLine(w);
+    if (!flags.MatchedLinesFile.isEmpty())
+      for (const TString& l : p->run.extractedLines().lines()) lines.addLine(l);
     matched = matched || p->run.counters().filesWithMatches > 0;
   }
   const OutputEncoding encoding =

@@ -305,11 +305,13 @@ class FilePass {
   bool accept(size_t index, GroupState& g, const TWordObj& rule, int64_t pos, int64_t len,
               PositionFile& positions, int64_t& count) {
     if (!positions.ensureOpen()) return false;
-    if (!ctx_.settings || ctx_.settings->extractWords) {
+    // Each list only when the run keeps it (settings may ask for one of the two).
+    if (ctx_.extractTexts && (!ctx_.settings || ctx_.settings->extractWords)) {
       extractedWords_.append(text_.substr(pos, len));
       extractedWords_.append(kLineEnd);
     }
-    if (!ctx_.settings || ctx_.settings->extractLines) appendLines(pos, pos + len);
+    if (ctx_.extractTexts && (!ctx_.settings || ctx_.settings->extractLines))
+      appendLines(pos, pos + len);
     positions.add(pos + 1, len);
     result_.matches.push_back(MatchEntry{static_cast<int>(index), pos + 1, len});
     ++count;

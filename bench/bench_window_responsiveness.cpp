@@ -38,6 +38,7 @@
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "projectwindow/TRepFrmF.h"
+#include "views/ScriptedDialogs.h"
 
 using namespace quillon;
 namespace fs = std::filesystem;

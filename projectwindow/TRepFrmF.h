@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "projectwindow/ProjectWindowHost.h"
+#include "views/Dialogs.h"
 #include "views/SourceFilters.h"
 #include "views/TWordEditF.h"
 
@@ -47,7 +48,8 @@ class TMarqueeProgressBar;
 class TMatchesF;
 class TpTree;
 enum class ExportKind;
-class UserDialogs;
+class Dialogs;
+class ProjectWindowOwner;
 struct TAppDefRec;
 struct TFoundFileRec;
 
@@ -56,7 +58,8 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
 
  public:
   // mode 0: the project file read later decides. settings and dialogs outlive the window.
-  TRepFrmF(int mode, const TAppDefRec& settings, UserDialogs& dialogs, QWidget* parent = nullptr);
+  TRepFrmF(int mode, const TAppDefRec& settings, Dialogs& dialogs,
+           ProjectWindowOwner* owner = nullptr, QWidget* parent = nullptr);
   ~TRepFrmF() override;
 
   // ProjectWindowHost
@@ -304,7 +307,9 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost {
   int listRefreshMs_ = kListRefreshMs;
 
   const TAppDefRec& settings_;
-  UserDialogs& dialogs_;
+  // The window's dialogs; its boxes belong to it.
+  WindowQuestions dialogs_;
+  ProjectWindowOwner* owner_ = nullptr;
   ProjectDocument* doc_;
   std::array<RuleTextField, 3> fields_;
   QMenu* sysVarMenu_ = nullptr;

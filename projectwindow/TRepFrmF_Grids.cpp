@@ -25,7 +25,6 @@
 #include "project/QtTextConvert.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
-#include "projectwindow/ProjectWindowDialogs.h"
 #include "projectwindow/TRepFrmF.h"
 #include "projectwindow/WindowTexts.h"
 #include "views/DialogDefaults.h"
@@ -268,8 +267,8 @@ void TRepFrmF::applyRows(const std::vector<std::string>& rows) {
 
 void TRepFrmF::AddSourceClick() {
   std::vector<std::string> rows;
-  if (projectWindowDialogs().newSource(defaultDest(isSingleMode(doc_->mode())), doc_->mode(),
-                                       sourceDefaults(), rows, this))
+  if (dialogs_.dialogs().newSource(this, defaultDest(isSingleMode(doc_->mode())), doc_->mode(),
+                                   sourceDefaults(), rows))
     applyRows(rows);
 }
 
@@ -284,8 +283,8 @@ void TRepFrmF::EditSourceClick() {
     return;
   }
   TSrcFileSelRec copy = doc_->Sources[size_t(row - 1)];
-  if (!projectWindowDialogs().editSource(defaultDest(false), doc_->mode(), sourceDefaults(), copy,
-                                         this))
+  if (!dialogs_.dialogs().editSource(this, defaultDest(false), doc_->mode(), sourceDefaults(),
+                                     copy))
     return;
   doc_->Sources[size_t(row - 1)] = copy;
   doc_->setModified(true);
@@ -315,14 +314,12 @@ void TRepFrmF::DeleteSourceClick() {
 void TRepFrmF::SourceBtnClick() {
   if (doc_->Sources.empty()) {
     std::vector<std::string> rows;
-    if (projectWindowDialogs().newSource(defaultDest(true), doc_->mode(), sourceDefaults(), rows,
-                                         this))
+    if (dialogs_.dialogs().newSource(this, defaultDest(true), doc_->mode(), sourceDefaults(), rows))
       applyRows(rows);
     return;
   }
   TSrcFileSelRec copy = doc_->Sources.front();
-  if (!projectWindowDialogs().editSource(defaultDest(true), doc_->mode(), sourceDefaults(), copy,
-                                         this))
+  if (!dialogs_.dialogs().editSource(this, defaultDest(true), doc_->mode(), sourceDefaults(), copy))
     return;
   pageToDocument();
   // The single page shows the edited source as the rows would.
@@ -340,7 +337,7 @@ void TRepFrmF::SourceBtnClick() {
 }
 
 void TRepFrmF::DefDestBtnClick() {
-  const QString answer = projectWindowDialogs().selectDirectory(DefDestE->text(), this);
+  const QString answer = dialogs_.dialogs().selectDirectory(this, DefDestE->text());
   if (!answer.isEmpty() && answer != DefDestE->text()) DefDestE->setText(answer);
 }
 
@@ -350,8 +347,8 @@ void TRepFrmF::dropPaths(const QStringList& paths, bool onSinglePage) {
     if (QFileInfo::exists(p)) native.push_back(qStringToPath(p));
   if (native.empty()) return;
   std::vector<std::string> rows;
-  if (projectWindowDialogs().importFiles(native, doc_->mode(), defaultDest(onSinglePage),
-                                         sourceDefaults(), rows, this))
+  if (dialogs_.dialogs().importFiles(this, native, doc_->mode(), defaultDest(onSinglePage),
+                                     sourceDefaults(), rows))
     applyRows(rows);
 }
 
@@ -413,7 +410,7 @@ bool TRepFrmF::eventFilter(QObject* watched, QEvent* event) {
 // ---- word commands --------------------------------------------------------------------
 
 void TRepFrmF::AddWordClick() {
-  WordDlgResult r = projectWindowDialogs().addWord(doc_->mode(), wordDefaults(), this);
+  WordDlgResult r = dialogs_.dialogs().addWord(this, doc_->mode(), wordDefaults());
   if (r.ok) doc_->AddWordRule(r.rule);
 }
 
@@ -424,7 +421,7 @@ void TRepFrmF::EditWordClick() {
     return;
   }
   const TWordObj copy = doc_->Words[size_t(row - 1)];
-  WordDlgResult r = projectWindowDialogs().editWord(doc_->mode(), copy, this);
+  WordDlgResult r = dialogs_.dialogs().editWord(this, doc_->mode(), copy);
   if (!r.ok) return;
   doc_->Words[size_t(row - 1)] = r.rule;
   fillWordRow(row - 1);
@@ -473,7 +470,7 @@ void TRepFrmF::moveWordRow(int fromRow, int toRow) {
 void TRepFrmF::HexLblClick(int target) {
   RuleTextField& field = fields_[size_t(std::clamp(target, 1, 3) - 1)];
   TString text = field.get();
-  if (projectWindowDialogs().hexData(text, this)) field.set(text);
+  if (dialogs_.dialogs().hexData(this, text)) field.set(text);
 }
 
 void TRepFrmF::SysVarChosen(int target, const QString& itemName) {
@@ -491,7 +488,7 @@ void TRepFrmF::FileFormatBtnClick() {
   // the page gives once a text is typed.
   TWordObj holder = doc_->singlePageScope();
   FileFormatScope scope = scopeOf(holder);
-  if (!projectWindowDialogs().fileFormat(scope, this)) return;
+  if (!dialogs_.dialogs().fileFormat(this, scope)) return;
   applyScope(holder, scope);
   doc_->setSinglePageScope(holder);
 }

@@ -23,7 +23,7 @@
 #include "project/RunControl.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
-#include "projectwindow/MainWindowServices.h"
+#include "projectwindow/ProjectWindowOwner.h"
 #include "projectwindow/TRepFrmF.h"
 #include "projectwindow/WindowTexts.h"
 #include "views/FileListPrint.h"
@@ -34,7 +34,7 @@
 #include "views/TDosyaGosterF.h"
 #include "views/TMatchesF.h"
 #include "views/TRecycleBinF.h"
-#include "views/ViewServices.h"
+#include "views/FileChoosers.h"
 
 namespace quillon {
 
@@ -202,6 +202,7 @@ void TRepFrmF::ViewDetail(int view) {
     return;
   }
   auto* viewer = new TDetailF(nullptr);
+  dialogs_.dialogs().attachTo(viewer);
   viewer->setAttribute(Qt::WA_DeleteOnClose);
   viewer->setWarnPatterns(toQString(settings_.WarmBeforeOpenPtr));
   viewer->setEditorCommand(toQString(settings_.EditorCommand));
@@ -288,13 +289,13 @@ void TRepFrmF::ShellOpenClick() {
 void TRepFrmF::OpenFileDirClick() {
   const int index = selectedResult();
   if (index < 0) return;
-  openFileDirectory(pathToQString(doc_->Results[size_t(index)].fullPath));
+  openFileDirectory(this, pathToQString(doc_->Results[size_t(index)].fullPath));
 }
 
 void TRepFrmF::ExportFileList(ExportKind exportKind) {
-  if (MainWindowServices* main = mainWindowServices()) main->clearAutoCloseFlag();
+  if (owner_) owner_->clearAutoCloseFlag();
   int filter = 0;
-  QString name = viewServices().saveFile(this, QString(), QString(),
+  QString name = dialogs_.dialogs().saveFile(this, QString(), QString(),
                                          qtFilters(exportFilter(exportKind)), filter);
   if (name.isEmpty()) return;
   name = withExportExtension(name, exportKind);

@@ -14,7 +14,7 @@
 #include "project/RunControl.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
-#include "projectwindow/MainWindowServices.h"
+#include "projectwindow/ProjectWindowOwner.h"
 #include "projectwindow/TProcessViewF.h"
 #include "projectwindow/TRepFrmF.h"
 #include "projectwindow/WindowTexts.h"
@@ -58,7 +58,7 @@ void TRepFrmF::SearchBtnClick() {
   if (isSingleMode(doc_->mode()) && single && !doc_->takeSingleRuleFromPage()) doc_->Words.clear();
   run_->waitForPreviousRun();  // its queue thread may still read job_
   job_ = doc_->job();
-  MainWindowServices* main = mainWindowServices();
+  ProjectWindowOwner* main = owner_;
   run_->setViewerHidden(main && main->autoCloseFlag() && main->hideFlag());
   if (main) {
     run_->setOutputFiles({main->matchedWordsFile(), main->matchedLinesFile(), main->reportFile()});

@@ -24,9 +24,9 @@
 
 #include "controls/TextStyleTable.h"
 #include "views/DetailLayout.h"
+#include "views/Dialogs.h"
 #include "views/RichTextSave.h"
 #include "views/ShellOpen.h"
-#include "views/ViewServices.h"
 
 namespace quillon {
 namespace {
@@ -144,10 +144,12 @@ TDetailF* TDetailF::openFor(const TFoundFileRec& rec, const std::vector<TWordObj
   std::optional<DetailInputs> in =
       gatherDetailInputs(rec, rules, tempDir, windowNumber, view, genMaxFileSize, &error);
   if (!in) {
-    showViewMessage(messageParent, error);
+    Dialogs::of(messageParent).showMessage(messageParent, error);
     return nullptr;
   }
-  return openViewer(std::move(*in), warnPatterns);
+  TDetailF* viewer = openViewer(std::move(*in), warnPatterns);
+  if (Dialogs* dialogs = Dialogs::find(messageParent); viewer && dialogs) dialogs->attachTo(viewer);
+  return viewer;
 }
 
 void TDetailF::setInputs(DetailInputs inputs) {
@@ -318,7 +320,7 @@ void TDetailF::ShellOpen() { shellOpenFile(this, inputs_.fileName, warnPatterns_
 bool TDetailF::SaveAs() {
   QString error;
   const bool ok = saveTextDocumentAs(this, *TextArea->document(), &error);
-  if (!ok && !error.isEmpty()) showViewMessage(this, error);
+  if (!ok && !error.isEmpty()) Dialogs::of(this).showMessage(this, error);
   return ok;
 }
 

@@ -103,11 +103,6 @@ std::string TFileSearchThread::CurrentDir() const {
   return currentDir_;
 }
 
-std::string TFileSearchThread::LastFound() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return lastFound_;
-}
-
 void TFileSearchThread::setCurrentDir(const std::string& dir) {
   std::lock_guard<std::mutex> lock(mutex_);
   currentDir_ = dir;
@@ -127,10 +122,6 @@ void TFileSearchThread::notifyAhead(const std::string& text) {
 
 void TFileSearchThread::emitFound(const std::string& path, const std::string& dest,
                                   bool byFileName, const std::string& entry) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    lastFound_ = entry;
-  }
   if (work_) {
     work_->push(FoundFile{path, dest, byFileName});
     return;

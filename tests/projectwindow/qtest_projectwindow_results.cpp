@@ -28,6 +28,7 @@
 #include "project/ReplaceRun.h"
 #include "project/RunControl.h"
 #include "project/UserDialogs.h"
+#include "views/ScriptedDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "projectwindow/ReplaceConfirmF.h"
 #include "projectwindow/TRepFrmF.h"
@@ -39,7 +40,6 @@
 #include "views/TNicePreview.h"
 #include "views/TPreviewF.h"
 #include "views/TRecycleBinF.h"
-#include "views/ViewServices.h"
 
 using namespace quillon;
 
@@ -150,14 +150,12 @@ class ProjectWindowResultsTest : public QObject {
   void initTestCase() { makeTree(); }
   void init() {
     ReplaceConfirmF::setAnswerHook([](ReplaceConfirmF&) { return int(QDialog::Accepted); });
-    dialogs_ = ScriptedDialogs();
-    resetViewServices();
+    dialogs_.reset();
     opened_.clear();
-    viewServices().openUrl = [this](const QUrl& url) {
+    dialogs_.urlAnswers.always([this](const QUrl& url) {
       opened_.append(url);
       return true;
-    };
-    viewServices().showMessage = [](QWidget*, const QString&) {};
+    });
   }
   void cleanup() {
     ReplaceConfirmF::setAnswerHook({});
@@ -165,7 +163,6 @@ class ProjectWindowResultsTest : public QObject {
     closeAll<TDosyaGosterF>();
     closeAll<TDiffF>();
     closeAll<TPreviewF>();
-    resetViewServices();
   }
 
   void rowsAreGroupedByFolder() {
@@ -199,7 +196,7 @@ class ProjectWindowResultsTest : public QObject {
     auto w = ranWindow();
     QVERIFY(!w->ShowRemovedFilesA->isEnabled());
     select(*w, {QStringLiteral("a.txt"), QStringLiteral("b.txt")});
-    dialogs_ = ScriptedDialogs();
+    dialogs_.reset();
     w->RemoveClick();
     QCOMPARE(w->fileRowCount(), 1);
     QVERIFY(w->ShowRemovedFilesA->isEnabled());
@@ -252,7 +249,7 @@ class ProjectWindowResultsTest : public QObject {
     tree->selectionModel()->select(down, QItemSelectionModel::Select);
     tree->selectionModel()->select(QItemSelection(up, down), QItemSelectionModel::Select);
     QCOMPARE(tree->selectionOrder(), (QModelIndexList{down, up}));
-    dialogs_ = ScriptedDialogs();
+    dialogs_.reset();
     w->RemoveClick();
     QCOMPARE(dialogs_.messages.size(), 1);
     const QString& message = dialogs_.messages[0];
@@ -318,14 +315,14 @@ class ProjectWindowResultsTest : public QObject {
     w->RemoveClick();
     const QString target = out_.filePath(QStringLiteral("list"));
     int asked = 0;
-    viewServices().saveFile = [&](QWidget*, const QString&, const QString& name,
+    dialogs_.saveFileAnswers.always([&](const QString&, const QString& name,
                                   const QStringList& filters, int& filter) {
       ++asked;
       [&] { QVERIFY(name.isEmpty()); }();  // the name is emptied first
       [&] { QCOMPARE(filters.value(0), QStringLiteral("CSV Files (*.csv)")); }();
       filter = 0;
       return target;
-    };
+    });
     w->ExportFileList(ExportKind::Csv);
     QCOMPARE(asked, 1);
     QVERIFY(QFileInfo::exists(target + QStringLiteral(".csv")));
@@ -338,8 +335,8 @@ class ProjectWindowResultsTest : public QObject {
 
     // A cancelled dialog writes nothing.
     const QString second = out_.filePath(QStringLiteral("names.txt"));
-    viewServices().saveFile = [](QWidget*, const QString&, const QString&, const QStringList&,
-                                 int&) { return QString(); };
+    dialogs_.saveFileAnswers.always([](const QString&, const QString&, const QStringList&,
+                                 int&) { return QString(); });
     w->ExportFileList(ExportKind::NamesOnly);
     QVERIFY(!QFileInfo::exists(second));
   }
@@ -459,7 +456,7 @@ class ProjectWindowResultsTest : public QObject {
     select(*w, {QStringLiteral("b.txt")});
     tree->setFocus();
     QTRY_VERIFY(tree->hasFocus());
-    dialogs_ = ScriptedDialogs();
+    dialogs_.reset();
     QTest::keyClick(tree, Qt::Key_Delete);
     QCOMPARE(w->fileRowCount(), 2);
     QVERIFY(!rowOf(*w, QStringLiteral("b.txt")).isValid());
@@ -481,7 +478,7 @@ class ProjectWindowResultsTest : public QObject {
     QTreeView* tree = w->FileListTree->tree();
     tree->clearSelection();
     tree->setCurrentIndex(onFolder ? tree->model()->index(0, 0) : QModelIndex());
-    dialogs_ = ScriptedDialogs();
+    dialogs_.reset();
     auto* a = w->findChild<QAction*>(action);
     QVERIFY(a);
     a->trigger();
@@ -561,7 +558,7 @@ class ProjectWindowResultsTest : public QObject {
     QDir(out_.path()).removeRecursively();
     QDir().mkpath(out_.path());
     select(*fresh, {QStringLiteral("b.txt")});
-    dialogs_ = ScriptedDialogs();
+    dialogs_.reset();
     fresh->ViewDiff(TRepFrmF::kViewNormal);
     QVERIFY(topLevelOf<TDiffF>().isEmpty());
     QCOMPARE(dialogs_.messages.size(), 1);
@@ -570,11 +567,11 @@ class ProjectWindowResultsTest : public QObject {
   void reportIsSaved() {
     auto w = ranWindow();
     const QString target = out_.filePath(QStringLiteral("report"));
-    viewServices().saveFile = [&](QWidget*, const QString&, const QString&, const QStringList&,
+    dialogs_.saveFileAnswers.always([&](const QString&, const QString&, const QStringList&,
                                   int& filter) {
       filter = 0;  // the text filter
       return target;
-    };
+    });
     w->SaveReportClick();
     const QByteArray saved = readFile(target + QStringLiteral(".txt"));
     QVERIFY(!saved.isEmpty());

@@ -1,19 +1,30 @@
-// Gathering the detail viewer's inputs for a 4 MiB UTF-8 text with LF line ends and a
-// match every kilobyte: the text view (8-bit build: byte positions carried onto the
-// decoded text) and the hex view (wide build: text positions carried to byte offsets).
+// The detail viewer's inputs and its opening. Gathering: a 4 MiB UTF-8 text with LF line
+// ends and a match every kilobyte, the text view (8-bit build: byte positions carried onto
+// the decoded text) and the hex view (wide build: text positions carried to byte offsets).
+// Opening: a text of QUILLON_BENCH_DETAIL_MB megabytes (default 3.7 and 50) with a match
+// on every line, from its file to the first screen painted (gather, build, show, grab),
+// beside a plain QPlainTextEdit given the same text in the same loop.
+//
+//   QUILLON_BENCH_DETAIL_MB   comma-separated sizes in MB of the opened texts
+//   QT_QPA_PLATFORM           offscreen unless set
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPixmap>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "engine/CodePage.h"
 #include "engine/MatchEngine.h"
 #include "project/DetailInputs.h"
+#include "views/TDetailF.h"
 
 using namespace quillon;
 
@@ -22,12 +33,16 @@ namespace {
 constexpr size_t kFileSize = 4u << 20;
 constexpr int kWindow = 1;
 
+std::string makeTempDir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "quillon-bench-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) std::abort();
+  return tmpl + "/";
+}
+
 class Sample {
  public:
   Sample() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "quillon-bench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
-    dir_ = tmpl + "/";
+    dir_ = makeTempDir();
     rec_.fullPath = rec_.textFile = dir_ + "text.txt";
     const std::string line = "gr\xC3\xBC\xC3\x9F dich, \xC3\xA4rger \xE2\x82\xAC 12345 over the lazy dog\n";
     std::string text;
@@ -67,8 +82,95 @@ void gather(benchmark::State& state, int view) {
 void BM_GatherText(benchmark::State& state) { gather(state, kDetailNormal); }
 void BM_GatherHex(benchmark::State& state) { gather(state, kDetailHex); }
 
+// An ASCII text of about `bytes` bytes, lines of 64 with one "needle" each.
+class BigText {
+ public:
+  explicit BigText(int64_t bytes) {
+    dir_ = makeTempDir();
+    rec_.fullPath = rec_.textFile = dir_ + "big.txt";
+    std::string text;
+    text.reserve(static_cast<size_t>(bytes) + 64);
+    std::ofstream pos(rulePositionFileName(dir_, kWindow, 0, 0), std::ios::binary);
+    for (int n = 0; static_cast<int64_t>(text.size()) < bytes; ++n) {
+      std::string line = "line " + std::to_string(n) + " of the text with a needle inside";
+      line.resize(63, '.');
+      const auto at = static_cast<int32_t>(text.size() + line.find("needle") + 1);
+      const int32_t rec[2] = {at, 6};
+      pos.write(reinterpret_cast<const char*>(rec), sizeof rec);
+      text += line + "\n";
+    }
+    std::ofstream(rec_.fullPath, std::ios::binary) << text;
+    text_ = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    rule_.SearchText = T("needle");
+  }
+  ~BigText() { std::filesystem::remove_all(dir_); }
+  const TFoundFileRec& rec() const { return rec_; }
+  std::vector<TWordObj> rules() const { return {rule_}; }
+  const std::string& dir() const { return dir_; }
+  const QString& text() const { return text_; }
+
+ private:
+  std::string dir_;
+  TFoundFileRec rec_;
+  TWordObj rule_;
+  QString text_;
+};
+
+void BM_OpenDetailViewer(benchmark::State& state, double mb) {
+  setSystemCodePage("UTF-8");
+  const BigText sample(static_cast<int64_t>(mb * 1e6));
+  for (auto _ : state) {
+    QString error;
+    auto in = gatherDetailInputs(sample.rec(), sample.rules(), sample.dir(), kWindow,
+                                 kDetailNormal, 0, &error);
+    if (!in) {
+      state.SkipWithError(error.toUtf8().constData());
+      break;
+    }
+    TDetailF viewer;
+    viewer.setInputs(std::move(*in));
+    if (!viewer.Build()) state.SkipWithError("not built");
+    viewer.show();
+    benchmark::DoNotOptimize(viewer.grab());
+    state.counters["marks"] = static_cast<double>(viewer.matchIndex().size());
+  }
+}
+
+// The peer: the same text in a plain text area, shown and painted, without marks.
+void BM_PlainTextArea(benchmark::State& state, double mb) {
+  const BigText sample(static_cast<int64_t>(mb * 1e6));
+  for (auto _ : state) {
+    QPlainTextEdit area;
+    area.setUndoRedoEnabled(false);
+    area.setReadOnly(true);
+    area.setLineWrapMode(QPlainTextEdit::NoWrap);
+    area.setPlainText(sample.text());
+    area.resize(800, 600);
+    area.show();
+    benchmark::DoNotOptimize(area.grab());
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_GatherText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GatherHex)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QString sizes = qEnvironmentVariable("QUILLON_BENCH_DETAIL_MB");
+  if (sizes.isEmpty()) sizes = QStringLiteral("3.7,50");
+  for (const QString& s : sizes.split(u',', Qt::SkipEmptyParts)) {
+    const double mb = s.toDouble();
+    const std::string tag = s.trimmed().toStdString() + "MB";
+    benchmark::RegisterBenchmark(("BM_OpenDetailViewer/" + tag).c_str(), BM_OpenDetailViewer, mb)
+        ->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark(("BM_PlainTextArea/" + tag).c_str(), BM_PlainTextArea, mb)
+        ->Unit(benchmark::kMillisecond)->Iterations(3);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

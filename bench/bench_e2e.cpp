@@ -16,6 +16,8 @@
 //   QUILLON_BENCH_DIR      where the files live (default $TMPDIR/quillon-bench); files
 //                          made before with the same sizes are reused
 //   QUILLON_BENCH_ARGS     more switches for the program (";"-separated)
+//   QUILLON_BENCH_ONLY     the workloads to run, ","-separated (default: all); the stop
+//                          check runs only with the big files' workloads
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -328,6 +330,16 @@ int main(int argc, char** argv) {
       {"bigfile", f.big, {"-STX=needle", "-C", plain}, {"-F", "needle"}, false, double(fs::file_size(f.big))},
       {"longline", f.longLine, {"-STX=needle", "-C", plain}, {"-F", "needle"}, false, double(fs::file_size(f.longLine))},
   };
+  {
+    const std::string only = envText("QUILLON_BENCH_ONLY", "");
+    if (!only.empty()) {
+      const std::string list = "," + only + ",";
+      std::erase_if(loads, [&](const Workload& w) { return list.find("," + w.name + ",") == std::string::npos; });
+    }
+  }
+  const bool bigLoads = std::any_of(loads.begin(), loads.end(), [](const Workload& w) {
+    return w.name == "bigfile" || w.name == "longline";
+  });
   std::vector<Tool> tools = {
       {programName, {program}, true},
       {"rg -j1", {"rg", "-j1", "-c", "--with-filename", "--no-ignore", "--hidden", "--no-messages"}},
@@ -402,6 +414,7 @@ int main(int argc, char** argv) {
   }
   // Stop inside one big file: SIGTERM a quarter of a second in, the time to the exit.
   for (const std::string& file : {f.big, f.longLine}) {
+    if (!bigLoads) break;
     double worst = 0;
     for (int r = 0; r < runs; ++r) {
       const std::vector<std::string> argv = {program, "-STX=e.*n.*d", "-NC", "-RX", "-STS", "-HIDE",

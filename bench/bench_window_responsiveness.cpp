@@ -37,6 +37,7 @@
 #include "project/RunControl.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
+#include "projectwindow/FileListPage.h"
 #include "projectwindow/TRepFrmF.h"
 #include "views/ScriptedDialogs.h"
 
@@ -223,6 +224,12 @@ Figures figuresOf(const StallMeter& meter, double wallSeconds, int results) {
 // counts; waits for the run's end and a short tail.
 Figures measuredRun(TimedApplication& app, TRepFrmF& window, StallMeter& meter) {
   RunControl* run = window.runControl();
+  auto* start = window.findChild<QPushButton*>(QStringLiteral("startSearchButton"));
+  auto* list = window.findChild<FileListPage*>(QStringLiteral("fileListPage"));
+  if (!start || !list) {
+    std::fprintf(stderr, "the window has no Start Search button or File List page\n");
+    return {};
+  }
   QEventLoop loop;
   QElapsedTimer wall;
   double wallSeconds = 0;
@@ -236,7 +243,7 @@ Figures measuredRun(TimedApplication& app, TRepFrmF& window, StallMeter& meter) 
   app.record(true);
   QTimer::singleShot(kTickMs * 3, &window, [&] {
     wall.start();
-    window.SearchBtn->click();
+    start->click();
     if (!run->isRunning() && !ended) {
       std::fprintf(stderr, "the run did not start\n");
       loop.quit();
@@ -246,7 +253,7 @@ Figures measuredRun(TimedApplication& app, TRepFrmF& window, StallMeter& meter) 
   meter.stop();
   app.record(false);
   QObject::disconnect(endedLink);
-  Figures f = figuresOf(meter, wallSeconds, window.fileRowCount());
+  Figures f = figuresOf(meter, wallSeconds, list->fileRowCount());
   f.slowest = app.slowest(kSlowestShown);
   return f;
 }

@@ -1,5 +1,6 @@
 #include "project/DetailInputs.h"
 
+#include <QFile>
 #include <QtEndian>
 #include <algorithm>
 #include <filesystem>
@@ -138,6 +139,38 @@ QString completeLineBreaks(const QString& text, std::vector<int64_t>& inserts) {
   return out;
 }
 
+int64_t detailMemoryNeeded(int view, int64_t fileBytes) {
+  // Bytes per file byte: view 0 keeps up to four 16-bit copies of the text while it is
+  // built and a block per line; the hex view about 5 characters a byte, twice, and a block
+  // per 16 bytes; the 80 columns a character a byte, twice, and a block per 80 bytes.
+  const int64_t perByte = view == kDetailHex ? 28 : view == kDetail80Columns ? 8 : 12;
+  return fileBytes * perByte;
+}
+
+int64_t availableMemoryBytes() {
+  QFile info(QStringLiteral("/proc/meminfo"));
+  if (!info.open(QIODevice::ReadOnly)) return 0;
+  for (QByteArray line = info.readLine(); !line.isEmpty(); line = info.readLine()) {
+    if (!line.startsWith("MemAvailable:")) continue;
+    const QList<QByteArray> parts = line.simplified().split(' ');
+    return parts.size() >= 2 ? parts[1].toLongLong() * 1024 : 0;  // in kB
+  }
+  return 0;
+}
+
+QString detailMemoryRefusal(const QString& fileName, int view, int64_t fileBytes,
+                            int64_t available) {
+  const int64_t needed = detailMemoryNeeded(view, fileBytes);
+  if (available <= 0 || needed <= available) return QString();
+  constexpr int64_t kMB = 1 << 20;
+  return QStringLiteral(
+             "The file \"%1\" is too large for the detail view: showing it takes about %2 MB "
+             "of memory, and %3 MB are available.")
+      .arg(fileName)
+      .arg((needed + kMB - 1) / kMB)
+      .arg(available / kMB);
+}
+
 std::optional<DetailInputs> gatherDetailInputs(const TFoundFileRec& rec,
                                                const std::vector<TWordObj>& rules,
                                                const std::string& tempDir, int windowNumber,
@@ -180,6 +213,12 @@ std::optional<DetailInputs> gatherDetailInputs(const TFoundFileRec& rec,
     return ec ? 0 : static_cast<int64_t>(size);
   };
 
+  // Refused before anything is read: reading it could take the memory the system needs.
+  if (!nameOnly) {
+    const int64_t bytes = fileSize(view == kDetailNormal ? textPath : rec.fullPath);
+    const QString refusal = detailMemoryRefusal(in.fileName, view, bytes, availableMemoryBytes());
+    if (!refusal.isEmpty()) return fail(refusal);
+  }
   if (view == kDetailNormal) {
     if (!nameOnly && fileSize(textPath) > kDetailMaxTextUnits) return fail(tooLarge);
     LoadedText lt = loadText(textPath, rec.byFileName, genMaxFileSize);

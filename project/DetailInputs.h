@@ -17,10 +17,22 @@ namespace quillon {
 
 enum DetailView { kDetailNormal = 0, kDetailHex = 1, kDetail80Columns = 3 };
 
-// Content larger than this is not put into a text area (a hex line holds 5 characters
-// per byte, and the text area keeps all of it with its marks).
-inline constexpr int64_t kDetailMaxTextUnits = int64_t(16) << 20;
-inline constexpr int64_t kDetailMaxBytes = int64_t(4) << 20;
+// Content larger than this is not put into a text area: its positions are ints, and a
+// hex line holds about 5 characters per byte. Below these, what decides is the memory
+// (detailMemoryRefusal).
+inline constexpr int64_t kDetailMaxTextUnits = int64_t(512) << 20;
+inline constexpr int64_t kDetailMaxBytes = int64_t(256) << 20;
+
+// About how many bytes of memory showing a file of fileBytes bytes in the view takes:
+// the loaded text, the text shown and the text area's document, with its lines.
+int64_t detailMemoryNeeded(int view, int64_t fileBytes);
+// The memory this process may still take (the system's available memory), or 0 when it
+// cannot be told.
+int64_t availableMemoryBytes();
+// Why the file cannot be shown in that memory (empty when it fits or when available is
+// 0, unknown).
+QString detailMemoryRefusal(const QString& fileName, int view, int64_t fileBytes,
+                            int64_t available);
 
 struct DetailInputs {
   QString fileName;  // full path: the caption and Shell Open
@@ -59,7 +71,7 @@ QString completeLineBreaks(const QString& text, std::vector<int64_t>& inserts);
 // bytes: there, and whenever the mapping is not sound, the matches are left out and
 // matchNote says so.
 // nullopt with *error set when the file cannot be read, is above the 8-bit build's size
-// limit, is too large to show, or view is not 0, 1 or 3.
+// limit, is too large to show (or for the memory there is), or view is not 0, 1 or 3.
 std::optional<DetailInputs> gatherDetailInputs(const TFoundFileRec& rec,
                                                const std::vector<TWordObj>& rules,
                                                const std::string& tempDir, int windowNumber,

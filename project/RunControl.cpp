@@ -115,14 +115,7 @@ int RunControl::scannerCount() const {
   return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-QString RunControl::reportText() const {
-  QString out;
-  for (const QString& entry : report_) {
-    out += entry;
-    out += QStringLiteral("\r\n");
-  }
-  return out;
-}
+QString RunControl::reportText() const { return reportPageText(report_); }
 
 QString RunControl::currentFolder() const { return qs(fileSearch_->CurrentDir()); }
 
@@ -274,6 +267,8 @@ bool RunControl::startRun(bool single) {
   setup.runStartTime = startTime_;
   setup.conversionLimitMs = conversionLimitMs_;
   setup.copyCounter = &copyCounter_;
+  setup.keepExtractedTexts = keepExtracted_ || !outputs_.matchedWordsFile.isEmpty() ||
+                             !outputs_.matchedLinesFile.isEmpty();
   scanners_ = std::make_unique<ScanPipeline>(*work_, *token_, setup, *collector_, scannerCount());
 
   walkTexts_->setRun(work_.get(), run);
@@ -392,7 +387,7 @@ void RunControl::finishRun() {
   QSet<QString> removed;
   for (const std::string& n : removedNames_) removed.insert(qs(n).toUpper());
   for (TFoundFileRec& r : results_) {
-    if (r.Removed || removed.contains(qs(r.fullPath).toUpper())) {
+    if (r.Removed || (!removed.isEmpty() && removed.contains(qs(r.fullPath).toUpper()))) {
       r.Removed = true;
       anyRemoved_ = true;
     }
@@ -431,15 +426,7 @@ void RunControl::writeOutputs() {
   };
   write(outputs_.matchedWordsFile, words_.lines());
   write(outputs_.matchedLinesFile, lines_.lines());
-  if (!outputs_.reportFile.isEmpty()) {
-    std::vector<TString> lines;
-    for (const QString& entry : report_) {
-      for (const QString& line : entry.split(QStringLiteral("\r\n"))) {
-        lines.push_back(fromUtf8(line.toStdString()));
-      }
-    }
-    write(outputs_.reportFile, lines);
-  }
+  if (!outputs_.reportFile.isEmpty()) write(outputs_.reportFile, reportFileLines(report_));
 }
 
 }  // namespace quillon

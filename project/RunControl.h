@@ -74,6 +74,8 @@ class RunControl : public QObject {
   // With HIDE and AUTOCLOSE no process viewer is shown (shownViewer is then false), and
   // nobody looks at the rows before the end: they are taken once, when the run ends.
   void setViewerHidden(bool hidden) { viewerHidden_ = hidden; }
+  // False: the next runs keep no extracted words and lines (nobody asks for them).
+  void setKeepExtractedTexts(bool keep) { keepExtracted_ = keep; }
   // Scanners of the next run: the settings' count, else the process's default, else one
   // per core.
   int scannerCount() const;
@@ -161,6 +163,7 @@ class RunControl : public QObject {
   std::string baseTempDir_;  // the process's (or the given) folder; a folder per run below
   RunOutputFiles outputs_;
   bool viewerHidden_ = false;
+  bool keepExtracted_ = true;
   std::function<bool(const QStringList&)> brokenRulesHandler_;
   bool viewerShown_ = false;
   int conversionLimitMs_ = 0;

@@ -1,30 +1,19 @@
 #include "projectwindow/TRepFrmF.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QGridLayout>
+#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
 
-#include "controls/TpTree.h"
-#include "views/WindowPlacement.h"
 #include "controls/TMarqueeProgressBar.h"
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
@@ -32,38 +21,25 @@
 #include "project/RunControl.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
+#include "projectwindow/ChangePage.h"
+#include "projectwindow/CheckPage.h"
+#include "projectwindow/FileListPage.h"
 #include "projectwindow/ProjectWindowOwner.h"
+#include "projectwindow/ReportPage.h"
+#include "projectwindow/SingleSearchPage.h"
+#include "projectwindow/SourcesPage.h"
 #include "projectwindow/TProcessViewF.h"
 #include "projectwindow/WindowTexts.h"
+#include "projectwindow/WordsPage.h"
+#include "views/DialogDefaults.h"
+#include "views/WindowPlacement.h"
 
 namespace quillon {
 
 namespace {
 constexpr int kStopIntervalMs = 100;
-constexpr int kSingleTopHeightSearch = 70;
-constexpr int kSingleTextHeightSearch = 171;
-constexpr int kSingleTopHeightReplace = 116;
-constexpr int kSingleTextHeightReplace = 281;
 constexpr int kStatusPanelCount = 4;
 constexpr int kMarqueeWidth = 160;
-
-QPushButton* linkButton(const QString& text, QWidget* parent) {
-  auto* b = new QPushButton(text, parent);
-  b->setFlat(true);
-  b->setCursor(Qt::PointingHandCursor);
-  QFont f = b->font();
-  f.setUnderline(true);
-  b->setFont(f);
-  b->setStyleSheet(QStringLiteral("QPushButton { color: #0645ad; border: none; padding: 0 4px; }"));
-  return b;
-}
-
-QPlainTextEdit* textBox(QWidget* parent) {
-  auto* e = new QPlainTextEdit(parent);
-  e->setLineWrapMode(QPlainTextEdit::NoWrap);
-  e->setTabChangesFocus(true);
-  return e;
-}
 }  // namespace
 
 TRepFrmF::TRepFrmF(int mode, const TAppDefRec& settings, Dialogs& dialogs,
@@ -88,8 +64,8 @@ TRepFrmF::TRepFrmF(int mode, const TAppDefRec& settings, Dialogs& dialogs,
   connect(stopTimer_, &QTimer::timeout, this, &TRepFrmF::StopTimerTimer);
 
   connect(doc_, &ProjectDocument::modeChanged, this, [this] { applyMode(); });
-  connect(doc_, &ProjectDocument::sourcesChanged, this, [this] { fillSourceGrid(); });
-  connect(doc_, &ProjectDocument::wordsChanged, this, [this] { fillWordGrid(); });
+  connect(doc_, &ProjectDocument::sourcesChanged, sourcesPage_, &SourcesPage::fill);
+  connect(doc_, &ProjectDocument::wordsChanged, wordsPage_, &WordsPage::fill);
   connect(doc_, &ProjectDocument::singlePageChanged, this, [this] { documentToPage(); });
   connect(doc_, &ProjectDocument::showPageRequested, this, [this](int page) { showPage(page); });
   connect(doc_, &ProjectDocument::titleChanged, this, [this] { updateTitle(); });
@@ -97,7 +73,7 @@ TRepFrmF::TRepFrmF(int mode, const TAppDefRec& settings, Dialogs& dialogs,
   if (mode != 0) doc_->setMode(mode);
   applyMode();
   documentToPage();
-  DefDestE->setText(toQString(settings.DestDir));
+  sourcesPage_->setDefaultDestination(toQString(settings.DestDir));
 }
 
 TRepFrmF::~TRepFrmF() {
@@ -122,9 +98,9 @@ void TRepFrmF::openProject(const QString& fileName) {
   doc_->ReadProjectFile();
   applyMode();
   documentToPage();
-  DefDestE->setText(toQString(doc_->DefaultDestDir));
-  fillSourceGrid();
-  fillWordGrid();
+  sourcesPage_->setDefaultDestination(toQString(doc_->DefaultDestDir));
+  sourcesPage_->fill();
+  wordsPage_->fill();
 }
 
 void TRepFrmF::applySourceRows(const std::vector<std::string>& rows) {
@@ -136,162 +112,66 @@ bool TRepFrmF::addWordRule(const TWordObj& rule) { return doc_->AddWordRule(rule
 
 // ---- pages -------------------------------------------------------------------------
 
+QPushButton* TRepFrmF::navigationButton(const char* name, const QString& text) {
+  auto* b = new QPushButton(text, centralWidget());
+  b->setObjectName(L(name));
+  return b;
+}
+
 void TRepFrmF::createPages() {
   auto* central = new QWidget(this);
+  setCentralWidget(central);
   auto* lay = new QVBoxLayout(central);
   lay->setContentsMargins(6, 6, 6, 6);
-  PageControl = new QTabWidget(central);
-  PageControl->setObjectName(QStringLiteral("PageControl"));
-  PageControl->addTab(createSinglePage(), L(wintext::kPageSingleSearch));
-  PageControl->addTab(createSourcePage(), L(wintext::kPageFileSelectionList));
-  PageControl->addTab(createWordsPage(), L(wintext::kPageWords));
-  PageControl->addTab(createControlsPage(), L(wintext::kPageControls));
-  PageControl->addTab(createFileListPage(), L(wintext::kPageFileList));
-  PageControl->addTab(createChangePage(), L(wintext::kPageChange));
-  PageControl->addTab(createReportPage(), L(wintext::kPageReport));
-  connect(PageControl, &QTabWidget::currentChanged, this, [this] { updateNextCaption(); });
-  lay->addWidget(PageControl, 1);
+  pages_ = new QTabWidget(central);
+  pages_->setObjectName(QStringLiteral("pageTabs"));
+  singlePage_ = new SingleSearchPage(*doc_, settings_, *this);
+  sourcesPage_ = new SourcesPage(*doc_, settings_, dialogs_, *this);
+  wordsPage_ = new WordsPage(*doc_, settings_, dialogs_);
+  checkPage_ = new CheckPage(*doc_, settings_, dialogs_);
+  fileListPage_ = new FileListPage(*doc_, settings_, dialogs_, *this);
+  changePage_ = new ChangePage;
+  reportPage_ = new ReportPage(dialogs_);
+  pages_->addTab(singlePage_, L(wintext::kPageSingleSearch));
+  pages_->addTab(sourcesPage_, L(wintext::kPageFileSelectionList));
+  pages_->addTab(wordsPage_, L(wintext::kPageWords));
+  pages_->addTab(checkPage_, L(wintext::kPageControls));
+  pages_->addTab(fileListPage_, L(wintext::kPageFileList));
+  pages_->addTab(changePage_, L(wintext::kPageChange));
+  pages_->addTab(reportPage_, L(wintext::kPageReport));
+  connect(pages_, &QTabWidget::currentChanged, this, [this] { updateNextCaption(); });
+  connect(checkPage_, &CheckPage::ruleChosen, this, [this](int row, bool show) {
+    if (show) showPage(kPageWords);
+    wordsPage_->selectRow(row, show);
+  });
+  connect(changePage_, &ChangePage::startClicked, this, [this] { StartReplaceClick(); });
+  connect(changePage_, &ChangePage::stopClicked, this, [this] {
+    if (replace_) replace_->cancel();
+  });
+  connect(changePage_, &ChangePage::undoClicked, this, [this] { UndoReplaceClick(); });
+  lay->addWidget(pages_, 1);
 
+  // Made in the order they stand, which is the order Tab walks them.
   auto* buttons = new QHBoxLayout;
-  BackBtn = new QPushButton(QStringLiteral("Back"), central);
-  BackBtn->setObjectName(QStringLiteral("BackBtn"));
-  NextBtn = new QPushButton(QStringLiteral("Next"), central);
-  NextBtn->setObjectName(QStringLiteral("NextBtn"));
-  SearchBtn = new QPushButton(QStringLiteral("Start Search"), central);
-  SearchBtn->setObjectName(QStringLiteral("SearchBtn"));
-  FileListNextBtn = NextBtn;
-  connect(BackBtn, &QPushButton::clicked, this, &TRepFrmF::BackBtnClick);
-  connect(NextBtn, &QPushButton::clicked, this, &TRepFrmF::NextBtnClick);
-  connect(SearchBtn, &QPushButton::clicked, this, &TRepFrmF::pressSearch);
-  buttons->addWidget(SearchBtn);
+  searchButton_ = navigationButton("startSearchButton", QStringLiteral("Start Search"));
+  backButton_ = navigationButton("backButton", QStringLiteral("Back"));
+  nextButton_ = navigationButton("nextButton", QStringLiteral("Next"));
+  connect(searchButton_, &QPushButton::clicked, this, &TRepFrmF::pressSearch);
+  connect(backButton_, &QPushButton::clicked, this, &TRepFrmF::BackBtnClick);
+  connect(nextButton_, &QPushButton::clicked, this, &TRepFrmF::NextBtnClick);
+  buttons->addWidget(searchButton_);
   buttons->addStretch();
-  buttons->addWidget(BackBtn);
-  buttons->addWidget(NextBtn);
+  buttons->addWidget(backButton_);
+  buttons->addWidget(nextButton_);
   lay->addLayout(buttons);
-  setCentralWidget(central);
 }
 
-QWidget* TRepFrmF::createSinglePage() {
-  auto* page = new QWidget;
-  auto* lay = new QVBoxLayout(page);
-
-  SingleTopPnl = new QWidget(page);
-  SingleTopPnl->setObjectName(QStringLiteral("SingleTopPnl"));
-  auto* top = new QGridLayout(SingleTopPnl);
-  top->setContentsMargins(0, 0, 0, 0);
-  top->setAlignment(Qt::AlignTop);
-  top->addWidget(new QLabel(QStringLiteral("Source"), SingleTopPnl), 0, 0);
-  SourceE = new QLineEdit(SingleTopPnl);
-  SourceE->setObjectName(QStringLiteral("SourceE"));
-  SourceE->setReadOnly(true);
-  {
-    // The source is chosen with "..." or by dropping, never typed: the field must not
-    // look as if it took typing.
-    QPalette look = SourceE->palette();
-    look.setColor(QPalette::Base, look.color(QPalette::Window));
-    SourceE->setPalette(look);
-    SourceE->setPlaceholderText(L(wintext::kSourceFieldHint));
-    SourceE->setToolTip(L(wintext::kSourceFieldHint));
-  }
-  SourceE->installEventFilter(this);
-  SourceE->setAcceptDrops(true);
-  SourceBtn = new QPushButton(QStringLiteral("..."), SingleTopPnl);
-  SourceBtn->setObjectName(QStringLiteral("SourceBtn"));
-  SourceBtn->setFixedWidth(32);
-  connect(SourceBtn, &QPushButton::clicked, this, &TRepFrmF::SourceBtnClick);
-  top->addWidget(SourceE, 0, 1);
-  top->addWidget(SourceBtn, 0, 2);
-  DestLbl = new QLabel(QStringLiteral("Destination"), SingleTopPnl);
-  DestE = new QLineEdit(SingleTopPnl);
-  DestE->setObjectName(QStringLiteral("DestE"));
-  top->addWidget(DestLbl, 1, 0);
-  top->addWidget(DestE, 1, 1, 1, 2);
-  lay->addWidget(SingleTopPnl);
-
-  SingleTextPnl = new QWidget(page);
-  SingleTextPnl->setObjectName(QStringLiteral("SingleTextPnl"));
-  auto* texts = new QGridLayout(SingleTextPnl);
-  texts->setContentsMargins(0, 0, 0, 0);
-  OldE = textBox(SingleTextPnl);
-  OldE->setObjectName(QStringLiteral("OldE"));
-  SubMatchE = textBox(SingleTextPnl);
-  SubMatchE->setObjectName(QStringLiteral("SubMatchE"));
-  NewE = textBox(SingleTextPnl);
-  NewE->setObjectName(QStringLiteral("NewE"));
-  SubMatchLbl = new QLabel(QStringLiteral("Sub Match Text"), SingleTextPnl);
-  NewLbl = new QLabel(QStringLiteral("Replace Text"), SingleTextPnl);
-  QLabel* labels[] = {new QLabel(QStringLiteral("Search Text"), SingleTextPnl), SubMatchLbl,
-                      NewLbl};
-  QPlainTextEdit* boxes[] = {OldE, SubMatchE, NewE};
-  sysVarMenu_ = new QMenu(this);
-  {
-    // The system-variable menu of the word editor, item for item.
-    TWordEditF source(kModeSingleReplace, TWordObj{}, false, nullptr);
-    std::function<void(QMenu*, QMenu*)> copy = [&](QMenu* from, QMenu* to) {
-      for (QAction* a : from->actions()) {
-        if (QMenu* sub = a->menu()) {
-          copy(sub, to->addMenu(sub->title()));
-        } else if (a->isVisible() && !a->isSeparator()) {
-          QAction* c = to->addAction(a->text());
-          const QString name = a->objectName();
-          connect(c, &QAction::triggered, this,
-                  [this, name] { SysVarChosen(sysVarTarget_, name); });
-        }
-      }
-    };
-    copy(source.SysVarPUP, sysVarMenu_);
-  }
-  for (int i = 0; i < 3; ++i) {
-    fields_[size_t(i)] = RuleTextField(boxes[i]);
-    auto* head = new QHBoxLayout;
-    head->addWidget(labels[i]);
-    head->addStretch();
-    HexLbl[size_t(i)] = linkButton(QStringLiteral("Enter Hex Data"), SingleTextPnl);
-    HexLbl[size_t(i)]->setObjectName(QStringLiteral("HexLbl%1").arg(i + 1));
-    SysVarL[size_t(i)] = linkButton(QStringLiteral("Use Sys.Var"), SingleTextPnl);
-    SysVarL[size_t(i)]->setObjectName(QStringLiteral("SysVarL%1").arg(i + 1));
-    connect(HexLbl[size_t(i)], &QPushButton::clicked, this, [this, i] { HexLblClick(i + 1); });
-    connect(SysVarL[size_t(i)], &QPushButton::clicked, this, [this, i] {
-      sysVarTarget_ = i + 1;
-      QPushButton* link = SysVarL[size_t(i)];
-      sysVarMenu_->popup(link->mapToGlobal(QPoint(0, link->height())));
-    });
-    head->addWidget(HexLbl[size_t(i)]);
-    head->addWidget(SysVarL[size_t(i)]);
-    texts->addLayout(head, 0, i);
-    texts->addWidget(boxes[i], 1, i);
-  }
-  lay->addWidget(SingleTextPnl);
-
-  auto* boxesRow = new QGridLayout;
-  CaseChk = new QCheckBox(QStringLiteral("Case Sensitive"), page);
-  CaseChk->setObjectName(QStringLiteral("CaseChk"));
-  WholeWordsChk = new QCheckBox(QStringLiteral("Whole Words Only"), page);
-  WholeWordsChk->setObjectName(QStringLiteral("WholeWordsChk"));
-  RegExChk = new QCheckBox(QStringLiteral("Regular Expressions"), page);
-  RegExChk->setObjectName(QStringLiteral("RegExChk"));
-  KeepCaseChk = new QCheckBox(QStringLiteral("Keep Case Options"), page);
-  KeepCaseChk->setObjectName(QStringLiteral("KeepCaseChk"));
-  boxesRow->addWidget(CaseChk, 0, 0);
-  boxesRow->addWidget(WholeWordsChk, 0, 1);
-  boxesRow->addWidget(RegExChk, 1, 0);
-  boxesRow->addWidget(KeepCaseChk, 1, 1);
-  OnMatchedC = new QComboBox(page);
-  OnMatchedC->setObjectName(QStringLiteral("OnMatchedC"));
-  for (const char* item : wintext::kOnMatchedItems) OnMatchedC->addItem(L(item));
-  boxesRow->addWidget(new QLabel(QStringLiteral("On matched"), page), 2, 0);
-  boxesRow->addWidget(OnMatchedC, 2, 1);
-  FileFormatBtn = new QPushButton(QStringLiteral("File Format Options"), page);
-  FileFormatBtn->setObjectName(QStringLiteral("FileFormatBtn"));
-  connect(FileFormatBtn, &QPushButton::clicked, this, &TRepFrmF::FileFormatBtnClick);
-  boxesRow->addWidget(FileFormatBtn, 3, 0);
-  boxesRow->setColumnStretch(2, 1);
-  lay->addLayout(boxesRow);
-  lay->addStretch();
-  return page;
+void TRepFrmF::onGridPage(void (SourcesPage::*onSources)(), void (WordsPage::*onWords)()) {
+  if (currentPage() == kPageFileSelectionList)
+    (sourcesPage_->*onSources)();
+  else if (currentPage() == kPageWords)
+    (wordsPage_->*onWords)();
 }
-
-// createChangePage: TRepFrmF_Replace.cpp
 
 void TRepFrmF::createActions() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
@@ -326,74 +206,63 @@ void TRepFrmF::createActions() {
       [this] { ShowProcessViewer(); });
   add(file, "CloseA", "Close", QKeySequence(Qt::Key_Escape), [this] { close(); });
   add(run, "StartSearchA", "Start Search", QKeySequence(Qt::Key_F3), [this] { pressSearch(); });
-  StartReplaceA = add(run, "StartReplaceA", "Start Replace", QKeySequence(Qt::Key_F4),
+  startReplaceAction_ = add(run, "StartReplaceA", "Start Replace", QKeySequence(Qt::Key_F4),
                       [this] { StartReplaceClick(); });
   // No key: undoing should never be one stray key press away.
-  UndoReplaceA = run->addAction(QStringLiteral("Undo Replace"));
-  UndoReplaceA->setObjectName(QStringLiteral("UndoReplaceA"));
-  connect(UndoReplaceA, &QAction::triggered, this, [this] { UndoReplaceClick(); });
-  add(run, "CheckA", "Check", QKeySequence(Qt::CTRL | Qt::Key_F2), [this] { CheckBtnClick(); });
-  add(edit, "AddA", "Add", QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] {
-    if (currentPage() == kPageFileSelectionList)
-      AddSourceClick();
-    else if (currentPage() == kPageWords)
-      AddWordClick();
-  });
-  add(edit, "EditA", "Edit", QKeySequence(Qt::Key_F2), [this] {
-    if (currentPage() == kPageFileSelectionList)
-      EditSourceClick();
-    else if (currentPage() == kPageWords)
-      EditWordClick();
-  });
-  add(edit, "DeleteA", "Delete", QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] {
-    if (currentPage() == kPageFileSelectionList)
-      DeleteSourceClick();
-    else if (currentPage() == kPageWords)
-      DeleteWordClick();
-  });
+  undoReplaceAction_ = run->addAction(QStringLiteral("Undo Replace"));
+  undoReplaceAction_->setObjectName(QStringLiteral("UndoReplaceA"));
+  connect(undoReplaceAction_, &QAction::triggered, this, [this] { UndoReplaceClick(); });
+  add(run, "CheckA", "Check", QKeySequence(Qt::CTRL | Qt::Key_F2), [this] { checkPage_->check(); });
+  add(edit, "AddA", "Add", QKeySequence(Qt::CTRL | Qt::Key_Insert),
+      [this] { onGridPage(&SourcesPage::addSource, &WordsPage::addWord); });
+  add(edit, "EditA", "Edit", QKeySequence(Qt::Key_F2),
+      [this] { onGridPage(&SourcesPage::editSource, &WordsPage::editWord); });
+  add(edit, "DeleteA", "Delete", QKeySequence(Qt::CTRL | Qt::Key_Delete),
+      [this] { onGridPage(&SourcesPage::deleteSource, &WordsPage::deleteWords); });
   add(edit, "NextA", "Next", QKeySequence(Qt::Key_F8), [this] { NextBtnClick(); });
   add(results, "ViewDetailA", "View Detail", QKeySequence(Qt::Key_F11),
-      [this] { ViewDetail(kViewNormal); });
-  ViewDiffA = add(results, "ViewDiffA", "View Diff", QKeySequence(Qt::Key_F12),
-                  [this] { ViewDiff(kViewNormal); });
+      [this] { fileListPage_->viewDetail(FileListPage::kViewNormal); });
+  viewDiffAction_ =
+      add(results, "ViewDiffA", "View Diff", QKeySequence(Qt::Key_F12),
+          [this] { fileListPage_->viewDiff(FileListPage::kViewNormal); });
   // Ctrl+S saves the project.
-  add(report, "SaveReportA", "Save report", QKeySequence(), [this] { SaveReportClick(); });
+  add(report, "SaveReportA", "Save report", QKeySequence(), [this] { reportPage_->save(); });
   add(report, "PrintReportA", "Print report", QKeySequence(Qt::CTRL | Qt::Key_P),
-      [this] { PrintReportClick(); });
+      [this] { reportPage_->print(); });
   // Del on the list removes its selected rows; elsewhere Del stays the text boxes' and
   // the grids' own, and Ctrl+Del deletes a source or a rule.
-  QAction* remove = add(results, "RemoveA", "Remove", QKeySequence(), [this] { RemoveClick(); });
+  QAction* remove = add(results, "RemoveA", "Remove", QKeySequence(), [this] { fileListPage_->removeSelected(); });
   remove->setShortcut(QKeySequence(Qt::Key_Delete));
   remove->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  FileListTree->tree()->addAction(remove);
+  fileListPage_->addListAction(remove);
   add(results, "ShowMatchesA", "Show Matches Form", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_M),
-      [this] { ShowMatchesClick(); });
+      [this] { fileListPage_->showMatches(); });
   add(results, "ShellOpenA", "Shell Open", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_E),
-      [this] { ShellOpenClick(); });
+      [this] { fileListPage_->shellOpen(); });
   add(results, "OpenFileDirA", "Open File Directory",
-      QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_D), [this] { OpenFileDirClick(); });
+      QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_D), [this] { fileListPage_->openFileDirectory(); });
   add(results, "OpenInEditorA", "Open in Editor", QKeySequence(Qt::CTRL | Qt::Key_E),
-      [this] { OpenInEditorClick(); });
+      [this] { fileListPage_->openInEditor(); });
 }
 
 void TRepFrmF::createStatusBar() {
   for (int i = 0; i < kStatusPanelCount; ++i) {
     auto* panel = new QLabel(this);
-    panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    panel->setObjectName(QStringLiteral("statusPanel%1").arg(i));
     panel->setTextFormat(Qt::PlainText);
     panel->setMinimumWidth(i == 1 ? kMarqueeWidth : 80);
-    StatusPanels[size_t(i)] = panel;
+    statusPanels_[size_t(i)] = panel;
     if (i == 1) {
       // The marquee lies over panel 1 while a run goes on.
       auto* holder = new QWidget(this);
       auto* hl = new QHBoxLayout(holder);
       hl->setContentsMargins(0, 0, 0, 0);
-      Marquee = new TMarqueeProgressBar(holder);
-      Marquee->setObjectName(QStringLiteral("Marquee"));
-      Marquee->setFixedHeight(14);
-      Marquee->hide();
+      marquee_ = new TMarqueeProgressBar(holder);
+      marquee_->setObjectName(QStringLiteral("runMarquee"));
+      marquee_->setFixedHeight(14);
+      marquee_->hide();
       hl->addWidget(panel);
-      hl->addWidget(Marquee);
+      hl->addWidget(marquee_);
       holder->setMinimumWidth(kMarqueeWidth);
       statusBar()->addWidget(holder);
     } else {
@@ -402,7 +271,7 @@ void TRepFrmF::createStatusBar() {
   }
 }
 
-void TRepFrmF::setStatusText(const QString& text) { StatusPanels[0]->setText(text); }
+void TRepFrmF::setStatusText(const QString& text) { statusPanels_[0]->setText(text); }
 
 // ---- layout per mode ------------------------------------------------------------------
 
@@ -411,42 +280,24 @@ void TRepFrmF::applyMode() {
   const bool single = isSingleMode(m);
   const bool multi = m == kModeMultiSearch || m == kModeMultiReplace;
   const bool replace = isReplaceMode(m);
-  PageControl->setTabVisible(kPageSingleSearch, single);
-  PageControl->setTabVisible(kPageFileSelectionList, multi);
-  PageControl->setTabVisible(kPageWords, multi);
-  PageControl->setTabVisible(kPageControls, multi);
-  PageControl->setTabVisible(kPageFileList, true);
-  PageControl->setTabVisible(kPageChange, replace);
-  PageControl->setTabVisible(kPageReport, true);
+  pages_->setTabVisible(kPageSingleSearch, single);
+  pages_->setTabVisible(kPageFileSelectionList, multi);
+  pages_->setTabVisible(kPageWords, multi);
+  pages_->setTabVisible(kPageControls, multi);
+  pages_->setTabVisible(kPageFileList, true);
+  pages_->setTabVisible(kPageChange, replace);
+  pages_->setTabVisible(kPageReport, true);
 
-  DefDestPnl->setVisible(m == kModeMultiReplace);
-  for (QWidget* w : {static_cast<QWidget*>(SubMatchLbl), static_cast<QWidget*>(SubMatchE),
-                     static_cast<QWidget*>(NewLbl), static_cast<QWidget*>(NewE),
-                     static_cast<QWidget*>(KeepCaseChk), static_cast<QWidget*>(DestLbl),
-                     static_cast<QWidget*>(DestE)})
-    w->setVisible(m == kModeSingleReplace);
-  for (size_t i = 1; i < 3; ++i) {
-    HexLbl[i]->setVisible(m == kModeSingleReplace);
-    SysVarL[i]->setVisible(m == kModeSingleReplace);
-  }
-  const bool wide = m == kModeSingleReplace;
-  if (auto* texts = qobject_cast<QGridLayout*>(SingleTextPnl->layout())) {
-    // The search box takes the whole row when it is alone.
-    texts->setColumnStretch(0, 1);
-    texts->setColumnStretch(1, wide ? 1 : 0);
-    texts->setColumnStretch(2, wide ? 1 : 0);
-  }
-  SingleTopPnl->setFixedHeight(wide ? kSingleTopHeightReplace : kSingleTopHeightSearch);
-  SingleTextPnl->setFixedHeight(wide ? kSingleTextHeightReplace : kSingleTextHeightSearch);
-  CheckHeadingLbl->setText(
-      L(replace ? wintext::kCheckReplaceHeading : wintext::kCheckSearchHeading));
-  StartReplaceBtn->setVisible(replace);
+  singlePage_->applyMode(m);
+  sourcesPage_->applyMode(m);
+  checkPage_->applyMode(m);
+  fileListPage_->applyMode(m);
+  changePage_->applyMode(m);
   updateReplaceButton();
-  if (ViewDiffA) ViewDiffA->setEnabled(replace);
-  if (ViewDiffBtn) ViewDiffBtn->setEnabled(replace);
+  if (viewDiffAction_) viewDiffAction_->setEnabled(replace);
 
-  fillSourceGrid();
-  fillWordGrid();
+  sourcesPage_->fill();
+  wordsPage_->fill();
   if (single)
     showPage(kPageSingleSearch);
   else if (multi)
@@ -458,26 +309,26 @@ void TRepFrmF::applyMode() {
 
 void TRepFrmF::updateNextCaption() {
   if (currentPage() == kPageFileList)
-    NextBtn->setText(isReplaceMode(doc_->mode()) ? QStringLiteral("Next")
-                                                 : QStringLiteral("Show Report"));
+    nextButton_->setText(isReplaceMode(doc_->mode()) ? QStringLiteral("Next")
+                                                     : QStringLiteral("Show Report"));
   else
-    NextBtn->setText(QStringLiteral("Next"));
+    nextButton_->setText(QStringLiteral("Next"));
 }
 
 // ---- navigation ----------------------------------------------------------------------
 
-int TRepFrmF::currentPage() const { return PageControl->currentIndex(); }
-bool TRepFrmF::pageShown(int page) const { return PageControl->isTabVisible(page); }
+int TRepFrmF::currentPage() const { return pages_->currentIndex(); }
+bool TRepFrmF::pageShown(int page) const { return pages_->isTabVisible(page); }
 
 void TRepFrmF::showPage(int page) {
-  if (page < 0 || page >= PageControl->count() || !pageShown(page)) return;
-  PageControl->setCurrentIndex(page);
+  if (page < 0 || page >= pages_->count() || !pageShown(page)) return;
+  pages_->setCurrentIndex(page);
 }
 
 void TRepFrmF::NextBtnClick() {
   const int page = currentPage();
   auto nextShown = [this](int from) {
-    for (int p = from + 1; p < PageControl->count(); ++p)
+    for (int p = from + 1; p < pages_->count(); ++p)
       if (pageShown(p)) return p;
     return -1;
   };
@@ -520,31 +371,27 @@ void TRepFrmF::BackBtnClick() {
 // ---- the single page and the document ------------------------------------------------
 
 void TRepFrmF::pageToDocument() {
-  SinglePageFields& f = doc_->SinglePage;
-  f.destDir = toTString(DestE->text());
-  f.searchText = fields_[0].get();
-  f.subMatchText = fields_[1].get();
-  f.replaceText = fields_[2].get();
-  f.caseSens = CaseChk->isChecked();
-  f.keepCase = KeepCaseChk->isChecked();
-  f.wholeWords = WholeWordsChk->isChecked();
-  f.regExUse = RegExChk->isChecked();
-  f.onMatchedIndex = OnMatchedC->currentIndex();
-  doc_->DefaultDestDir = toTString(DefDestE->text());
+  singlePage_->toFields(doc_->SinglePage);
+  doc_->DefaultDestDir = toTString(sourcesPage_->defaultDestination());
 }
 
-void TRepFrmF::documentToPage() {
-  const SinglePageFields& f = doc_->SinglePage;
-  SourceE->setText(toQString(f.sourceText));
-  DestE->setText(toQString(f.destDir));
-  fields_[0].set(f.searchText);
-  fields_[1].set(f.subMatchText);
-  fields_[2].set(f.replaceText);
-  CaseChk->setChecked(f.caseSens);
-  KeepCaseChk->setChecked(f.keepCase);
-  WholeWordsChk->setChecked(f.wholeWords);
-  RegExChk->setChecked(f.regExUse);
-  OnMatchedC->setCurrentIndex(f.onMatchedIndex);
+void TRepFrmF::documentToPage() { singlePage_->fromFields(doc_->SinglePage); }
+
+std::string TRepFrmF::defaultDest(bool onSinglePage) const {
+  const QString text =
+      onSinglePage ? singlePage_->destination() : sourcesPage_->defaultDestination();
+  return toCodePageBytes(toTString(text));
+}
+
+void TRepFrmF::dropPaths(const QStringList& paths, bool onSinglePage) {
+  std::vector<std::string> native;
+  for (const QString& p : paths)
+    if (QFileInfo::exists(p)) native.push_back(qStringToPath(p));
+  if (native.empty()) return;
+  std::vector<std::string> rows;
+  if (dialogs_.dialogs().importFiles(this, native, doc_->mode(), defaultDest(onSinglePage),
+                                     sourceDefaultsOf(settings_), rows))
+    applySourceRows(rows);
 }
 
 // ---- saving and closing --------------------------------------------------------------
@@ -626,9 +473,8 @@ void TRepFrmF::StopTimerTimer() {
       // Wait for the queue thread, then drop the drop hooks.
       if (run_ && run_->isRunning()) break;
       if (replace_ && replace_->isRunning()) break;
-      SourceE->removeEventFilter(this);
-      SourceGrid->viewport()->removeEventFilter(this);
-      SourceGrid->removeEventFilter(this);
+      singlePage_->stopTakingDrops();
+      sourcesPage_->stopTakingDrops();
       stopStep_ = 3;
       break;
     case 3:
@@ -644,8 +490,8 @@ void TRepFrmF::StopTimerTimer() {
 }
 
 void TRepFrmF::dropRun() {
-  if (viewer_) viewer_->attach(nullptr, Marquee);
-  if (listTimer_) listTimer_->stop();
+  if (viewer_) viewer_->attach(nullptr, marquee_);
+  fileListPage_->stopFeed();
   replace_.reset();
   run_.reset();
 }

@@ -1,17 +1,8 @@
-// The Change page and the replacement stage of the window: Start Replace asks first
-// (what will be written where, with a preview per file), then writes the changed copies
-// of the last run's results on a worker thread; the page shows the progress and one line
-// per file, and the report gets the totals at the end. Undo Replace puts the files back.
+// The replacement stage of the window: Start Replace asks first (what will be written
+// where, with a preview per file), then writes the changed copies of the last run's
+// results on a worker thread; the Change page shows the progress and one line per file,
+// and the report gets the totals at the end. Undo Replace puts the files back.
 #include <QAction>
-#include <QBrush>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include <QFileInfo>
@@ -23,82 +14,19 @@
 #include "engine/UndoJournal.h"
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
+#include "project/ReplaceAfterRun.h"
 #include "project/ReplaceRun.h"
 #include "project/ReplaceUndo.h"
 #include "project/RunControl.h"
 #include "project/SourceTrees.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
+#include "projectwindow/ChangePage.h"
 #include "projectwindow/ReplaceConfirmF.h"
+#include "projectwindow/ReportPage.h"
 #include "projectwindow/TRepFrmF.h"
 
 namespace quillon {
-
-namespace {
-const QColor kFailedColor(0xB0, 0x00, 0x20);
-const QColor kSkippedColor(0x70, 0x70, 0x70);
-}  // namespace
-
-QWidget* TRepFrmF::createChangePage() {
-  auto* page = new QWidget;
-  auto* lay = new QVBoxLayout(page);
-  auto* top = new QHBoxLayout;
-  StartReplaceBtn = new QPushButton(QStringLiteral("Start Replace"), page);
-  StartReplaceBtn->setObjectName(QStringLiteral("StartReplaceBtn"));
-  StartReplaceBtn->setEnabled(false);
-  connect(StartReplaceBtn, &QPushButton::clicked, this, [this] { StartReplaceClick(); });
-  StopReplaceBtn = new QPushButton(QStringLiteral("Stop"), page);
-  StopReplaceBtn->setObjectName(QStringLiteral("StopReplaceBtn"));
-  StopReplaceBtn->setEnabled(false);
-  connect(StopReplaceBtn, &QPushButton::clicked, this, [this] {
-    if (replace_) replace_->cancel();
-  });
-  UndoReplaceBtn = new QPushButton(QStringLiteral("Undo Replace"), page);
-  UndoReplaceBtn->setObjectName(QStringLiteral("UndoReplaceBtn"));
-  UndoReplaceBtn->setEnabled(false);
-  connect(UndoReplaceBtn, &QPushButton::clicked, this, [this] { UndoReplaceClick(); });
-  top->addWidget(StartReplaceBtn);
-  top->addWidget(StopReplaceBtn);
-  top->addWidget(UndoReplaceBtn);
-  top->addStretch();
-  lay->addLayout(top);
-
-  auto* hint = new QLabel(
-      QStringLiteral("Writes the changed copy of every found file into its destination folder, "
-                     "after showing what goes where. A file a copy overwrites is kept as a "
-                     "numbered backup (name.~1~) unless backups are off; Undo Replace puts the "
-                     "files back."),
-      page);
-  hint->setWordWrap(true);
-  lay->addWidget(hint);
-
-  ReplaceProgressBar = new QProgressBar(page);
-  ReplaceProgressBar->setObjectName(QStringLiteral("ReplaceProgressBar"));
-  ReplaceProgressBar->setRange(0, 1);
-  ReplaceProgressBar->setValue(0);
-  ReplaceProgressBar->setTextVisible(true);
-  ReplaceProgressBar->setFormat(QStringLiteral("%v / %m"));
-  lay->addWidget(ReplaceProgressBar);
-  ReplaceProgressLbl = new QLabel(page);
-  ReplaceProgressLbl->setObjectName(QStringLiteral("ReplaceProgressLbl"));
-  ReplaceProgressLbl->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  lay->addWidget(ReplaceProgressLbl);
-
-  ReplaceOutcomesW = new QTreeWidget(page);
-  ReplaceOutcomesW->setObjectName(QStringLiteral("ReplaceOutcomesW"));
-  ReplaceOutcomesW->setRootIsDecorated(false);
-  ReplaceOutcomesW->setUniformRowHeights(true);
-  ReplaceOutcomesW->setTextElideMode(Qt::ElideMiddle);  // keep the file names in sight
-  ReplaceOutcomesW->setHeaderLabels({QStringLiteral("Result"), QStringLiteral("File"),
-                                     QStringLiteral("Replacements"),
-                                     QStringLiteral("Changed copy or reason")});
-  ReplaceOutcomesW->header()->setStretchLastSection(true);
-  ReplaceOutcomesW->setColumnWidth(0, 80);
-  ReplaceOutcomesW->setColumnWidth(1, 300);
-  ReplaceOutcomesW->setColumnWidth(2, 90);
-  lay->addWidget(ReplaceOutcomesW, 1);
-  return page;
-}
 
 void TRepFrmF::createReplace() {
   replace_ = std::make_unique<ReplaceRun>();
@@ -117,12 +45,10 @@ void TRepFrmF::updateReplaceButton() {
     can = std::any_of(doc_->Results.begin(), doc_->Results.end(),
                       [](const TFoundFileRec& r) { return !r.Removed; });
   }
-  StartReplaceBtn->setEnabled(can);
-  if (auto* a = findChild<QAction*>(QStringLiteral("StartReplaceA"))) a->setEnabled(can);
-  StopReplaceBtn->setEnabled(replacing());
   const bool canUndo = !replacing() && !closing() && !undoJournal().isEmpty();
-  UndoReplaceBtn->setEnabled(canUndo);
-  if (UndoReplaceA) UndoReplaceA->setEnabled(canUndo);
+  changePage_->setCommands(can, replacing(), canUndo);
+  if (startReplaceAction_) startReplaceAction_->setEnabled(can);
+  if (undoReplaceAction_) undoReplaceAction_->setEnabled(canUndo);
 }
 
 QString TRepFrmF::undoJournal() const {
@@ -148,7 +74,7 @@ void TRepFrmF::UndoReplaceClick() {
   const ReplaceUndoReport r = undoLastReplacement(journal);
   if (run_) {
     run_->appendReport(r.reportLines);
-    ReportE->setPlainText(run_->reportText());
+    reportPage_->setText(run_->reportText());
   }
   QString text = QStringLiteral("Undo Replace: %1 files are restored, %2 copies are removed.")
                      .arg(r.restored)
@@ -157,7 +83,7 @@ void TRepFrmF::UndoReplaceClick() {
     text += QStringLiteral("\n%1 files are left as they are:").arg(r.refused);
     for (const QString& e : r.errorLines) text += QLatin1Char('\n') + e.mid(7);  // no "-Error:"
   }
-  ReplaceProgressLbl->setText(text.section(QLatin1Char('\n'), 0, 0));
+  changePage_->setProgressText(text.section(QLatin1Char('\n'), 0, 0));
   dialogs_.ShowMessageText(text);
   updateReplaceButton();
 }
@@ -165,9 +91,7 @@ void TRepFrmF::UndoReplaceClick() {
 void TRepFrmF::StartReplaceClick() {
   if (!isReplaceMode(doc_->mode()) || !run_ || !replace_ || closing()) return;
   if (run_->state() != RunControl::State::Ended || replace_->isRunning()) return;
-  JobStamps stamps;
-  stamps.windowNumber = run_->windowNumber();
-  stamps.runStartTime = run_->startTime();
+  const JobStamps stamps = replaceStampsOf(*run_);
 
   // What will be written where, asked before anything is.
   std::vector<ReplaceConfirmF::Row> rows;
@@ -237,10 +161,8 @@ void TRepFrmF::StartReplaceClick() {
   options.keepBackups = settings_.KeepBackups;
   options.leftOut = confirm.leftOut();
   options.previewHashes = confirm.previewHashes();
-  replace_->setOptions(options);
-  ReplaceOutcomesW->clear();
-  // The rules of the run that wrote the position files, not the word list as edited since.
-  if (!replace_->start(job_.words, run_->settings(), stamps, doc_->Results, codePage)) {
+  changePage_->clearOutcomes();
+  if (!startReplaceStage(*replace_, *run_, job_, doc_->Results, options)) {
     setStatusText(QStringLiteral("There are no found files to replace."));
     updateReplaceButton();
     return;
@@ -251,35 +173,15 @@ void TRepFrmF::StartReplaceClick() {
 }
 
 void TRepFrmF::onReplaceProgress(int done, int total, const QString& file) {
-  ReplaceProgressBar->setRange(0, std::max(total, 1));
-  ReplaceProgressBar->setValue(done);
+  changePage_->setProgress(done, total);
   if (replacing()) {
-    ReplaceProgressLbl->setText(file.isEmpty() ? QStringLiteral("Replacing...")
-                                               : QStringLiteral("Replacing in %1").arg(file));
+    changePage_->setProgressText(file.isEmpty() ? QStringLiteral("Replacing...")
+                                                : QStringLiteral("Replacing in %1").arg(file));
   }
 }
 
 void TRepFrmF::onReplaceFile(int outcomeIndex) {
-  const ReplaceFileOutcome& o = replace_->outcomes()[size_t(outcomeIndex)];
-  const ReplaceFileResult& r = o.result;
-  const bool replaced = r.outcome == ReplaceOutcome::Replaced;
-  auto* item = new QTreeWidgetItem(
-      ReplaceOutcomesW, {ReplaceRun::outcomeName(r.outcome), QString::fromStdString(o.fullPath),
-                         replaced ? QString::number(r.replacements) : QString(),
-                         QString::fromStdString(replaced ? r.destPath : r.reason)});
-  if (replaced && !r.backupPath.empty())
-    item->setText(3, item->text(3) +
-                         QStringLiteral("  (backup %1)").arg(QString::fromStdString(r.backupPath)));
-  item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-  item->setToolTip(1, item->text(1));
-  item->setToolTip(3, item->text(3));
-  QColor colour;
-  if (r.outcome == ReplaceOutcome::Failed) colour = kFailedColor;
-  if (r.outcome == ReplaceOutcome::Skipped || r.outcome == ReplaceOutcome::Unchanged)
-    colour = kSkippedColor;
-  if (colour.isValid())
-    for (int c = 0; c < item->columnCount(); ++c) item->setForeground(c, QBrush(colour));
-  ReplaceOutcomesW->scrollToItem(item);
+  changePage_->addOutcome(replace_->outcomes()[size_t(outcomeIndex)]);
 }
 
 void TRepFrmF::onReplaceFinished() {
@@ -290,10 +192,10 @@ void TRepFrmF::onReplaceFinished() {
                      .arg(t.replacements);
   if (t.filesFailed > 0) line += QStringLiteral(", %1 could not be replaced").arg(t.filesFailed);
   if (replace_->cancelled()) line += QStringLiteral(" (stopped)");
-  ReplaceProgressLbl->setText(line + QLatin1Char('.'));
+  changePage_->setProgressText(line + QLatin1Char('.'));
   if (run_) {
     run_->appendReport(replace_->reportLines());
-    ReportE->setPlainText(run_->reportText());
+    reportPage_->setText(run_->reportText());
   }
   setStatusText(QStringLiteral("Replace operation is Completed."));
   updateReplaceButton();

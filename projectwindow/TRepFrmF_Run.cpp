@@ -7,14 +7,17 @@
 #include <QTimer>
 
 #include "controls/TMarqueeProgressBar.h"
-#include "controls/TSysImageList.h"
 #include "project/BrokenRuleMessages.h"
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
+#include "project/ReplaceAfterRun.h"
 #include "project/RunControl.h"
+#include "project/RunStart.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
+#include "projectwindow/FileListPage.h"
 #include "projectwindow/ProjectWindowOwner.h"
+#include "projectwindow/ReportPage.h"
 #include "projectwindow/TProcessViewF.h"
 #include "projectwindow/TRepFrmF.h"
 #include "projectwindow/WindowTexts.h"
@@ -25,9 +28,8 @@ void TRepFrmF::createRun() {
   run_ =
       std::make_unique<RunControl>(job_, doc_->Results, doc_->RemovedNames, doc_->windowNumber());
   run_->setSettings(toRunSettings(settings_));
-  images_ = new TSysImageList(this);
   viewer_ = new TProcessViewF(this);
-  viewer_->attach(run_.get(), Marquee);
+  viewer_->attach(run_.get(), marquee_);
   viewer_->OnStopRequest = [this] { StopRun(); };
 
   connect(run_.get(), &RunControl::errorMessage, this,
@@ -41,10 +43,9 @@ void TRepFrmF::createRun() {
   });
   connect(run_.get(), &RunControl::statusMessage, this, &TRepFrmF::setStatusText);
   connect(run_.get(), &RunControl::progressChanged, this, &TRepFrmF::onProgress);
-  connect(run_.get(), &RunControl::resultsAdded, this, &TRepFrmF::onResultsAdded);
+  connect(run_.get(), &RunControl::resultsAdded, fileListPage_, &FileListPage::resultsAdded);
   connect(run_.get(), &RunControl::runStarted, this, &TRepFrmF::onRunStarted);
   connect(run_.get(), &RunControl::runEnded, this, &TRepFrmF::onRunEnded);
-  setUpResultsFeed();
 }
 
 void TRepFrmF::pressSearch() { SearchBtnClick(); }
@@ -53,33 +54,29 @@ void TRepFrmF::SearchBtnClick() {
   if (!run_ || run_->isRunning() || closing()) return;
   if (replacing()) return;  // it reads the temporary files a new run deletes
   pageToDocument();
-  const bool single = currentPage() == kPageSingleSearch;
-  // An empty search box is refused by the document; the start check then says why.
-  if (isSingleMode(doc_->mode()) && single && !doc_->takeSingleRuleFromPage()) doc_->Words.clear();
-  run_->waitForPreviousRun();  // its queue thread may still read job_
-  job_ = doc_->job();
   ProjectWindowOwner* main = owner_;
   run_->setViewerHidden(main && main->autoCloseFlag() && main->hideFlag());
   if (main) {
     run_->setOutputFiles({main->matchedWordsFile(), main->matchedLinesFile(), main->reportFile()});
   }
-  clearFileList();
-  const bool started = single ? run_->startSingle() : run_->startMulti();
+  fileListPage_->clear();
+  const bool started =
+      startProjectRun(*doc_, *run_, job_, currentPage() == kPageSingleSearch);
   // A refused start (a message, or No to a question) keeps the previous results: the
   // list shows them again.
-  if (!started) rebuildFileList();
+  if (!started) fileListPage_->rebuild();
 }
 
 void TRepFrmF::onRunStarted() {
-  ReportE->setPlainText(run_->reportText());
+  reportPage_->setText(run_->reportText());
   viewer_->FoundText = viewer_->ScannedText = viewer_->NotReadText = viewer_->QueueText =
       viewer_->MatchedText = QStringLiteral("0");
   viewer_->FolderText.clear();
   viewer_->FileText.clear();
   viewer_->runStarted();
   if (run_->shownViewer()) viewer_->show();
-  Marquee->show();
-  Marquee->setActive(true);
+  marquee_->show();
+  marquee_->setActive(true);
   updateReplaceButton();
 }
 
@@ -95,19 +92,19 @@ void TRepFrmF::onProgress() {
 }
 
 void TRepFrmF::onRunEnded() {
-  flushResults();
+  fileListPage_->flush();
   onProgress();
   viewer_->RefreshTimerTimer();
   viewer_->runEnded();
   viewer_->hide();
-  Marquee->setActive(false);
-  Marquee->hide();
-  ReportE->setPlainText(run_->reportText());
-  ShowRemovedFilesA->setEnabled(run_->anyRemoved());
+  marquee_->setActive(false);
+  marquee_->hide();
+  reportPage_->setText(run_->reportText());
+  fileListPage_->setRemovedFilesAvailable(run_->anyRemoved());
   if (!closing()) showPage(kPageFileList);
   updateReplaceButton();
   // Not after the user's Stop: a stopped run is not what the replacement was asked for.
-  if (StartReplaceFlag && !closing() && !run_->cancelled()) StartReplaceClick();
+  if (replacesAfterRun(StartReplaceFlag, doc_->mode(), *run_) && !closing()) StartReplaceClick();
 }
 
 void TRepFrmF::StopRun() {

@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "engine/QText.h"
+#include "engine/BuildNames.h"
 #include "shell/TMsgShowF.h"
 #include "views/FileChoosers.h"
 #include "views/SelectDirectoryF.h"
@@ -35,8 +35,9 @@ QWidget* ShellDialogs::boxOwner(QWidget* parent) {
 }
 
 QString ShellDialogs::projectFileFilter() {
-  return kWideBuild ? QStringLiteral("Unicode Quillon Files *.uqvf (*.uqvf)")
-                    : QStringLiteral("Quillon Data Files *.qvf (*.qvf)");
+  // "Unicode Quillon Files *.uqvf (*.uqvf)"
+  return QStringLiteral("%1 *%2 (*%2)")
+      .arg(QLatin1String(kProjectFileKind), QLatin1String(kProjectExtension));
 }
 
 int ShellDialogs::ask(QWidget* parent, int kind, const QString& text) {
@@ -79,7 +80,7 @@ QString ShellDialogs::saveFile(QWidget* parent, const QString& startDir, const Q
 QString ShellDialogs::saveProjectAs(QWidget* parent, const QString& currentName) {
   QFileDialog dialog(parent, QStringLiteral("Save As"), currentName, projectFileFilter());
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(kWideBuild ? QStringLiteral("uqvf") : QStringLiteral("qvf"));
+  dialog.setDefaultSuffix(QLatin1String(kProjectExtension).mid(1));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   return dialog.selectedFiles().constFirst();
 }

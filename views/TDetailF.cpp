@@ -17,25 +17,23 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
+#include <QEventLoop>
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "controls/TextStyleTable.h"
+#include "project/QtTextConvert.h"
 #include "views/DetailLayout.h"
+#include "views/DetailLoader.h"
+#include "views/DetailTextArea.h"
 #include "views/Dialogs.h"
 #include "views/RichTextSave.h"
 #include "views/ShellOpen.h"
 
 namespace quillon {
 namespace {
-
-constexpr int kMarkStyles = 8;
-constexpr int kProgressAfterLoad = 60;
-constexpr int kProgressStepOver = 2;  // the bar moves only when it gains more than this
-// Byte contents up to this size keep every hex line 80 positions wide.
-constexpr int64_t kMaxLayoutBytes = int64_t(1) << 28;
 
 QFont viewerFont() {
   const QString courier = QStringLiteral("Courier New");
@@ -63,17 +61,10 @@ QTextCharFormat markFormat(const QTextCharFormat& style, const QColor& backgroun
 TDetailF::TDetailF(QWidget* parent) : QMainWindow(parent, Qt::Window) {
   closeOnEscape(this);
   setObjectName(QStringLiteral("Details"));
-  TextArea = new QTextEdit(this);
+  TextArea = new DetailTextArea(this);
   TextArea->setObjectName(QStringLiteral("TextArea"));
-  TextArea->setAcceptRichText(false);
-  TextArea->setUndoRedoEnabled(false);
-  TextArea->setLineWrapMode(QTextEdit::NoWrap);
-  TextArea->setWordWrapMode(QTextOption::NoWrap);
   TextArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   TextArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  // Read-only, but with a caret that the mark commands move and the keys can move.
-  TextArea->setReadOnly(true);
-  TextArea->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   const QFont font = viewerFont();
   TextArea->setFont(font);
   TextArea->document()->setDefaultFont(font);
@@ -83,13 +74,15 @@ TDetailF::TDetailF(QWidget* parent) : QMainWindow(parent, Qt::Window) {
   PositionLbl = new QLabel(this);
   PositionLbl->setObjectName(QStringLiteral("PositionLbl"));
   statusBar()->addPermanentWidget(PositionLbl);
-  connect(TextArea, &QTextEdit::cursorPositionChanged, this, &TDetailF::showPosition);
+  connect(TextArea, &QPlainTextEdit::cursorPositionChanged, this, &TDetailF::showPosition);
   const QFontMetrics fm(font);
   resize(fm.horizontalAdvance(QLatin1Char('0')) * (kColumnsPerLine + 6) +
              TextArea->verticalScrollBar()->sizeHint().width(),
          fm.lineSpacing() * 36);
   fitOnScreen(this);
 }
+
+TDetailF::~TDetailF() = default;
 
 void TDetailF::createMenus() {
   auto add = [this](QMenu* menu, const QString& text, const QKeySequence& key, auto slot) {
@@ -152,98 +145,109 @@ TDetailF* TDetailF::openFor(const TFoundFileRec& rec, const std::vector<TWordObj
   return viewer;
 }
 
+TDetailF* TDetailF::openLater(const TFoundFileRec& rec, const std::vector<TWordObj>& rules,
+                              const std::string& tempDir, int windowNumber, int view,
+                              int genMaxFileSize, std::function<void(const QString&)> showError) {
+  auto* f = new TDetailF();
+  f->setAttribute(Qt::WA_DeleteOnClose);
+  DetailInputs named;
+  named.fileName = pathToQString(rec.fullPath);
+  named.view = view;
+  f->setInputs(std::move(named));
+  // The loading thread gets copies: the results may change while it reads.
+  auto gather = [rec, rules, tempDir, windowNumber, view, genMaxFileSize](QString* error) {
+    return gatherDetailInputs(rec, rules, tempDir, windowNumber, view, genMaxFileSize, error);
+  };
+  auto* loader = new DetailLoader(gather, rec.size, f);
+  if (!showError)
+    showError = [f](const QString& error) { Dialogs::of(f).showMessage(f, error); };
+  connect(f, &TDetailF::buildFinished, f, [f](bool built) {
+    if (built)
+      f->show();
+    else
+      f->deleteLater();
+  });
+  connect(loader, &DetailLoader::failed, f, [showError](const QString& error) {
+    if (!error.isEmpty()) showError(error);
+  });
+  f->startLoader(loader, Qt::NonModal);
+  return f;
+}
+
 void TDetailF::setInputs(DetailInputs inputs) {
   inputs_ = std::move(inputs);
   setWindowTitle(QStringLiteral("Detail View - ") + inputs_.fileName);
 }
 
 bool TDetailF::Build() {
-  TextArea->clear();
+  // The caller waits: nothing else may be used meanwhile.
+  startBuild(Qt::ApplicationModal);
+  if (!isBuilding()) return false;
+  QEventLoop wait;
+  bool built = false;
+  connect(this, &TDetailF::buildFinished, &wait, [&wait, &built](bool ok) {
+    built = ok;
+    wait.quit();
+  });
+  wait.exec();
+  return built;
+}
+
+void TDetailF::startBuild(Qt::WindowModality progressModality) {
+  if (isBuilding()) return;
+  const int64_t size = inputs_.view == kDetailNormal
+                           ? inputs_.text.size() - static_cast<int64_t>(inputs_.insertList.size())
+                           : inputs_.bytes.size();
+  // The thread takes the inputs and gives them back with what it built.
+  auto moved = std::make_shared<DetailInputs>(std::move(inputs_));
+  inputs_.fileName = moved->fileName;
+  inputs_.view = moved->view;
+  auto gather = [moved](QString*) { return std::optional<DetailInputs>(std::move(*moved)); };
+  startLoader(new DetailLoader(gather, size, this), progressModality);
+}
+
+bool TDetailF::isBuilding() const { return loader_ && loader_->running(); }
+
+void TDetailF::startLoader(DetailLoader* loader, Qt::WindowModality progressModality) {
+  delete loader_;
+  loader_ = loader;
   TextArea->hide();
   index_.clear();
-  if (inputs_.view != kDetailNormal && inputs_.bytes.size() > kMaxLayoutBytes) return false;
+  markStarts_.clear();
+  connect(loader, &DetailLoader::loaded, this, &TDetailF::takeLoaded);
+  connect(loader, &DetailLoader::failed, this, [this] { emit buildFinished(false); });
+  connect(loader, &DetailLoader::cancelled, this, [this] { emit buildFinished(false); });
+  loader->setProgressModality(progressModality);
+  loader->start();
+}
 
-  const DetailLayout layout(inputs_);
-  const int64_t size = layout.contentSize();
-  std::unique_ptr<QProgressDialog> progress;
-  if (size >= kProgressThreshold) {
-    progress = std::make_unique<QProgressDialog>(QString(), QStringLiteral("Cancel"), 0, 100);
-    progress->setWindowTitle(QStringLiteral("Processing...."));
-    progress->setWindowModality(Qt::ApplicationModal);
-    progress->setMinimumDuration(0);
-    // Reaching the end would reset the window and with it a cancel just given; the build
-    // closes it itself.
-    progress->setAutoReset(false);
-    // Escape closes a dialog by rejecting it, which hides a progress window without
-    // cancelling it: the build would go on unseen and open the viewer anyway.
-    QObject::connect(progress.get(), &QDialog::rejected, progress.get(), &QProgressDialog::cancel);
-    progress->setValue(0);
-  }
-  // Lets the window handle its messages (and the cancel button); false when cancelled.
-  auto advance = [&progress](int value) {
-    if (!progress) return true;
-    progress->setValue(value);
-    QCoreApplication::processEvents();
-    return !progress->wasCanceled();
-  };
-
-  TextArea->setPlainText(layout.text());
-  if (!advance(kProgressAfterLoad)) return false;
+void TDetailF::takeLoaded() {
+  DetailBuildResult result = loader_->takeResult();
+  inputs_ = loader_->takeInputs();
+  // The document holds the text now.
+  inputs_.text.clear();
+  inputs_.bytes.clear();
+  QTextDocument* doc = result.document.release();
+  doc->setParent(TextArea);
+  doc->setDefaultFont(TextArea->font());
+  // The area's own first document goes with this (a built one is the area's child).
+  TextArea->showDocument(doc);
 
   const TextStyleTable styles;
   std::vector<QTextCharFormat> formats;
   const QColor base = TextArea->palette().color(QPalette::Base);
-  for (int s = 1; s <= kMarkStyles; ++s) formats.push_back(markFormat(styles.style(s), base));
+  for (int s = 1; s <= kDetailMarkStyles; ++s) formats.push_back(markFormat(styles.style(s), base));
+  TextArea->setMarks(DetailMarks(std::move(result.pieces)), std::move(formats));
 
-  const auto& lists = inputs_.matchLists;
-  std::vector<size_t> next(lists.size(), 0);
-  QTextCursor cursor(TextArea->document());
-  cursor.beginEditBlock();
-  int bar = kProgressAfterLoad;
-  bool cancelled = false;
-  for (;;) {
-    // The smallest first unused offset; on equal offsets the earlier rule.
-    int rule = -1;
-    for (size_t k = 0; k < lists.size(); ++k) {
-      if (next[k] >= lists[k].size()) continue;
-      if (rule < 0 || lists[k][next[k]].first < lists[rule][next[rule]].first)
-        rule = static_cast<int>(k);
-    }
-    if (rule < 0) break;
-    const auto [offset, length] = lists[rule][next[rule]++];
-    if (offset - 1 >= size) break;
-    const std::vector<MarkPiece> pieces = layout.pieces(offset, length);
-    if (pieces.empty()) continue;
-    for (const MarkPiece& p : pieces) {
-      cursor.setPosition(p.pos);
-      cursor.setPosition(p.pos + p.len, QTextCursor::KeepAnchor);
-      cursor.mergeCharFormat(formats[rule % kMarkStyles]);
-    }
-    index_.push_back({offset - 1, pieces.back().pos, pieces.back().len});
-    const int value = kProgressAfterLoad +
-                      static_cast<int>(std::lround(40.0 * static_cast<double>(offset) /
-                                                   static_cast<double>(size)));
-    if (value > bar + kProgressStepOver) {
-      bar = value;
-      if (!advance(std::min(value, 100))) {
-        cancelled = true;
-        break;
-      }
-    }
-  }
-  cursor.endEditBlock();
-  if (cancelled) return false;
-
-  markStarts_.clear();
+  index_ = std::move(result.index);
   markStarts_.reserve(index_.size());
   for (const IndexEntry& e : index_) markStarts_.push_back(e.displayPos);
   std::sort(markStarts_.begin(), markStarts_.end());
   TextArea->moveCursor(QTextCursor::Start);
   showPosition();
   TextArea->show();
-  if (progress) progress->close();
   if (!inputs_.matchNote.isEmpty()) statusBar()->showMessage(inputs_.matchNote);
-  return true;
+  emit buildFinished(true);
 }
 
 int TDetailF::caretPosition() const { return TextArea->textCursor().position(); }
@@ -319,11 +323,15 @@ void TDetailF::ShellOpen() { shellOpenFile(this, inputs_.fileName, warnPatterns_
 
 bool TDetailF::SaveAs() {
   QString error;
-  const bool ok = saveTextDocumentAs(this, *TextArea->document(), &error);
+  const std::unique_ptr<QTextDocument> marked = TextArea->markedCopy();
+  const bool ok = saveTextDocumentAs(this, *marked, &error);
   if (!ok && !error.isEmpty()) Dialogs::of(this).showMessage(this, error);
   return ok;
 }
 
-void TDetailF::Print() { printTextDocument(this, *TextArea->document(), windowTitle()); }
+void TDetailF::Print() {
+  const std::unique_ptr<QTextDocument> marked = TextArea->markedCopy();
+  printTextDocument(this, *marked, windowTitle());
+}
 
 }  // namespace quillon

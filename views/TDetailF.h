@@ -6,15 +6,19 @@
 
 #include <QMainWindow>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "project/DetailInputs.h"
+#include "views/DetailBuild.h"
 
 class QAction;
 class QLabel;
-class QTextEdit;
 
 namespace quillon {
+
+class DetailLoader;
+class DetailTextArea;
 
 class TDetailF : public QMainWindow {
   Q_OBJECT
@@ -23,15 +27,10 @@ class TDetailF : public QMainWindow {
   // Contents of this many units (view 0) or bytes and more show a progress window.
   static constexpr int64_t kProgressThreshold = 99001;
 
-  // One per mark, in marking order. displayPos and displayLen are positions in the text
-  // area's document (a line break counts one) of the mark's last piece.
-  struct IndexEntry {
-    int64_t fileOffset;  // 0-based
-    int displayPos;
-    int displayLen;
-  };
+  using IndexEntry = DetailIndexEntry;
 
   explicit TDetailF(QWidget* parent = nullptr);
+  ~TDetailF() override;
 
   // Creates a viewer that deletes itself when closed, builds it and shows it; nullptr
   // (and nothing shown) when the build was cancelled.
@@ -43,11 +42,23 @@ class TDetailF : public QMainWindow {
                            const std::string& tempDir, int windowNumber, int view,
                            int genMaxFileSize, const QString& warnPatterns,
                            QWidget* messageParent = nullptr);
+  // As openFor, but the file is read and laid out on another thread while the caller's
+  // window goes on answering: returns at once with the viewer, which shows itself when
+  // it is ready, or gives showError why it cannot and deletes itself (also when the user
+  // cancels the progress window). Without showError the view services show the error.
+  static TDetailF* openLater(const TFoundFileRec& rec, const std::vector<TWordObj>& rules,
+                             const std::string& tempDir, int windowNumber, int view,
+                             int genMaxFileSize,
+                             std::function<void(const QString&)> showError = nullptr);
 
   void setInputs(DetailInputs inputs);
   // Fills the text area and marks the matches; false when the user cancelled (the viewer
-  // is then to be discarded unseen).
+  // is then to be discarded unseen). The work runs on another thread; this waits for it,
+  // letting the window thread handle its events meanwhile.
   bool Build();
+  // The same without waiting: buildFinished tells the outcome.
+  void startBuild(Qt::WindowModality progressModality = Qt::NonModal);
+  bool isBuilding() const;
 
   void NextMatch();
   void PriorWord();
@@ -71,7 +82,7 @@ class TDetailF : public QMainWindow {
   // the caret of all the marks; shown in the status bar as the caret moves.
   QString positionText() const;
 
-  QTextEdit* TextArea = nullptr;
+  DetailTextArea* TextArea = nullptr;
   QAction* ShellOpenAction = nullptr;
   QAction* SaveAsAction = nullptr;
   QAction* PrintAction = nullptr;
@@ -83,14 +94,20 @@ class TDetailF : public QMainWindow {
   QAction* LastWordAction = nullptr;
   QLabel* PositionLbl = nullptr;
 
+ signals:
+  void buildFinished(bool built);
+
  private:
   void createMenus();
+  void startLoader(DetailLoader* loader, Qt::WindowModality progressModality);
+  void takeLoaded();
   void goTo(const IndexEntry& e);
   int caretPosition() const;
   int marksUpToCaret() const;
   void showPosition();
 
   DetailInputs inputs_;
+  DetailLoader* loader_ = nullptr;
   std::vector<IndexEntry> index_;
   std::vector<int> markStarts_;  // the marks' display positions, ascending
   QString warnPatterns_;

@@ -127,7 +127,11 @@ std::optional<ScannedFile> FileScanner::scan(const WorkItem& item, const RunToke
   ctx.stop = token.haltFlag();
   ctx.regex = regex_.get();
   ctx.positionFiles = false;  // made from the match list when someone needs them
-  FilePassResult r = runFilePass(ctx, loaded.text, out.words, out.lines);
+  TString& words = setup_.keepExtractedTexts ? out.words : unusedWords_;
+  TString& lines = setup_.keepExtractedTexts ? out.lines : unusedLines_;
+  unusedWords_.clear();
+  unusedLines_.clear();
+  FilePassResult r = runFilePass(ctx, loaded.text, words, lines);
   if (token.halted()) {
     dropCopy();
     return std::nullopt;
@@ -148,8 +152,10 @@ std::optional<ScannedFile> FileScanner::scan(const WorkItem& item, const RunToke
     dropCopy();
     return out;
   }
-  out.words = withoutRepeatedLines(out.words);
-  out.lines = withoutRepeatedLines(out.lines);
+  if (setup_.keepExtractedTexts) {
+    out.words = withoutRepeatedLines(out.words);
+    out.lines = withoutRepeatedLines(out.lines);
+  }
   out.matchTotal = r.matchTotal;
   out.stopRunRequested = r.stopRunRequested;
   if (out.matchTotal > 0) {

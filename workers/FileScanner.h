@@ -25,6 +25,8 @@ struct ScanSetup {
   double runStartTime = 0;
   int conversionLimitMs = 0;                  // 0: the converter's own limit
   std::atomic<int>* copyCounter = nullptr;    // numbers the text copies of a run
+  // False: nobody reads the extracted words and lines of this run, so none are kept.
+  bool keepExtractedTexts = true;
 };
 
 class FileScanner {
@@ -41,6 +43,7 @@ class FileScanner {
  private:
   ScanSetup setup_;
   std::unique_ptr<RegexObj> regex_;
+  TString unusedWords_, unusedLines_;  // the pass's texts when none are kept
 };
 
 }  // namespace quillon

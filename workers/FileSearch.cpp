@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <deque>
 #include <set>
@@ -22,6 +23,9 @@
 namespace quillon {
 
 namespace {
+
+// Found files handed to the work list at once (fewer at the end of a folder).
+constexpr size_t kFoundBatchSize = 32;
 
 // Git's own folder holds no work files; the ignore files never name it.
 constexpr std::string_view kGitFolder = ".git";
@@ -58,12 +62,15 @@ struct TFileSearchThread::Walk {
   std::set<std::pair<dev_t, ino_t>> visited;  // folders already listed in this walk
 
   // Read only for files that passed every other test.
-  bool isBinary(int dirFd, const std::string& name) const {
-    return skipBinary && looksBinary(dirFd, name);
+  bool isBinary(int dirFd, std::string_view name) const {
+    return skipBinary && looksBinary(dirFd, std::string(name));
   }
 
+  // The size and date tests need the file's attributes; the name tests do not.
+  bool needsAttributes() const { return minSize != 0 || maxSize != 0 || from != 0 || to != 0; }
+
   // The tests in their order; st is null when the file's attributes cannot be read.
-  bool passes(const std::string& name, const struct stat* st) const {
+  bool passes(std::string_view name, const struct stat* st) const {
     if (!include.matches(name)) return false;
     if (hasExclude && exclude.matches(name)) return false;
     return passesFilters(st);
@@ -129,6 +136,16 @@ void TFileSearchThread::emitFound(const std::string& path, const std::string& de
   notifyAhead(fileFoundText(entry));
 }
 
+void TFileSearchThread::countFile() {
+  // With a work list nobody reads the per-file texts: the counts are read directly.
+  if (work_) {
+    ++scannedCount_;
+    return;
+  }
+  countEntry();
+  notifyAhead(std::string(kFileScannedText));
+}
+
 void TFileSearchThread::countEntry() {
   const int64_t n = ++scannedCount_;
   if (n % kScCounterStep == 0) notifyAhead(scCounterText(n));
@@ -149,10 +166,15 @@ void TFileSearchThread::execute() {
     }
     // A source is usable with a path and, in the replace modes, a destination. With
     // none usable the walk still ends with "Ready", so the run never waits for it.
+    auto usable = [this](const TSrcFileSelRec& src) {
+      return !src.SourcePath.empty() && !(isReplaceMode(mode_) && src.DestDir.empty());
+    };
+    // One source lists every path once (each folder is listed once): only overlapping
+    // sources can find a file twice.
+    if (work_) work_->setDeduplicate(std::count_if(sources_.begin(), sources_.end(), usable) > 1);
     for (const auto& src : sources_) {
       if (!keepGoing()) break;
-      if (src.SourcePath.empty()) continue;
-      if (isReplaceMode(mode_) && src.DestDir.empty()) continue;
+      if (!usable(src)) continue;
       Walk walk;
       walk.include = MaskList(toUtf8(src.IncludeMasks));
       walk.exclude = MaskList(toUtf8(src.ExcludeMasks));
@@ -263,6 +285,13 @@ void TFileSearchThread::walkSource(const TSrcFileSelRec& src, Walk& walk) {
     const int dfd = ::dirfd(d);
     const IgnoreStack::Ptr ignore =
         walk.useIgnoreFiles ? IgnoreStack::enter(pending.ignore, dir, dfd) : nullptr;
+    bool dirShown = false;
+    // Found files reach the scanners a few at a time: one lock and one wake-up for many.
+    std::vector<FoundFile> batch;
+    auto flush = [&] {
+      if (!batch.empty()) work_->pushAll(batch);
+      batch.clear();
+    };
     while (keepGoing()) {
       if (!checkSuspended()) break;
       errno = 0;
@@ -271,35 +300,59 @@ void TFileSearchThread::walkSource(const TSrcFileSelRec& src, Walk& walk) {
         if (errno != 0) noteUnreadable(path);
         break;
       }
-      const std::string name = e->d_name;
+      const std::string_view name(e->d_name);
       if (name == "." || name == "..") continue;
       // Hidden and ignored entries are left out as if they were not there.
       if (walk.skipHidden && name[0] == '.') continue;
+      // The folder's listing tells plain files and folders apart; links and file systems
+      // that do not say are asked. A file's attributes are read only for the filters.
       struct stat est {};
-      bool estOk = ::fstatat(dfd, name.c_str(), &est, AT_SYMLINK_NOFOLLOW) == 0;
-      const bool isLink = estOk && S_ISLNK(est.st_mode);
-      // A link that leads nowhere is a file whose attributes cannot be read.
-      if (isLink) estOk = ::fstatat(dfd, name.c_str(), &est, 0) == 0;
-      const bool isDir = estOk && S_ISDIR(est.st_mode);
+      bool estOk = false, isLink = false, isDir = false, regular = false;
+      if (e->d_type == DT_REG && !walk.needsAttributes()) {
+        regular = true;
+      } else if (e->d_type == DT_DIR) {
+        isDir = true;
+      } else {
+        estOk = ::fstatat(dfd, e->d_name, &est, AT_SYMLINK_NOFOLLOW) == 0;
+        isLink = estOk && S_ISLNK(est.st_mode);
+        // A link that leads nowhere is a file whose attributes cannot be read.
+        if (isLink) estOk = ::fstatat(dfd, e->d_name, &est, 0) == 0;
+        isDir = estOk && S_ISDIR(est.st_mode);
+        // Only regular files go to the queue: reading a pipe or a device would block or
+        // never end.
+        regular = estOk && S_ISREG(est.st_mode);
+      }
       if (walk.useIgnoreFiles &&
           ((isDir && name == kGitFolder) || IgnoreStack::ignored(ignore, dir, name, isDir)))
         continue;
       if (isDir) {
         // A link to a folder is left alone unless the source follows links: it may lead
         // out of the tree (to "/" or "/proc") or into a loop.
-        if (walk.subDirs && (!isLink || walk.followLinks))
-          subDirs.push_back({dir + name, destDir.empty() ? destDir : destDir + name, ignore});
+        if (walk.subDirs && (!isLink || walk.followLinks)) {
+          std::string sub = dir;
+          sub += name;
+          subDirs.push_back({std::move(sub), destDir.empty() ? destDir : destDir + std::string(name), ignore});
+        }
         continue;
       }
-      setCurrentDir(dir);
-      countEntry();
-      notifyAhead(std::string(kFileScannedText));
-      // Only regular files go to the queue: reading a pipe or a device would block or
-      // never end.
-      const bool regular = estOk && S_ISREG(est.st_mode);
-      if (regular && walk.passes(name, &est) && !walk.isBinary(dfd, name) && keepGoing())
-        emitFound(dir + name, destDir, walk.byFileName, dir + name + ";" + destDir + ";" + flag + ";");
+      if (!dirShown) {
+        setCurrentDir(dir);
+        dirShown = true;
+      }
+      countFile();
+      if (regular && walk.passes(name, &est) && !walk.isBinary(dfd, name) &&
+          keepGoing()) {
+        std::string full = dir;
+        full += name;
+        if (work_) {
+          batch.push_back(FoundFile{std::move(full), destDir, walk.byFileName});
+          if (batch.size() >= kFoundBatchSize) flush();
+        } else {
+          emitFound(full, destDir, walk.byFileName, full + ";" + destDir + ";" + flag + ";");
+        }
+      }
     }
+    flush();
     ::closedir(d);
     for (auto& p : subDirs) queue.push_back(std::move(p));
   }

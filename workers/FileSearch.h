@@ -62,6 +62,7 @@ class TFileSearchThread : public ThreadComponent {
   // ("Ready", sent with notify(), still returns after all of them were).
   void notifyAhead(const std::string& text);
   void countEntry();
+  void countFile();  // one file of a folder listed
   void setCurrentDir(const std::string& dir);
   void emitFound(const std::string& path, const std::string& dest, bool byFileName,
                  const std::string& entry);

@@ -20,13 +20,33 @@ std::string WorkList::keyOf(const FoundFile& f) {
 bool WorkList::push(FoundFile file) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    ++found_;
-    if (finished_) return false;
-    if (!seen_.insert(keyOf(file)).second) return false;
-    waiting_.push_back(WorkItem{nextSeq_++, std::move(file)});
+    if (!accept(file)) return false;
   }
   changed_.notify_one();
   return true;
+}
+
+void WorkList::pushAll(std::vector<FoundFile>& files) {
+  size_t added = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (FoundFile& f : files) added += accept(f) ? 1 : 0;
+  }
+  if (added == 1) changed_.notify_one();
+  else if (added > 1) changed_.notify_all();
+}
+
+bool WorkList::accept(FoundFile& file) {
+  ++found_;
+  if (finished_) return false;
+  if (deduplicate_ && !seen_.insert(keyOf(file)).second) return false;
+  waiting_.push_back(WorkItem{nextSeq_++, std::move(file)});
+  return true;
+}
+
+void WorkList::setDeduplicate(bool on) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  deduplicate_ = on;
 }
 
 void WorkList::finishInput() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "workers/FoundFile.h"
 
@@ -22,6 +23,11 @@ class WorkList {
   // Walk side. False when the same file (path, destination and flag) was pushed before
   // in this run, or the list was finished; every call counts as found.
   bool push(FoundFile file);
+  // push() for each file in order, under one lock with one wake-up; the files are moved.
+  void pushAll(std::vector<FoundFile>& files);
+  // Off: the walk promises never to push the same file twice (one source), so nothing is
+  // kept to recognise one. On by default.
+  void setDeduplicate(bool on);
   // No more files will come.
   void finishInput();
 
@@ -44,6 +50,7 @@ class WorkList {
 
  private:
   static std::string keyOf(const FoundFile& f);
+  bool accept(FoundFile& file);  // under mutex_: numbers a new file, false for a repeat
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;
@@ -52,6 +59,7 @@ class WorkList {
   uint64_t nextSeq_ = 0;                  // guarded by mutex_
   int64_t found_ = 0;                     // guarded by mutex_
   bool finished_ = false;                 // guarded by mutex_
+  bool deduplicate_ = true;               // guarded by mutex_
   std::string lastTaken_;                 // guarded by mutex_
 };
 

@@ -1,6 +1,8 @@
 // The detail viewer's inputs: rule position files read into match lists, the view-0 text
 // with its completed line breaks, the byte views, and the positions carried between the
 // loaded text and the file's bytes in each build.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -331,10 +333,54 @@ TEST_F(DetailInputsTest, SizeLimitOf8BitBuildAndTheViewLimit) {
     EXPECT_FALSE(in);
     EXPECT_TRUE(error_.contains(QStringLiteral("too large")));
   }
-  const TFoundFileRec huge = fileRec(std::string(size_t(kDetailMaxBytes) + 1, 'b'), "huge.bin");
+  // A file without blocks behind it: its size is refused before anything is read.
+  TFoundFileRec huge = fileRec("b", "huge.bin");
+  ASSERT_EQ(::truncate(huge.fullPath.c_str(), kDetailMaxBytes + 1), 0);
   EXPECT_FALSE(gather(huge, kDetailHex));
   EXPECT_TRUE(error_.contains(QStringLiteral("too large")));
 }
+
+// Above the old limits of 4 MB (bytes) and 16 M units (text), a file opens.
+TEST_F(DetailInputsTest, FilesAboveTheOldLimitsOpen) {
+  const TFoundFileRec bytes = fileRec(std::string((size_t(4) << 20) + 1, 'b'), "five.bin");
+  EXPECT_TRUE(gather(bytes, kDetailHex)) << error_.toStdString();
+  if constexpr (kWideBuild) {
+    const TFoundFileRec text = fileRec(std::string((size_t(16) << 20) + 1, 'c'), "text.txt");
+    EXPECT_TRUE(gather(text, kDetailNormal)) << error_.toStdString();
+  }
+}
+
+struct MemoryCase {
+  int view;
+  int64_t fileBytes;
+  int64_t available;
+  bool refused;
+};
+
+class DetailMemoryTest : public ::testing::TestWithParam<MemoryCase> {};
+
+TEST_P(DetailMemoryTest, RefusesWhatTheMemoryCannotHold) {
+  const MemoryCase c = GetParam();
+  const QString why = detailMemoryRefusal(QStringLiteral("/d/f.txt"), c.view, c.fileBytes, c.available);
+  EXPECT_EQ(!why.isEmpty(), c.refused) << why.toStdString();
+  if (c.refused) {
+    EXPECT_TRUE(why.contains(QStringLiteral("\"/d/f.txt\" is too large"))) << why.toStdString();
+    EXPECT_TRUE(why.contains(QStringLiteral("MB are available"))) << why.toStdString();
+  }
+}
+
+constexpr int64_t kMiB = int64_t(1) << 20;
+INSTANTIATE_TEST_SUITE_P(
+    Views, DetailMemoryTest,
+    ::testing::Values(MemoryCase{kDetailNormal, 50 * kMiB, 8192 * kMiB, false},
+                      MemoryCase{kDetailNormal, 50 * kMiB, 100 * kMiB, true},
+                      MemoryCase{kDetailHex, 50 * kMiB, 1000 * kMiB, true},
+                      MemoryCase{kDetailHex, 5 * kMiB, 1000 * kMiB, false},
+                      MemoryCase{kDetail80Columns, 50 * kMiB, 1000 * kMiB, false},
+                      // Memory that cannot be told refuses nothing.
+                      MemoryCase{kDetailNormal, 400 * kMiB, 0, false}));
+
+TEST(DetailMemory, AvailableMemoryIsToldOnLinux) { EXPECT_GT(availableMemoryBytes(), 0); }
 
 }  // namespace
 }  // namespace quillon

@@ -28,6 +28,7 @@
 #include "views/ScriptedDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "projectwindow/TRepFrmF.h"
+#include "tests/projectwindow/WindowChildren.h"
 
 using namespace quillon;
 
@@ -119,11 +120,11 @@ class ProjectWindowTest : public QObject {
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("grid");
     QTest::addColumn<bool>("backwards");
-    QTest::newRow("sources, Tab") << int(kPageFileSelectionList) << "SourceGrid" << false;
-    QTest::newRow("sources, Shift+Tab") << int(kPageFileSelectionList) << "SourceGrid" << true;
-    QTest::newRow("words, Tab") << int(kPageWords) << "WordGrid" << false;
-    QTest::newRow("words, Shift+Tab") << int(kPageWords) << "WordGrid" << true;
-    QTest::newRow("wrong rows, Tab") << int(kPageControls) << "WrongRowsGrid" << false;
+    QTest::newRow("sources, Tab") << int(kPageFileSelectionList) << "sourceGrid" << false;
+    QTest::newRow("sources, Shift+Tab") << int(kPageFileSelectionList) << "sourceGrid" << true;
+    QTest::newRow("words, Tab") << int(kPageWords) << "wordGrid" << false;
+    QTest::newRow("words, Shift+Tab") << int(kPageWords) << "wordGrid" << true;
+    QTest::newRow("wrong rows, Tab") << int(kPageControls) << "wrongRowsGrid" << false;
   }
   void tabLeavesTheGrids() {
     QFETCH(int, page);
@@ -134,12 +135,7 @@ class ProjectWindowTest : public QObject {
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     w->showPage(page);
-    QTableWidget* table = nullptr;
-    for (QTableWidget* t : w->findChildren<QTableWidget*>())
-      if (t == w->SourceGrid && grid == QLatin1String("SourceGrid")) table = t;
-      else if (t == w->WordGrid && grid == QLatin1String("WordGrid")) table = t;
-      else if (t == w->WrongRowsGrid && grid == QLatin1String("WrongRowsGrid")) table = t;
-    QVERIFY(table);
+    QTableWidget* table = ui::childNamed<QTableWidget>(w, qPrintable(grid));
     table->setFocus();
     QTRY_VERIFY(table->hasFocus());
     QTest::keyClick(table, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
@@ -179,68 +175,68 @@ class ProjectWindowTest : public QObject {
     QFETCH(QString, heading);
     auto w = window(mode);
     for (int p = 0; p < 7; ++p) QCOMPARE(w->pageShown(p), shown[p]);
-    QCOMPARE(headings(w->WordGrid), wordHeads);
-    QCOMPARE(w->SourceGrid->columnCount(), sourceColumns);
-    QCOMPARE(w->SourceGrid->horizontalHeaderItem(3)->text(), QStringLiteral("Source"));
-    QCOMPARE(w->CheckHeadingLbl->text(), heading);
-    QCOMPARE(!w->StartReplaceBtn->isHidden(), mode == 2 || mode == 4);
-    QCOMPARE(!w->DefDestPnl->isHidden(), mode == 4);
-    QCOMPARE(!w->SubMatchE->isHidden(), mode == 2);
-    QCOMPARE(w->SingleTopPnl->height(), mode == 2 ? 116 : 70);
+    QCOMPARE(headings(ui::wordGrid(w)), wordHeads);
+    QCOMPARE(ui::sourceGrid(w)->columnCount(), sourceColumns);
+    QCOMPARE(ui::sourceGrid(w)->horizontalHeaderItem(3)->text(), QStringLiteral("Source"));
+    QCOMPARE(ui::checkHeading(w)->text(), heading);
+    QCOMPARE(!ui::startReplaceButton(w)->isHidden(), mode == 2 || mode == 4);
+    QCOMPARE(!ui::defaultDestinationPanel(w)->isHidden(), mode == 4);
+    QCOMPARE(!ui::subMatchTextBox(w)->isHidden(), mode == 2);
+    QCOMPARE(ui::singleSourcePanel(w)->height(), mode == 2 ? 116 : 70);
     // Empty grids keep one blank row.
-    QCOMPARE(w->SourceGrid->rowCount(), 1);
-    QCOMPARE(w->WordGrid->rowCount(), 1);
+    QCOMPARE(ui::sourceGrid(w)->rowCount(), 1);
+    QCOMPARE(ui::wordGrid(w)->rowCount(), 1);
     w->showPage(kPageFileList);
-    QCOMPARE(w->NextBtn->text(),
+    QCOMPARE(ui::nextButton(w)->text(),
              mode == 2 || mode == 4 ? QStringLiteral("Next") : QStringLiteral("Show Report"));
   }
 
   void sourceCommands() {
     auto w = window(kModeMultiSearch);
     // Nothing to act on yet.
-    w->DeleteSourceClick();
+    ui::sourcesPage(w)->deleteSource();
     QCOMPARE(dialogs_.messages.value(0), QStringLiteral("A row should be selected"));
-    w->SourceGrid->setCurrentCell(0, 3);
-    w->DeleteSourceClick();
+    ui::sourceGrid(w)->setCurrentCell(0, 3);
+    ui::sourcesPage(w)->deleteSource();
     QCOMPARE(dialogs_.messages.value(1), QStringLiteral("File selection list is empty."));
 
     // Add two, then the same path again: it replaces the first.
     nextRows_ = {makeSourceRow(dirSource(QStringLiteral("/a")), true),
                  makeSourceRow(dirSource(QStringLiteral("/b")), true)};
-    w->AddSourceClick();
+    ui::sourcesPage(w)->addSource();
     QCOMPARE(int(w->document().Sources.size()), 2);
     QVERIFY(w->document().ModifiedMark);
-    QCOMPARE(cell(w->SourceGrid, 1, 0), QStringLiteral("2"));
-    QCOMPARE(cell(w->SourceGrid, 1, 3), QStringLiteral("/b/"));
-    QCOMPARE(cell(w->SourceGrid, 1, 4), QStringLiteral("*.txt"));
-    QCOMPARE(cell(w->SourceGrid, 1, 6), QStringLiteral("D"));
-    QCOMPARE(cell(w->SourceGrid, 1, 7), QStringLiteral("Y"));
+    QCOMPARE(cell(ui::sourceGrid(w), 1, 0), QStringLiteral("2"));
+    QCOMPARE(cell(ui::sourceGrid(w), 1, 3), QStringLiteral("/b/"));
+    QCOMPARE(cell(ui::sourceGrid(w), 1, 4), QStringLiteral("*.txt"));
+    QCOMPARE(cell(ui::sourceGrid(w), 1, 6), QStringLiteral("D"));
+    QCOMPARE(cell(ui::sourceGrid(w), 1, 7), QStringLiteral("Y"));
 
     // Edit the second through a click on its edit picture.
-    w->SourceGrid->setCurrentCell(1, 3);
-    emit w->SourceGrid->cellClicked(1, 1);
+    ui::sourceGrid(w)->setCurrentCell(1, 3);
+    emit ui::sourceGrid(w)->cellClicked(1, 1);
     QCOMPARE(toQString(w->document().Sources[1].IncludeMasks), QStringLiteral("*.log"));
-    QCOMPARE(cell(w->SourceGrid, 1, 4), QStringLiteral("*.log"));
+    QCOMPARE(cell(ui::sourceGrid(w), 1, 4), QStringLiteral("*.log"));
 
     // Move row 2 above row 1.
-    w->moveSourceRow(2, 1);
+    ui::sourcesPage(w)->moveRow(2, 1);
     QCOMPARE(toQString(w->document().Sources[0].SourcePath), QStringLiteral("/b/"));
-    QCOMPARE(cell(w->SourceGrid, 0, 3), QStringLiteral("/b/"));
-    QCOMPARE(cell(w->SourceGrid, 0, 0), QStringLiteral("1"));
+    QCOMPARE(cell(ui::sourceGrid(w), 0, 3), QStringLiteral("/b/"));
+    QCOMPARE(cell(ui::sourceGrid(w), 0, 0), QStringLiteral("1"));
 
     // Delete asks; No keeps, Yes deletes; the last one leaves a blank row.
-    w->SourceGrid->setCurrentCell(0, 3);
+    ui::sourceGrid(w)->setCurrentCell(0, 3);
     dialogs_.setNextAnswers({kAnswerNo});
-    w->DeleteSourceClick();
+    ui::sourcesPage(w)->deleteSource();
     QCOMPARE(dialogs_.asked.last(), QStringLiteral("Are you sure want to delete?"));
     QCOMPARE(int(w->document().Sources.size()), 2);
     dialogs_.setNextAnswers({kAnswerYes, kAnswerYes});
-    w->DeleteSourceClick();
-    w->SourceGrid->setCurrentCell(0, 3);
-    w->DeleteSourceClick();
+    ui::sourcesPage(w)->deleteSource();
+    ui::sourceGrid(w)->setCurrentCell(0, 3);
+    ui::sourcesPage(w)->deleteSource();
     QVERIFY(w->document().Sources.empty());
-    QCOMPARE(w->SourceGrid->rowCount(), 1);
-    QCOMPARE(cell(w->SourceGrid, 0, 3), QString());
+    QCOMPARE(ui::sourceGrid(w)->rowCount(), 1);
+    QCOMPARE(cell(ui::sourceGrid(w), 0, 3), QString());
   }
 
   void threeDroppedFolders_data() {
@@ -264,7 +260,7 @@ class ProjectWindowTest : public QObject {
     }
     dirs << tmp_.filePath(QStringLiteral("missing"));  // not there: not offered
     auto w = window(kModeSingleSearch);
-    w->OldE->setPlainText(QStringLiteral("needle"));
+    ui::searchTextBox(w)->setPlainText(QStringLiteral("needle"));
     dialogs_.setNextAnswers({answer});
     w->dropPaths(dirs, true);
     QCOMPARE(
@@ -276,10 +272,10 @@ class ProjectWindowTest : public QObject {
       QCOMPARE(int(w->document().Words.size()), words);
       QCOMPARE(toQString(w->document().Words[0].SearchText), QStringLiteral("needle"));
       QCOMPARE(w->currentPage(), int(kPageFileSelectionList));
-      QCOMPARE(w->SourceGrid->rowCount(), 3);
-      QCOMPARE(cell(w->WordGrid, 0, 1), QStringLiteral("needle"));
+      QCOMPARE(ui::sourceGrid(w)->rowCount(), 3);
+      QCOMPARE(cell(ui::wordGrid(w), 0, 1), QStringLiteral("needle"));
     } else if (sources == 1) {
-      QVERIFY(w->SourceE->text().startsWith(dirs[0]));
+      QVERIFY(ui::singleSourceField(w)->text().startsWith(dirs[0]));
     }
   }
 
@@ -290,20 +286,20 @@ class ProjectWindowTest : public QObject {
     mime->setUrls({QUrl::fromLocalFile(tmp_.filePath(QStringLiteral("pasted"))),
                    QUrl::fromLocalFile(tmp_.filePath(QStringLiteral("gone")))});
     QApplication::clipboard()->setMimeData(mime);
-    QTest::keyClick(w->SourceGrid, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(ui::sourceGrid(w), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(dialogCalls_, 1);
     QCOMPARE(int(w->document().Sources.size()), 1);
-    QTest::keyClick(w->SourceGrid, Qt::Key_Insert, Qt::ShiftModifier);
+    QTest::keyClick(ui::sourceGrid(w), Qt::Key_Insert, Qt::ShiftModifier);
     QCOMPARE(dialogCalls_, 2);
     QCOMPARE(int(w->document().Sources.size()), 1);  // the same path again replaces it
 
     // Dragging a row handle moves the source; the grid keeps its order of rows.
     w->document().Sources.push_back(dirSource(QStringLiteral("/second")));
     w->document().notifySourcesChanged();
-    w->SourceGrid->verticalHeader()->moveSection(1, 0);
+    ui::sourceGrid(w)->verticalHeader()->moveSection(1, 0);
     QCOMPARE(toQString(w->document().Sources[0].SourcePath), QStringLiteral("/second/"));
-    QCOMPARE(cell(w->SourceGrid, 0, 3), QStringLiteral("/second/"));
-    QCOMPARE(w->SourceGrid->verticalHeader()->visualIndex(0), 0);
+    QCOMPARE(cell(ui::sourceGrid(w), 0, 3), QStringLiteral("/second/"));
+    QCOMPARE(ui::sourceGrid(w)->verticalHeader()->visualIndex(0), 0);
   }
 
   // Drag and drop events as the window system delivers them, on the grid and on the
@@ -324,38 +320,38 @@ class ProjectWindowTest : public QObject {
       return drop.isAccepted();
     };
     auto multi = window(kModeMultiSearch);
-    QVERIFY(!deliver(multi->SourceGrid->viewport(), &missing));
+    QVERIFY(!deliver(ui::sourceGrid(multi)->viewport(), &missing));
     QCOMPARE(dialogCalls_, 0);
-    QVERIFY(deliver(multi->SourceGrid->viewport(), &valid));
+    QVERIFY(deliver(ui::sourceGrid(multi)->viewport(), &valid));
     QCOMPARE(dialogCalls_, 1);
     QCOMPARE(int(multi->document().Sources.size()), 1);
 
     auto single = window(kModeSingleSearch);
-    QVERIFY(deliver(single->SourceE, &valid));
+    QVERIFY(deliver(ui::singleSourceField(single), &valid));
     QCOMPARE(dialogCalls_, 2);
-    QVERIFY(single->SourceE->text().startsWith(tmp_.filePath(QStringLiteral("dropped"))));
+    QVERIFY(ui::singleSourceField(single)->text().startsWith(tmp_.filePath(QStringLiteral("dropped"))));
   }
 
   void singlePageLinks() {
     auto w = window(kModeSingleReplace);
-    w->NewE->setPlainText(QStringLiteral("a\nb"));
-    w->SysVarChosen(3, QStringLiteral("svpupsecFILEDIR"));
-    QCOMPARE(w->NewE->toPlainText(), QStringLiteral("a\nb@svFILEDIR"));
-    w->SysVarChosen(1, QStringLiteral("notAnItem"));
-    QCOMPARE(w->OldE->toPlainText(), QString());
+    ui::replaceTextBox(w)->setPlainText(QStringLiteral("a\nb"));
+    ui::singlePage(w)->insertSystemVariable(3, QStringLiteral("svpupsecFILEDIR"));
+    QCOMPARE(ui::replaceTextBox(w)->toPlainText(), QStringLiteral("a\nb@svFILEDIR"));
+    ui::singlePage(w)->insertSystemVariable(1, QStringLiteral("notAnItem"));
+    QCOMPARE(ui::searchTextBox(w)->toPlainText(), QString());
     dialogs_.hexDataAnswers.always([](TString& text) {
       text = T("AB");
       return true;
     });
-    w->HexLblClick(1);
-    QCOMPARE(w->OldE->toPlainText(), QStringLiteral("AB"));
+    ui::singlePage(w)->enterHexData(1);
+    QCOMPARE(ui::searchTextBox(w)->toPlainText(), QStringLiteral("AB"));
     // File Format Options works on the rule taken from the page.
     dialogs_.fileFormatAnswers.always([](FileFormatScope& scope) {
       scope.kind = 2;
       scope.first = 3;
       return true;
     });
-    w->FileFormatBtnClick();
+    ui::singlePage(w)->chooseFileFormat();
     QCOMPARE(int(w->document().Words.size()), 1);
     QCOMPARE(w->document().Words[0].FileFormatKind, 2);
     QCOMPARE(w->document().Words[0].RangeFirst, 3);
@@ -374,10 +370,10 @@ class ProjectWindowTest : public QObject {
       scope.last = 3;
       return true;
     });
-    w->FileFormatBtnClick();
+    ui::singlePage(w)->chooseFileFormat();
     QCOMPARE(asked, 1);  // the dialog opens although the page has no text yet
     QVERIFY(w->document().Words.empty());
-    w->OldE->setPlainText(QStringLiteral("needle"));
+    ui::searchTextBox(w)->setPlainText(QStringLiteral("needle"));
     const QString file = tmp_.filePath(QStringLiteral("scoped"));
     dialogs_.saveProjectAsAnswers.always([file](const QString&) { return file; });
     QVERIFY(w->SaveProjectAs());
@@ -396,71 +392,71 @@ class ProjectWindowTest : public QObject {
     auto w = window(mode);
     const QString file = withProjectExtension(tmp_.filePath(QStringLiteral("emptied%1").arg(mode)));
     dialogs_.saveProjectAsAnswers.always([file](const QString&) { return file; });
-    w->OldE->setPlainText(QStringLiteral("previous"));
+    ui::searchTextBox(w)->setPlainText(QStringLiteral("previous"));
     QVERIFY(w->SaveProject());
-    w->OldE->clear();
+    ui::searchTextBox(w)->clear();
     QVERIFY(w->SaveProject());
     TRepFrmF reread(0, settings_, dialogs_);
     reread.openProject(file);
     QVERIFY(reread.document().Words.empty());
-    QCOMPARE(reread.OldE->toPlainText(), QString());
+    QCOMPARE(ui::searchTextBox(reread)->toPlainText(), QString());
   }
 
   void singleSourceFieldLooksReadOnly() {
     auto w = window(kModeSingleSearch);
-    QVERIFY(w->SourceE->isReadOnly());
-    const QPalette look = w->SourceE->palette();
+    QVERIFY(ui::singleSourceField(w)->isReadOnly());
+    const QPalette look = ui::singleSourceField(w)->palette();
     QCOMPARE(look.color(QPalette::Base), look.color(QPalette::Window));
-    QVERIFY(!w->SourceE->placeholderText().isEmpty());
+    QVERIFY(!ui::singleSourceField(w)->placeholderText().isEmpty());
   }
 
   void singleSearchWithoutSource() {
     auto w = window(kModeSingleSearch);
-    w->OldE->setPlainText(QStringLiteral("needle"));
+    ui::searchTextBox(w)->setPlainText(QStringLiteral("needle"));
     w->pressSearch();
     QCOMPARE(
         dialogs_.messages.value(0),
         QStringLiteral(
             "This operation Can not start. Because no file or folder is chosen to search in."));
-    QVERIFY(w->ReportE->toPlainText().isEmpty());
+    QVERIFY(ui::reportText(w)->toPlainText().isEmpty());
   }
 
   void wordCommands() {
     auto w = window(kModeMultiReplace);
-    w->EditWordClick();
+    ui::wordsPage(w)->editWord();
     QCOMPARE(dialogs_.messages.value(0), QStringLiteral("Please select a word"));
     for (const char* text : {"r1", "r2", "r3", "r4", "r5"}) {
       nextRule_ = rule(text);
-      w->AddWordClick();
+      ui::wordsPage(w)->addWord();
     }
     nextRule_ = rule("");  // refused without a word
-    w->AddWordClick();
+    ui::wordsPage(w)->addWord();
     QCOMPARE(int(w->document().Words.size()), 5);
-    QCOMPARE(cell(w->WordGrid, 4, 0), QStringLiteral("5"));
-    QCOMPARE(cell(w->WordGrid, 4, 1), QStringLiteral("r5"));
-    QCOMPARE(cell(w->WordGrid, 4, 4), QStringLiteral("N"));
+    QCOMPARE(cell(ui::wordGrid(w), 4, 0), QStringLiteral("5"));
+    QCOMPARE(cell(ui::wordGrid(w), 4, 1), QStringLiteral("r5"));
+    QCOMPARE(cell(ui::wordGrid(w), 4, 4), QStringLiteral("N"));
 
     // Editing does not mark the project as changed.
     w->document().setModified(false);
-    w->WordGrid->setCurrentCell(0, 1);
-    w->EditWordClick();
-    QCOMPARE(cell(w->WordGrid, 0, 1), QStringLiteral("edited"));
+    ui::wordGrid(w)->setCurrentCell(0, 1);
+    ui::wordsPage(w)->editWord();
+    QCOMPARE(cell(ui::wordGrid(w), 0, 1), QStringLiteral("edited"));
     QVERIFY(!w->document().ModifiedMark);
 
     // Move row 1 to the end and back.
-    w->moveWordRow(1, 5);
+    ui::wordsPage(w)->moveRow(1, 5);
     QCOMPARE(toQString(w->document().Words[4].SearchText), QStringLiteral("edited"));
-    w->moveWordRow(5, 1);
-    QCOMPARE(cell(w->WordGrid, 0, 1), QStringLiteral("edited"));
+    ui::wordsPage(w)->moveRow(5, 1);
+    QCOMPARE(cell(ui::wordGrid(w), 0, 1), QStringLiteral("edited"));
 
     // Rows 2 to 4 selected: rules 1 and 5 stay, numbered 1 and 2.
-    w->WordGrid->clearSelection();
-    w->WordGrid->setRangeSelected(QTableWidgetSelectionRange(1, 0, 3, 5), true);
+    ui::wordGrid(w)->clearSelection();
+    ui::wordGrid(w)->setRangeSelected(QTableWidgetSelectionRange(1, 0, 3, 5), true);
     dialogs_.setNextAnswers({kAnswerYes});
-    w->DeleteWordClick();
+    ui::wordsPage(w)->deleteWords();
     QCOMPARE(int(w->document().Words.size()), 2);
-    QCOMPARE(cell(w->WordGrid, 1, 0), QStringLiteral("2"));
-    QCOMPARE(cell(w->WordGrid, 1, 1), QStringLiteral("r5"));
+    QCOMPARE(cell(ui::wordGrid(w), 1, 0), QStringLiteral("2"));
+    QCOMPARE(cell(ui::wordGrid(w), 1, 1), QStringLiteral("r5"));
   }
 
   void navigation() {
@@ -520,15 +516,15 @@ class ProjectWindowTest : public QObject {
     QFETCH(QStringList, firstRow);
     auto w = window(kModeMultiReplace);
     for (const QString& r : rules) w->document().AddWordRule(rule(r.toLatin1().constData()));
-    w->CheckBtnClick();
-    QCOMPARE(w->CheckResultE->toPlainText(), result);
-    for (int c = 0; c < 4; ++c) QCOMPARE(cell(w->WrongRowsGrid, 0, c), firstRow[c]);
+    ui::checkPage(w)->check();
+    QCOMPARE(ui::checkResultBox(w)->toPlainText(), result);
+    for (int c = 0; c < 4; ++c) QCOMPARE(cell(ui::wrongRowsGrid(w), 0, c), firstRow[c]);
     if (!firstRow[0].isEmpty()) {
-      w->WrongRowsDblClick(0, 3);
+      ui::checkPage(w)->openWrongRow(0, 3);
       QCOMPARE(w->currentPage(), int(kPageWords));
-      QCOMPARE(w->WordGrid->currentRow(), firstRow[2].toInt());
-      w->WrongRowsSelectCell(0, 0);
-      QCOMPARE(w->WordGrid->currentRow(), 0);
+      QCOMPARE(ui::wordGrid(w)->currentRow(), firstRow[2].toInt());
+      ui::checkPage(w)->selectWrongRowCell(0, 0);
+      QCOMPARE(ui::wordGrid(w)->currentRow(), 0);
     }
   }
 
@@ -582,8 +578,8 @@ class ProjectWindowTest : public QObject {
     auto w = window(kModeMultiSearch);
     w->document().AddWordRule(first);
     w->document().AddWordRule(second);
-    w->CheckBtnClick();
-    const QString firstLine = w->CheckResultE->toPlainText().section(QLatin1Char('\n'), 0, 0);
+    ui::checkPage(w)->check();
+    const QString firstLine = ui::checkResultBox(w)->toPlainText().section(QLatin1Char('\n'), 0, 0);
     QCOMPARE(firstLine, engineFinds ? QStringLiteral("1 a faulty row is found")
                                     : QStringLiteral("Check Completed."));
   }
@@ -593,8 +589,8 @@ class ProjectWindowTest : public QObject {
     w->document().AddWordRule(rule("abc"));
     w->document().AddWordRule(rule("a{2,1}", true));
     w->document().AddWordRule(rule("(", true));
-    w->CheckBtnClick();
-    const QStringList lines = w->CheckResultE->toPlainText().split(QLatin1Char('\n'));
+    ui::checkPage(w)->check();
+    const QStringList lines = ui::checkResultBox(w)->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[0], QStringLiteral("Check Completed."));
     QVERIFY2(lines[1].startsWith(
@@ -607,7 +603,7 @@ class ProjectWindowTest : public QObject {
 
   void checkWithoutRules() {
     auto w = window(kModeMultiSearch);
-    w->CheckBtnClick();
+    ui::checkPage(w)->check();
     QCOMPARE(dialogs_.messages.value(0),
              QStringLiteral("check operation Can not start. Because word list is empty."));
   }
@@ -620,9 +616,9 @@ class ProjectWindowTest : public QObject {
     TWordObj whole = rule("ab");
     whole.WholeWords = true;
     w->document().AddWordRule(whole);  // "ab" is no whole word of "abbc"
-    w->CheckBtnClick();
-    QCOMPARE(w->CheckResultE->toPlainText(), QStringLiteral("1 a faulty row is found"));
-    QCOMPARE(cell(w->WrongRowsGrid, 0, 3), QStringLiteral("b+"));
+    ui::checkPage(w)->check();
+    QCOMPARE(ui::checkResultBox(w)->toPlainText(), QStringLiteral("1 a faulty row is found"));
+    QCOMPARE(cell(ui::wrongRowsGrid(w), 0, 3), QStringLiteral("b+"));
   }
 
   void closingAsksToSave_data() {

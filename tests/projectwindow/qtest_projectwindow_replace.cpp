@@ -27,6 +27,7 @@
 #include "project/settings/AppSettings.h"
 #include "projectwindow/ReplaceConfirmF.h"
 #include "projectwindow/TRepFrmF.h"
+#include "tests/projectwindow/WindowChildren.h"
 
 using namespace quillon;
 
@@ -113,16 +114,16 @@ class ProjectWindowReplaceTest : public QObject {
     auto w = window(kModeMultiReplace, dest);
     w->document().AddWordRule(rule("needle", "pin"));
     w->document().AddWordRule(rule("one", "1"));
-    QVERIFY(!w->StartReplaceBtn->isHidden());
-    QVERIFY(!w->StartReplaceBtn->isEnabled());  // no run yet
+    QVERIFY(!ui::startReplaceButton(w)->isHidden());
+    QVERIFY(!ui::startReplaceButton(w)->isEnabled());  // no run yet
     w->show();
     QVERIFY(runSearch(*w));
-    QVERIFY(w->StartReplaceBtn->isEnabled());
+    QVERIFY(ui::startReplaceButton(w)->isEnabled());
     w->showPage(kPageChange);
     QSignalSpy finished(w->replaceRun(), &ReplaceRun::finished);
-    QTest::mouseClick(w->StartReplaceBtn, Qt::LeftButton);
+    QTest::mouseClick(ui::startReplaceButton(w), Qt::LeftButton);
     QVERIFY(w->replacing());
-    QVERIFY(!w->StartReplaceBtn->isEnabled());
+    QVERIFY(!ui::startReplaceButton(w)->isEnabled());
     w->SearchBtnClick();  // no new run while the copies are written
     QVERIFY(!w->runControl()->isRunning());
     QVERIFY(finished.wait(10000));
@@ -131,20 +132,20 @@ class ProjectWindowReplaceTest : public QObject {
     QCOMPARE(readFile(dest + "/sub/c.txt"), QByteArray("pin and pin\n"));
     QVERIFY(!QFileInfo::exists(dest + "/b.txt"));
     QCOMPARE(readFile(tree_ + "/a.txt"), QByteArray("one needle\r\ntwo needle\r\n"));
-    QCOMPARE(w->ReplaceOutcomesW->topLevelItemCount(), 2);
-    const QTreeWidgetItem* first = w->ReplaceOutcomesW->topLevelItem(0);
+    QCOMPARE(ui::replaceOutcomes(w)->topLevelItemCount(), 2);
+    const QTreeWidgetItem* first = ui::replaceOutcomes(w)->topLevelItem(0);
     QCOMPARE(first->text(0), QStringLiteral("Replaced"));
     QCOMPARE(first->text(1), tree_ + "/a.txt");
     QCOMPARE(first->text(2), QStringLiteral("3"));
     QCOMPARE(first->text(3), dest + "/a.txt");
-    QCOMPARE(w->ReplaceProgressBar->value(), 2);
-    QCOMPARE(w->ReplaceProgressBar->maximum(), 2);
-    const QString report = w->ReportE->toPlainText();
+    QCOMPARE(ui::replaceProgressBar(w)->value(), 2);
+    QCOMPARE(ui::replaceProgressBar(w)->maximum(), 2);
+    const QString report = ui::reportText(w)->toPlainText();
     QVERIFY2(report.contains(QStringLiteral("2 files are replaced")), qPrintable(report));
     QVERIFY(report.contains(QStringLiteral("4 replacements are made")));
     QVERIFY(!report.contains(QStringLiteral("could not be replaced")));
-    QVERIFY(w->StartReplaceBtn->isEnabled());  // again, for another go
-    QCOMPARE(w->StatusPanels[0]->text(), QStringLiteral("Replace operation is Completed."));
+    QVERIFY(ui::startReplaceButton(w)->isEnabled());  // again, for another go
+    QCOMPARE(ui::statusPanel0(w)->text(), QStringLiteral("Replace operation is Completed."));
     // With QUILLON_SCREENSHOT_DIR set the page is saved there for a look.
     const QString shots = qEnvironmentVariable("QUILLON_SCREENSHOT_DIR");
     if (!shots.isEmpty()) {
@@ -157,8 +158,8 @@ class ProjectWindowReplaceTest : public QObject {
   void singleReplaceByF4() {
     const QString dest = root_.filePath(QStringLiteral("single"));
     auto w = window(kModeSingleReplace, dest);
-    w->OldE->setPlainText(QStringLiteral("needle"));
-    w->NewE->setPlainText(QStringLiteral("thread"));
+    ui::searchTextBox(w)->setPlainText(QStringLiteral("needle"));
+    ui::replaceTextBox(w)->setPlainText(QStringLiteral("thread"));
     QAction* f4 = w->findChild<QAction*>(QStringLiteral("StartReplaceA"));
     QVERIFY(f4);
     QCOMPARE(f4->shortcut(), QKeySequence(Qt::Key_F4));
@@ -175,14 +176,14 @@ class ProjectWindowReplaceTest : public QObject {
     QCOMPARE(w->currentPage(), int(kPageChange));
     QCOMPARE(readFile(dest + "/a.txt"), QByteArray("one thread\r\ntwo thread\r\n"));
     QCOMPARE(readFile(dest + "/sub/c.txt"), QByteArray("thread and pin\n"));
-    QVERIFY(w->ReportE->toPlainText().contains(QStringLiteral("3 replacements are made")));
+    QVERIFY(ui::reportText(w)->toPlainText().contains(QStringLiteral("3 replacements are made")));
   }
 
   void searchModesHaveNoReplace() {
     auto w = window(kModeMultiSearch, QString());
     w->document().AddWordRule(rule("needle", "needle"));
     QVERIFY(runSearch(*w));
-    QVERIFY(!w->StartReplaceBtn->isEnabled());
+    QVERIFY(!ui::startReplaceButton(w)->isEnabled());
     QSignalSpy started(w->replaceRun(), &ReplaceRun::started);
     w->StartReplaceClick();
     QCOMPARE(started.count(), 0);
@@ -214,7 +215,7 @@ class ProjectWindowReplaceTest : public QObject {
     QVERIFY(ended.wait(10000));
     QCOMPARE(started.count(), 0);
     QVERIFY(!QFileInfo::exists(dest));
-    QVERIFY(w->StartReplaceBtn->isEnabled() || w->document().Results.empty());
+    QVERIFY(ui::startReplaceButton(w)->isEnabled() || w->document().Results.empty());
   }
 
   void unwritableDestinationIsReported() {
@@ -228,9 +229,9 @@ class ProjectWindowReplaceTest : public QObject {
     w->StartReplaceClick();
     QVERIFY(finished.wait(10000));
     QCOMPARE(w->replaceRun()->totals().filesFailed, 2);
-    QCOMPARE(w->ReplaceOutcomesW->topLevelItem(0)->text(0), QStringLiteral("Failed"));
-    QVERIFY(w->ReplaceOutcomesW->topLevelItem(0)->text(3).contains(QStringLiteral("not a folder")));
-    const QString report = w->ReportE->toPlainText();
+    QCOMPARE(ui::replaceOutcomes(w)->topLevelItem(0)->text(0), QStringLiteral("Failed"));
+    QVERIFY(ui::replaceOutcomes(w)->topLevelItem(0)->text(3).contains(QStringLiteral("not a folder")));
+    const QString report = ui::reportText(w)->toPlainText();
     QVERIFY2(report.contains(QStringLiteral("0 files are replaced")), qPrintable(report));
     QVERIFY(report.contains(QStringLiteral("2 files could not be replaced.")));
     QVERIFY(report.contains(

@@ -32,6 +32,7 @@
 #include "project/settings/AppSettings.h"
 #include "projectwindow/ReplaceConfirmF.h"
 #include "projectwindow/TRepFrmF.h"
+#include "tests/projectwindow/WindowChildren.h"
 #include "views/TDetailF.h"
 #include "views/TDiffF.h"
 #include "views/TDosyaGosterF.h"
@@ -123,7 +124,7 @@ class ProjectWindowResultsTest : public QObject {
 
   // The file row of a file name, or an invalid index.
   static QModelIndex rowOf(TRepFrmF& w, const QString& name) {
-    const QAbstractItemModel* m = w.FileListTree->tree()->model();
+    const QAbstractItemModel* m = ui::resultsList(w)->tree()->model();
     for (int g = 0; g < m->rowCount(); ++g) {
       const QModelIndex group = m->index(g, 0);
       for (int i = 0; i < m->rowCount(group); ++i) {
@@ -135,7 +136,7 @@ class ProjectWindowResultsTest : public QObject {
   }
 
   static void select(TRepFrmF& w, const QStringList& names) {
-    QTreeView* tree = w.FileListTree->tree();
+    QTreeView* tree = ui::resultsList(w)->tree();
     tree->clearSelection();
     for (const QString& n : names) {
       const QModelIndex row = rowOf(w, n);
@@ -144,7 +145,7 @@ class ProjectWindowResultsTest : public QObject {
     }
   }
 
-  static int folderRows(TRepFrmF& w) { return w.FileListTree->tree()->model()->rowCount(); }
+  static int folderRows(TRepFrmF& w) { return ui::resultsList(w)->tree()->model()->rowCount(); }
 
  private slots:
   void initTestCase() { makeTree(); }
@@ -167,8 +168,8 @@ class ProjectWindowResultsTest : public QObject {
 
   void rowsAreGroupedByFolder() {
     auto w = ranWindow();
-    const QAbstractItemModel* m = w->FileListTree->tree()->model();
-    QCOMPARE(w->fileRowCount(), 3);
+    const QAbstractItemModel* m = ui::resultsList(w)->tree()->model();
+    QCOMPARE(ui::fileListPage(w)->fileRowCount(), 3);
     QCOMPARE(m->rowCount(), 2);
     QStringList groups;
     for (int g = 0; g < m->rowCount(); ++g) groups << m->index(g, 0).data().toString();
@@ -182,9 +183,9 @@ class ProjectWindowResultsTest : public QObject {
     QVERIFY(!parts.value(3).isEmpty());             // the date
     QVERIFY(text.endsWith(QLatin1Char('|')));
     // Folders are open, so every file row is on screen.
-    QVERIFY(w->FileListTree->tree()->isExpanded(a.parent()));
+    QVERIFY(ui::resultsList(w)->tree()->isExpanded(a.parent()));
     // The header carries the five columns.
-    const QList<TreeListSection> sections = w->FileListTree->headerSections();
+    const QList<TreeListSection> sections = ui::resultsList(w)->headerSections();
     QCOMPARE(sections.size(), 5);
     QCOMPARE(sections[0].caption, QStringLiteral("File"));
     QCOMPARE(sections[0].width, 200);
@@ -194,12 +195,12 @@ class ProjectWindowResultsTest : public QObject {
 
   void removeMarksRecordsAndTheNextRunRemovesThemAgain() {
     auto w = ranWindow();
-    QVERIFY(!w->ShowRemovedFilesA->isEnabled());
+    QVERIFY(!ui::showRemovedFilesAction(w)->isEnabled());
     select(*w, {QStringLiteral("a.txt"), QStringLiteral("b.txt")});
     dialogs_.reset();
-    w->RemoveClick();
-    QCOMPARE(w->fileRowCount(), 1);
-    QVERIFY(w->ShowRemovedFilesA->isEnabled());
+    ui::fileListPage(w)->removeSelected();
+    QCOMPARE(ui::fileListPage(w)->fileRowCount(), 1);
+    QVERIFY(ui::showRemovedFilesAction(w)->isEnabled());
     int removed = 0;
     for (const TFoundFileRec& r : w->document().Results) removed += r.Removed ? 1 : 0;
     QCOMPARE(removed, 2);
@@ -214,7 +215,7 @@ class ProjectWindowResultsTest : public QObject {
     // The next run finds them again and removes them again, as each arrives: no row of
     // them is ever listed, so none can be shown and skipped by a replacement.
     QStringList arrivedShown;
-    w->setListRefreshMs(0);
+    ui::fileListPage(w)->setRefreshMs(0);
     connect(w->runControl(), &RunControl::resultsAdded, this, [&](int first, int count) {
       for (int i = first; i < first + count; ++i) {
         const TFoundFileRec& r = w->document().Results[size_t(i)];
@@ -224,8 +225,8 @@ class ProjectWindowResultsTest : public QObject {
     run(*w);
     arrivedShown.sort();
     QCOMPARE(arrivedShown, QStringList{QStringLiteral("c.txt")});
-    QCOMPARE(w->fileRowCount(), 1);
-    QVERIFY(w->ShowRemovedFilesA->isEnabled());
+    QCOMPARE(ui::fileListPage(w)->fileRowCount(), 1);
+    QVERIFY(ui::showRemovedFilesAction(w)->isEnabled());
     QVERIFY(!rowOf(*w, QStringLiteral("a.txt")).isValid());
     QVERIFY(rowOf(*w, QStringLiteral("c.txt")).isValid());
   }
@@ -234,7 +235,7 @@ class ProjectWindowResultsTest : public QObject {
   // order the rows have: here the lower row is picked first, then a range up from it.
   void removeListsTheLastSelectedFirst() {
     auto w = ranWindow();
-    TTreeListView* tree = w->FileListTree->FtvView;
+    TTreeListView* tree = ui::resultsList(w)->FtvView;
     const QAbstractItemModel* m = tree->model();
     const QModelIndex group = rowOf(*w, QStringLiteral("a.txt")).parent();
     QCOMPARE(m->rowCount(group), 2);
@@ -250,7 +251,7 @@ class ProjectWindowResultsTest : public QObject {
     tree->selectionModel()->select(QItemSelection(up, down), QItemSelectionModel::Select);
     QCOMPARE(tree->selectionOrder(), (QModelIndexList{down, up}));
     dialogs_.reset();
-    w->RemoveClick();
+    ui::fileListPage(w)->removeSelected();
     QCOMPARE(dialogs_.messages.size(), 1);
     const QString& message = dialogs_.messages[0];
     const qsizetype upperAt = message.indexOf(upperPath);
@@ -270,7 +271,7 @@ class ProjectWindowResultsTest : public QObject {
     w->document().AddWordRule(rule("needle"));
     w->document().notifySourcesChanged();
     run(*w);
-    TTreeListView* tree = w->FileListTree->FtvView;
+    TTreeListView* tree = ui::resultsList(w)->FtvView;
     const QAbstractItemModel* m = tree->model();
     QCOMPARE(m->rowCount(), 1);
     const QModelIndex group = m->index(0, 0);
@@ -288,8 +289,8 @@ class ProjectWindowResultsTest : public QObject {
   void removedFilesBinRestores() {
     auto w = ranWindow();
     select(*w, {QStringLiteral("b.txt")});
-    w->RemoveClick();
-    QCOMPARE(w->fileRowCount(), 2);
+    ui::fileListPage(w)->removeSelected();
+    QCOMPARE(ui::fileListPage(w)->fileRowCount(), 2);
     // The bin is modal: restore its one file and close it from the event loop.
     QTimer::singleShot(0, this, [] {
       auto* bin = qobject_cast<TRecycleBinF*>(QApplication::activeModalWidget());
@@ -304,15 +305,15 @@ class ProjectWindowResultsTest : public QObject {
       QVERIFY(bin->BinChanged);
       bin->close();
     });
-    w->ShowRemovedFilesClick();
-    QCOMPARE(w->fileRowCount(), 3);
-    QCOMPARE(w->StatusPanels[0]->text(), QStringLiteral("Search operation is Completed."));
+    ui::fileListPage(w)->showRemovedFiles();
+    QCOMPARE(ui::fileListPage(w)->fileRowCount(), 3);
+    QCOMPARE(ui::statusPanel0(w)->text(), QStringLiteral("Search operation is Completed."));
   }
 
   void exportsWriteTheShownRecords() {
     auto w = ranWindow();
     select(*w, {QStringLiteral("b.txt")});
-    w->RemoveClick();
+    ui::fileListPage(w)->removeSelected();
     const QString target = out_.filePath(QStringLiteral("list"));
     int asked = 0;
     dialogs_.saveFileAnswers.always([&](const QString&, const QString& name,
@@ -323,7 +324,7 @@ class ProjectWindowResultsTest : public QObject {
       filter = 0;
       return target;
     });
-    w->ExportFileList(ExportKind::Csv);
+    ui::fileListPage(w)->exportFileList(ExportKind::Csv);
     QCOMPARE(asked, 1);
     QVERIFY(QFileInfo::exists(target + QStringLiteral(".csv")));
     std::vector<TString> lines;
@@ -337,40 +338,41 @@ class ProjectWindowResultsTest : public QObject {
     const QString second = out_.filePath(QStringLiteral("names.txt"));
     dialogs_.saveFileAnswers.always([](const QString&, const QString&, const QStringList&,
                                  int&) { return QString(); });
-    w->ExportFileList(ExportKind::NamesOnly);
+    ui::fileListPage(w)->exportFileList(ExportKind::NamesOnly);
     QVERIFY(!QFileInfo::exists(second));
   }
 
   void viewersOpenForTheFocusedRow() {
     auto w = ranWindow();
     select(*w, {QStringLiteral("a.txt")});
-    w->ViewDetail(TRepFrmF::kViewNormal);
+    ui::fileListPage(w)->viewDetail(FileListPage::kViewNormal);
     QList<TDetailF*> viewers = topLevelOf<TDetailF>();
     QCOMPARE(viewers.size(), 1);
+    QTRY_VERIFY(viewers[0]->isVisible());  // read on another thread
     QCOMPARE(viewers[0]->windowTitle(),
              QStringLiteral("Detail View - ") + tree_.filePath(QStringLiteral("a.txt")));
     QCOMPARE(int(viewers[0]->matchIndex().size()), 2);
 
-    w->ShellOpenClick();  // a .txt file is not in the warning patterns
+    ui::fileListPage(w)->shellOpen();  // a .txt file is not in the warning patterns
     QCOMPARE(opened_.size(), 1);
     QCOMPARE(opened_[0].toLocalFile(), tree_.filePath(QStringLiteral("a.txt")));
-    w->OpenFileDirClick();
+    ui::fileListPage(w)->openFileDirectory();
     QCOMPARE(opened_.size(), 2);
     QCOMPARE(QDir(opened_[1].toLocalFile()).absolutePath(), QDir(tree_.path()).absolutePath());
 
-    w->ShowMatchedLinesClick();
-    w->ShowMatchedWordsClick();
+    ui::fileListPage(w)->showMatchedLines();
+    ui::fileListPage(w)->showMatchedWords();
     QStringList titles;
     for (TDosyaGosterF* f : topLevelOf<TDosyaGosterF>()) titles << f->windowTitle();
     titles.sort();
     QCOMPARE(titles,
              (QStringList{QStringLiteral("Matched Lines"), QStringLiteral("matched Words")}));
 
-    w->ShowMatchesClick();
-    QPointer<TMatchesF> matches = w->matchesWindow();
+    ui::fileListPage(w)->showMatches();
+    QPointer<TMatchesF> matches = ui::fileListPage(w)->matchesWindow();
     QVERIFY(matches);
-    w->ShowMatchesClick();
-    QCOMPARE(w->matchesWindow(), matches.data());  // one per window
+    ui::fileListPage(w)->showMatches();
+    QCOMPARE(ui::fileListPage(w)->matchesWindow(), matches.data());  // one per window
     w.reset();
     QVERIFY(matches.isNull());  // it goes with its window
   }
@@ -388,17 +390,17 @@ class ProjectWindowResultsTest : public QObject {
     w->document().AddWordRule(rule("needle"));
     w->document().notifySourcesChanged();
     run(*w);
-    w->ShowMatchesClick();
-    TMatchesF* matches = w->matchesWindow();
+    ui::fileListPage(w)->showMatches();
+    TMatchesF* matches = ui::fileListPage(w)->matchesWindow();
     QVERIFY(matches);
     QCOMPARE(matches->MatchListPageE->count(), 2);
     matches->MatchListPageE->setCurrentIndex(1);
-    w->ShowMatchesClick();
+    ui::fileListPage(w)->showMatches();
     QCOMPARE(matches->MatchListPageE->currentIndex(), 1);
 
     select(*w, {QStringLiteral("big.txt")});
-    w->RemoveClick();
-    w->ShowMatchesClick();
+    ui::fileListPage(w)->removeSelected();
+    ui::fileListPage(w)->showMatches();
     QCOMPARE(matches->MatchListPageE->count(), 1);
     QCOMPARE(matches->MatchListPageE->currentIndex(), 0);
   }
@@ -410,17 +412,17 @@ class ProjectWindowResultsTest : public QObject {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     select(*w, {QStringLiteral("c.txt")});
-    w->RemoveClick();
-    QTest::mouseClick(w->FileListTree->Fhdr->viewport(), Qt::LeftButton, {},
-                      QPoint(w->FileListTree->Fhdr->sectionPosition(0) + 5, 5));
-    QTest::mouseClick(w->FileListTree->Fhdr->viewport(), Qt::LeftButton, {},
-                      QPoint(w->FileListTree->Fhdr->sectionPosition(0) + 5, 5));
-    QCOMPARE(w->resultsModel()->sortOrder(), Qt::DescendingOrder);
+    ui::fileListPage(w)->removeSelected();
+    QTest::mouseClick(ui::resultsList(w)->Fhdr->viewport(), Qt::LeftButton, {},
+                      QPoint(ui::resultsList(w)->Fhdr->sectionPosition(0) + 5, 5));
+    QTest::mouseClick(ui::resultsList(w)->Fhdr->viewport(), Qt::LeftButton, {},
+                      QPoint(ui::resultsList(w)->Fhdr->sectionPosition(0) + 5, 5));
+    QCOMPARE(ui::fileListPage(w)->model()->sortOrder(), Qt::DescendingOrder);
     QStringList printed;
-    for (const ListRow& row : w->printedRows()) printed << row.text.section(QLatin1Char('|'), 0, 0);
+    for (const ListRow& row : ui::fileListPage(w)->printedRows()) printed << row.text.section(QLatin1Char('|'), 0, 0);
     QCOMPARE(printed, (QStringList{tree_.path(), QStringLiteral("b.txt"), QStringLiteral("a.txt")}));
     QStringList shown;
-    const QAbstractItemModel* m = w->FileListTree->tree()->model();
+    const QAbstractItemModel* m = ui::resultsList(w)->tree()->model();
     for (int g = 0; g < m->rowCount(); ++g) {
       shown << m->index(g, 0).data().toString();
       for (int i = 0; i < m->rowCount(m->index(g, 0)); ++i)
@@ -452,13 +454,13 @@ class ProjectWindowResultsTest : public QObject {
     w->show();
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    QTreeView* tree = w->FileListTree->tree();
+    QTreeView* tree = ui::resultsList(w)->tree();
     select(*w, {QStringLiteral("b.txt")});
     tree->setFocus();
     QTRY_VERIFY(tree->hasFocus());
     dialogs_.reset();
     QTest::keyClick(tree, Qt::Key_Delete);
-    QCOMPARE(w->fileRowCount(), 2);
+    QCOMPARE(ui::fileListPage(w)->fileRowCount(), 2);
     QVERIFY(!rowOf(*w, QStringLiteral("b.txt")).isValid());
     QCOMPARE(dialogs_.messages.size(), 1);
   }
@@ -475,7 +477,7 @@ class ProjectWindowResultsTest : public QObject {
     QFETCH(QString, action);
     QFETCH(bool, onFolder);
     auto w = ranWindow(kModeMultiReplace);
-    QTreeView* tree = w->FileListTree->tree();
+    QTreeView* tree = ui::resultsList(w)->tree();
     tree->clearSelection();
     tree->setCurrentIndex(onFolder ? tree->model()->index(0, 0) : QModelIndex());
     dialogs_.reset();
@@ -510,15 +512,16 @@ class ProjectWindowResultsTest : public QObject {
     w->findChild<QAction*>(QStringLiteral("OpenInEditorA"))->trigger();
     QTRY_VERIFY(QFileInfo::exists(file + QStringLiteral(".3.opened")));
     // The detail viewer: the caret's line.
-    w->ViewDetail(TRepFrmF::kViewNormal);
+    ui::fileListPage(w)->viewDetail(FileListPage::kViewNormal);
     QList<TDetailF*> details = topLevelOf<TDetailF>();
     QCOMPARE(details.size(), 1);
+    QTRY_VERIFY(details[0]->isVisible());  // read on another thread
     details[0]->LastWord();
     details[0]->OpenInEditorAction->trigger();
     QTRY_VERIFY(QFileInfo::exists(file + QStringLiteral(".4.opened")));
     // The matches window: the picked row's line.
-    w->ShowMatchesClick();
-    TMatchesF* matches = w->matchesWindow();
+    ui::fileListPage(w)->showMatches();
+    TMatchesF* matches = ui::fileListPage(w)->matchesWindow();
     QVERIFY(matches);
     QTRY_COMPARE(int(matches->sections().size()), 1);
     matches->sections().front()->grid()->setCurrentCell(1, 1);
@@ -533,7 +536,7 @@ class ProjectWindowResultsTest : public QObject {
 
   void listIsPrintedThroughThePreview() {
     auto w = ranWindow();
-    w->PrintFileListClick();
+    ui::fileListPage(w)->printFileList();
     QList<TPreviewF*> previews;
     for (TPreviewF* p : w->findChildren<TPreviewF*>()) previews.append(p);
     QCOMPARE(previews.size(), 1);
@@ -547,7 +550,7 @@ class ProjectWindowResultsTest : public QObject {
     w->StartReplaceClick();
     QVERIFY(finished.wait(10000));
     select(*w, {QStringLiteral("a.txt")});
-    w->ViewDiff(TRepFrmF::kViewNormal);
+    ui::fileListPage(w)->viewDiff(FileListPage::kViewNormal);
     QList<TDiffF*> diffs = topLevelOf<TDiffF>();
     QCOMPARE(diffs.size(), 1);
     QVERIFY(diffs[0]->windowTitle().endsWith(tree_.filePath(QStringLiteral("a.txt"))));
@@ -559,7 +562,7 @@ class ProjectWindowResultsTest : public QObject {
     QDir().mkpath(out_.path());
     select(*fresh, {QStringLiteral("b.txt")});
     dialogs_.reset();
-    fresh->ViewDiff(TRepFrmF::kViewNormal);
+    ui::fileListPage(fresh)->viewDiff(FileListPage::kViewNormal);
     QVERIFY(topLevelOf<TDiffF>().isEmpty());
     QCOMPARE(dialogs_.messages.size(), 1);
   }
@@ -572,7 +575,7 @@ class ProjectWindowResultsTest : public QObject {
       filter = 0;  // the text filter
       return target;
     });
-    w->SaveReportClick();
+    ui::reportPage(w)->save();
     const QByteArray saved = readFile(target + QStringLiteral(".txt"));
     QVERIFY(!saved.isEmpty());
     QVERIFY(
@@ -583,11 +586,11 @@ class ProjectWindowResultsTest : public QObject {
 
   void viewDiffOnlyInTheReplaceModes() {
     auto search = std::make_unique<TRepFrmF>(kModeMultiSearch, settings_, dialogs_);
-    QVERIFY(!search->ViewDiffA->isEnabled());
-    QVERIFY(!search->ViewDiffBtn->isEnabled());
+    QVERIFY(!ui::viewDiffAction(search)->isEnabled());
+    QVERIFY(!ui::viewDiffButton(search)->isEnabled());
     auto replace = std::make_unique<TRepFrmF>(kModeMultiReplace, settings_, dialogs_);
-    QVERIFY(replace->ViewDiffA->isEnabled());
-    QVERIFY(replace->ViewDiffBtn->isEnabled());
+    QVERIFY(ui::viewDiffAction(replace)->isEnabled());
+    QVERIFY(ui::viewDiffButton(replace)->isEnabled());
   }
 
   // Each key belongs to the first action of the list that has it; a later one neither

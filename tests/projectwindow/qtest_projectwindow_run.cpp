@@ -26,6 +26,7 @@
 #include "project/settings/AppSettings.h"
 #include "projectwindow/TProcessViewF.h"
 #include "projectwindow/TRepFrmF.h"
+#include "tests/projectwindow/WindowChildren.h"
 
 using namespace quillon;
 
@@ -109,7 +110,7 @@ class ProjectWindowRunTest : public QObject {
     if (!starts) return;
     QVERIFY(ended.wait(10000));
     // The broken rule counts as no match; the other one still finds its files.
-    QCOMPARE(w->fileRowCount(), 2);
+    QCOMPARE(ui::fileListPage(w)->fileRowCount(), 2);
   }
 
   void refusedStartKeepsTheListedResults() {
@@ -117,7 +118,7 @@ class ProjectWindowRunTest : public QObject {
     QSignalSpy ended(w->runControl(), &RunControl::runEnded);
     w->SearchBtnClick();
     QVERIFY(ended.wait(10000));
-    QCOMPARE(w->fileRowCount(), 2);
+    QCOMPARE(ui::fileListPage(w)->fileRowCount(), 2);
     TWordObj broken = rule("(");
     broken.RegExUse = true;
     w->document().AddWordRule(broken);
@@ -125,8 +126,8 @@ class ProjectWindowRunTest : public QObject {
     w->SearchBtnClick();
     QCOMPARE(dialogs_.asked.size(), 1);
     QVERIFY(!w->runControl()->isRunning());
-    QCOMPARE(w->fileRowCount(), 2);
-    QCOMPARE(w->listedResults(), int(w->document().Results.size()));
+    QCOMPARE(ui::fileListPage(w)->fileRowCount(), 2);
+    QCOMPARE(ui::fileListPage(w)->listedResults(), int(w->document().Results.size()));
   }
 
   void multiRunFillsListAndReport() {
@@ -134,14 +135,14 @@ class ProjectWindowRunTest : public QObject {
     QSignalSpy ended(w->runControl(), &RunControl::runEnded);
     w->SearchBtnClick();
     QVERIFY(w->runControl()->isRunning());
-    QVERIFY(w->Marquee->Active());
+    QVERIFY(ui::runMarquee(w)->Active());
     QVERIFY(ended.wait(10000));
-    QCOMPARE(w->fileRowCount(), 2);
-    QCOMPARE(w->listedResults(), 2);
+    QCOMPARE(ui::fileListPage(w)->fileRowCount(), 2);
+    QCOMPARE(ui::fileListPage(w)->listedResults(), 2);
     QCOMPARE(w->currentPage(), int(kPageFileList));
-    QVERIFY(!w->Marquee->Active());
+    QVERIFY(!ui::runMarquee(w)->Active());
     QVERIFY(!w->processViewer()->isVisible());
-    const QString report = w->ReportE->toPlainText();
+    const QString report = ui::reportText(w)->toPlainText();
     QVERIFY2(report.startsWith(QStringLiteral("Search operation is started at ")),
              qPrintable(report));
     QVERIFY(!report.contains(QStringLiteral("Operation Type:")));  // the multi start's header
@@ -150,7 +151,7 @@ class ProjectWindowRunTest : public QObject {
     QVERIFY(report.contains(QStringLiteral("2 files are selected with matches")));
     QVERIFY(report.contains(QStringLiteral("3 matched as a result of search operations.")));
     QVERIFY(!report.contains(QStringLiteral("could not read")));
-    QCOMPARE(w->StatusPanels[0]->text(), QStringLiteral("Search operation is Completed."));
+    QCOMPARE(ui::statusPanel0(w)->text(), QStringLiteral("Search operation is Completed."));
     // The viewer got the final counts.
     QCOMPARE(w->processViewer()->MatchedLbl->text(), QStringLiteral("2"));
     QCOMPARE(w->processViewer()->FoundLbl->text(), QStringLiteral("3"));
@@ -176,7 +177,7 @@ class ProjectWindowRunTest : public QObject {
   // results, the run shows those rows without ending.
   void rowsReachTheListDuringTheRun() {
     auto w = multiWindow();
-    w->setListRefreshMs(0);
+    ui::fileListPage(w)->setRefreshMs(0);
     bool paused = false;
     int firstBatch = 0;
     connect(w->runControl(), &RunControl::resultsAdded, this, [&](int first, int count) {
@@ -190,25 +191,25 @@ class ProjectWindowRunTest : public QObject {
     w->SearchBtnClick();
     QTRY_VERIFY(paused);
     QVERIFY(firstBatch >= 1);
-    QTRY_COMPARE(w->fileRowCount(), firstBatch);
+    QTRY_COMPARE(ui::fileListPage(w)->fileRowCount(), firstBatch);
     QVERIFY(w->runControl()->isRunning());
     QCOMPARE(ended.count(), 0);
     w->runControl()->resume();
     QVERIFY(ended.wait(10000));
-    QCOMPARE(w->fileRowCount(), 2);
+    QCOMPARE(ui::fileListPage(w)->fileRowCount(), 2);
   }
 
   void singleRunWritesHeader() {
     auto w = std::make_unique<TRepFrmF>(kModeSingleSearch, settings_, dialogs_);
     w->document().Sources.push_back(dirSource(tree_.path()));
-    w->OldE->setPlainText(QStringLiteral("needle"));
+    ui::searchTextBox(w)->setPlainText(QStringLiteral("needle"));
     QSignalSpy ended(w->runControl(), &RunControl::runEnded);
     w->SearchBtnClick();
     QVERIFY(ended.wait(10000));
-    const QString report = w->ReportE->toPlainText();
+    const QString report = ui::reportText(w)->toPlainText();
     QVERIFY(report.contains(QStringLiteral("Operation Type:Single Search")));
     QVERIFY(report.contains(QStringLiteral("Text Item 1\nSearch Text=\"needle\"")));
-    QCOMPARE(w->fileRowCount(), 2);
+    QCOMPARE(ui::fileListPage(w)->fileRowCount(), 2);
     // The run took the rule from the page.
     QCOMPARE(int(w->document().Words.size()), 1);
   }
@@ -220,8 +221,8 @@ class ProjectWindowRunTest : public QObject {
     QSignalSpy ended(w->runControl(), &RunControl::runEnded);
     w->SearchBtnClick();
     QVERIFY(ended.wait(10000));
-    QCOMPARE(w->fileRowCount(), 0);
-    QVERIFY(w->ReportE->toPlainText().contains(QStringLiteral("0 files are scanned")));
+    QCOMPARE(ui::fileListPage(w)->fileRowCount(), 0);
+    QVERIFY(ui::reportText(w)->toPlainText().contains(QStringLiteral("0 files are scanned")));
     // Said before the run, naming the source, instead of a silent empty result.
     QCOMPARE(dialogs_.messages.size(), 1);
     QVERIFY(dialogs_.messages[0].contains(QStringLiteral("not-there")));
@@ -241,17 +242,17 @@ class ProjectWindowRunTest : public QObject {
     QVERIFY(v->paused());
     QVERIFY(v->PauseBtn->isHidden());
     QVERIFY(!v->PlayBtn->isHidden());
-    QVERIFY(!w->Marquee->Active());
+    QVERIFY(!ui::runMarquee(w)->Active());
     v->PauseBtnClick();
     QVERIFY(!v->paused());
-    QVERIFY(w->Marquee->Active());
+    QVERIFY(ui::runMarquee(w)->Active());
     // A second start while running does nothing.
     w->SearchBtnClick();
     QVERIFY(w->runControl()->isRunning());
     QTest::mouseClick(v->StopBtn, Qt::LeftButton);
     QVERIFY(!w->runControl()->isRunning());
     QVERIFY(ended.wait(10000));
-    QVERIFY(w->ReportE->toPlainText().contains(QStringLiteral("Operation cancelled by the user.")));
+    QVERIFY(ui::reportText(w)->toPlainText().contains(QStringLiteral("Operation cancelled by the user.")));
     QVERIFY(!v->StopBtn->isEnabled());
     // After the run Pause does nothing.
     v->PauseBtnClick();
@@ -259,7 +260,7 @@ class ProjectWindowRunTest : public QObject {
     // A new run starts after a stopped one.
     w->SearchBtnClick();
     QVERIFY(ended.wait(10000));
-    QCOMPARE(w->fileRowCount(), 2);
+    QCOMPARE(ui::fileListPage(w)->fileRowCount(), 2);
   }
 
   // The viewer says how far the run is: the found files that have left the queue.

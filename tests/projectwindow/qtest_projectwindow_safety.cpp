@@ -27,6 +27,7 @@
 #include "project/settings/AppSettings.h"
 #include "projectwindow/ReplaceConfirmF.h"
 #include "projectwindow/TRepFrmF.h"
+#include "tests/projectwindow/WindowChildren.h"
 #include "views/DiffModel.h"
 #include "views/TDiffF.h"
 
@@ -138,7 +139,7 @@ class ProjectWindowSafetyTest : public QObject {
     QCOMPARE(readFile(tree_ + "/a.txt"), QByteArray("one needle\r\ntwo needle\r\n"));
     QCOMPARE(readFile(tree_ + "/sub/c.txt"), QByteArray("needle and pin\n"));
     QVERIFY(!QFileInfo::exists(tree_ + "/a.txt.~1~"));
-    QVERIFY(w->StatusPanels[0]->text().contains(QStringLiteral("nothing was written")));
+    QVERIFY(ui::statusPanel0(w)->text().contains(QStringLiteral("nothing was written")));
   }
 
   // Confirmed in place: the originals are kept as numbered backups, listed in the
@@ -150,18 +151,18 @@ class ProjectWindowSafetyTest : public QObject {
     QCOMPARE(readFile(tree_ + "/a.txt"), QByteArray("one pin\r\ntwo pin\r\n"));
     QCOMPARE(readFile(tree_ + "/a.txt.~1~"), QByteArray("one needle\r\ntwo needle\r\n"));
     QCOMPARE(readFile(tree_ + "/sub/c.txt.~1~"), QByteArray("needle and pin\n"));
-    QVERIFY(w->ReplaceOutcomesW->topLevelItem(0)->text(3).contains(QStringLiteral("a.txt.~1~")));
-    const QString report = w->ReportE->toPlainText();
+    QVERIFY(ui::replaceOutcomes(w)->topLevelItem(0)->text(3).contains(QStringLiteral("a.txt.~1~")));
+    const QString report = ui::reportText(w)->toPlainText();
     QVERIFY2(
         report.contains(QStringLiteral("2 files that the copies replaced are kept as backups:")),
         qPrintable(report));
     QVERIFY(report.contains(QStringLiteral("Undo Replace can restore the files")));
-    QVERIFY(w->UndoReplaceBtn->isEnabled());
-    QTest::mouseClick(w->UndoReplaceBtn, Qt::LeftButton);
+    QVERIFY(ui::undoReplaceButton(w)->isEnabled());
+    QTest::mouseClick(ui::undoReplaceButton(w), Qt::LeftButton);
     QCOMPARE(readFile(tree_ + "/a.txt"), QByteArray("one needle\r\ntwo needle\r\n"));
     QCOMPARE(readFile(tree_ + "/sub/c.txt"), QByteArray("needle and pin\n"));
     QVERIFY(!QFileInfo::exists(tree_ + "/a.txt.~1~"));
-    QVERIFY(!w->UndoReplaceBtn->isEnabled());
+    QVERIFY(!ui::undoReplaceButton(w)->isEnabled());
     QVERIFY(dialogs_.messages.last().contains(QStringLiteral("2 files are restored")));
   }
 
@@ -195,7 +196,7 @@ class ProjectWindowSafetyTest : public QObject {
     QCOMPARE(summary, QStringLiteral("1 files with 1 matches to replace will be written."));
     QVERIFY(!QFileInfo::exists(dest + "/a.txt"));
     QCOMPARE(readFile(dest + "/sub/c.txt"), QByteArray("pin and pin\n"));
-    QCOMPARE(w->ReplaceOutcomesW->topLevelItemCount(), 1);
+    QCOMPARE(ui::replaceOutcomes(w)->topLevelItemCount(), 1);
   }
 
   // The preview is the stage's own change, shown in the comparison window before
@@ -234,7 +235,7 @@ class ProjectWindowSafetyTest : public QObject {
       QCOMPARE(readFile(dest + "/a.txt.~1~"), QByteArray("an earlier copy"));
     }
     auto again = window(dest);
-    QVERIFY(again->UndoReplaceBtn);
+    QVERIFY(ui::undoReplaceButton(again));
     QTRY_VERIFY(!again->undoJournal().isEmpty());
     again->UndoReplaceClick();
     QCOMPARE(readFile(dest + "/a.txt"), QByteArray("an earlier copy"));
@@ -259,7 +260,7 @@ class ProjectWindowSafetyTest : public QObject {
     }
     QVERIFY(replace(*w, [](ReplaceConfirmF&) { return int(QDialog::Accepted); }));
     QVERIFY(!QFileInfo::exists(dest + "/a.txt"));
-    const QTreeWidgetItem* first = w->ReplaceOutcomesW->topLevelItem(0);
+    const QTreeWidgetItem* first = ui::replaceOutcomes(w)->topLevelItem(0);
     QCOMPARE(first->text(0), QStringLiteral("Failed"));
     QVERIFY2(first->text(3).contains(QStringLiteral("content changed")),
              qPrintable(first->text(3)));

@@ -21,6 +21,7 @@
 #include "project/settings/AppSettings.h"
 #include "projectwindow/TProcessViewF.h"
 #include "projectwindow/TRepFrmF.h"
+#include "tests/projectwindow/WindowChildren.h"
 
 using namespace quillon;
 
@@ -93,9 +94,9 @@ class ProjectScreensTest : public QObject {
       w.document().AddWordRule(a);
       w.document().AddWordRule(b);
       w.document().notifySourcesChanged();
-      w.CheckBtnClick();
+      ui::checkPage(w)->check();
     } else {
-      w.OldE->setPlainText(QStringLiteral("needle"));
+      ui::searchTextBox(w)->setPlainText(QStringLiteral("needle"));
     }
     w.showPage(page);
     QCOMPARE(w.currentPage(), page);

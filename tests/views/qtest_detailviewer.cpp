@@ -20,7 +20,9 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTimer>
 #include <memory>
 
@@ -30,9 +32,11 @@
 #include "project/DetailInputs.h"
 #include "project/QtTextConvert.h"
 #include "views/DetailLayout.h"
-#include "views/ScriptedDialogs.h"
+#include "views/DetailTextArea.h"
+#include "views/LineNumberGutter.h"
 #include "views/ShellOpen.h"
 #include "views/TDetailF.h"
+#include "views/ScriptedDialogs.h"
 
 using namespace quillon;
 
@@ -66,21 +70,30 @@ std::unique_ptr<TDetailF> built(DetailInputs in) {
   return f;
 }
 
-// The format of the character at document position p.
-QTextCharFormat formatAt(QTextEdit* area, int p) {
+// The format the character at document position p is drawn in: the document's font, the
+// text's own format and the marks of its block over it, in their order.
+QTextCharFormat formatAt(DetailTextArea* area, int p) {
   QTextCursor c(area->document());
   c.setPosition(p + 1);
-  return c.charFormat();
+  QTextCharFormat f;
+  f.setFont(area->document()->defaultFont());
+  f.merge(c.charFormat());
+  const QTextBlock block = area->document()->findBlock(p);
+  for (const QTextLayout::FormatRange& r : area->marksOfBlock(block)) {
+    const int at = p - block.position();
+    if (at >= r.start && at < r.start + r.length) f.merge(r.format);
+  }
+  return f;
 }
 
-QString textAt(QTextEdit* area, int pos, int len) {
+QString textAt(QPlainTextEdit* area, int pos, int len) {
   QTextCursor c(area->document());
   c.setPosition(pos);
   c.setPosition(pos + len, QTextCursor::KeepAnchor);
   return c.selectedText();
 }
 
-bool isMarked(QTextEdit* area, int p) {
+bool isMarked(DetailTextArea* area, int p) {
   const QTextCharFormat f = formatAt(area, p);
   return f.fontWeight() == QFont::Bold && f.fontUnderline();
 }
@@ -123,7 +136,7 @@ class DetailViewerTest : public QObject {
     QCOMPARE(f.PriorWordAction->shortcut(), QKeySequence(Qt::Key_F6));
     QCOMPARE(f.FirstWordAction->shortcut(), QKeySequence(Qt::Key_F7));
     QCOMPARE(f.LastWordAction->shortcut(), QKeySequence(Qt::Key_F8));
-    QCOMPARE(f.TextArea->lineWrapMode(), QTextEdit::NoWrap);
+    QCOMPARE(f.TextArea->lineWrapMode(), QPlainTextEdit::NoWrap);
   }
 
   // ---- view 0 --------------------------------------------------------------------------
@@ -239,7 +252,7 @@ class DetailViewerTest : public QObject {
     // 3 bytes at offset 15 (byte 14): the last two of line 0 and the first of line 1.
     auto f = built(byteInputs(kDetailHex, counting(40), {{{15, 3}}}));
     QVERIFY(f);
-    QTextEdit* a = f->TextArea;
+    DetailTextArea* a = f->TextArea;
     const int line1 = 79;  // 78 characters and the line break
     // Hex digits of bytes 14 and 15 on line 0, byte 0 on line 1.
     for (int p : {8 + 42 + 3, 8 + 42 + 4, 8 + 45 + 3, 8 + 45 + 4, line1 + 8, line1 + 9})
@@ -558,19 +571,21 @@ class DetailViewerTest : public QObject {
   }
 
   void saveAsCancelledWritesNothing() {
+    const QStringList& messages = dialogs_.messages;
     dialogs_.setNextPath(QString());
     auto f = built(textInputs(QStringLiteral("x"), {}));
     QVERIFY(f);
     QVERIFY(!f->SaveAs());
-    QVERIFY(dialogs_.messages.isEmpty());
+    QVERIFY(messages.isEmpty());
   }
 
   void saveAsFailureIsShown() {
+    const QStringList& messages = dialogs_.messages;
     dialogs_.setNextPath(QStringLiteral("/nonexistent-folder-for-test/out.txt"), 0);
     auto f = built(textInputs(QStringLiteral("x"), {}));
     QVERIFY(f);
     QVERIFY(!f->SaveAs());
-    QCOMPARE(dialogs_.messages.size(), 1);
+    QCOMPARE(messages.size(), 1);
   }
 
   void printUsesTheCaptionAsTitle() {
@@ -629,6 +644,8 @@ class DetailViewerTest : public QObject {
     QFETCH(bool, opened);
     if (asked) dialogs_.setNextAnswer(answer);
     if (opened) dialogs_.setNextUrlResult(true);
+    const QStringList& questions = dialogs_.asked;
+    const QList<QUrl>& urls = dialogs_.openedUrls;
     TDetailF f;
     f.setInputs(textInputs(QStringLiteral("x"), {}));
     f.inputs();  // the viewer keeps its own copy
@@ -637,8 +654,6 @@ class DetailViewerTest : public QObject {
     f.setInputs(in);
     f.setWarnPatterns(patterns);
     f.ShellOpen();
-    const QStringList& questions = dialogs_.asked;
-    const QList<QUrl>& urls = dialogs_.openedUrls;
     QCOMPARE(questions.size(), asked ? 1 : 0);
     if (asked)
       QCOMPARE(questions[0], QStringLiteral("Are you sure open the file \"%1\" ?").arg(path));
@@ -665,9 +680,10 @@ class DetailViewerTest : public QObject {
   }
 
   void openFileDirectoryOpensTheFolder() {
+    const QList<QUrl>& urls = dialogs_.openedUrls;
     dialogs_.setNextUrlResult(true);
     QVERIFY(openFileDirectory(nullptr, QStringLiteral("/data/docs/a.txt")));
-    QCOMPARE(dialogs_.openedUrls, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/data/docs"))});
+    QCOMPARE(urls, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/data/docs"))});
   }
 
   void openForAResult() {

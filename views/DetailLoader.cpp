@@ -1,0 +1,125 @@
+#include "views/DetailLoader.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+
+namespace quillon {
+namespace {
+
+constexpr int kPollMs = 50;
+
+}  // namespace
+
+// What the loading thread and the window share; the thread holds it until it is done, so
+// a loader deleted meanwhile leaves it valid.
+struct DetailLoader::Shared {
+  DetailBuildProgress progress;
+  std::optional<DetailInputs> inputs;
+  std::optional<DetailBuildResult> result;
+  QString error;
+};
+
+DetailLoader::DetailLoader(Gather gather, int64_t contentSize, QObject* parent)
+    : QObject(parent), gather_(std::move(gather)), contentSize_(contentSize) {}
+
+DetailLoader::~DetailLoader() {
+  if (shared_) shared_->progress.cancelled = true;
+  delete progress_;
+}
+
+void DetailLoader::start() {
+  shared_ = std::make_shared<Shared>();
+  running_ = true;
+  if (contentSize_ >= kProgressThreshold) showProgress();
+  QPointer<DetailLoader> self(this);
+  QThread* thread = QThread::create([shared = shared_, gather = gather_, self] {
+    QThread* windowThread = QCoreApplication::instance()->thread();
+    shared->inputs = gather(&shared->error);
+    if (shared->inputs && !shared->progress.cancelled)
+      shared->result = buildDetail(*shared->inputs, shared->progress, windowThread);
+    // The application object outlives every window: the answer goes through it, and only
+    // reaches a loader that still exists.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [shared, self] {
+          if (self) self->arrive(shared);
+        },
+        Qt::QueuedConnection);
+  });
+  thread->setObjectName(QStringLiteral("DetailLoader"));
+  connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+  thread->start();
+}
+
+void DetailLoader::showProgress() {
+  progress_ = new QProgressDialog(QString(), QStringLiteral("Cancel"), 0, 100);
+  progress_->setWindowTitle(QStringLiteral("Processing...."));
+  progress_->setWindowModality(modality_);
+  progress_->setMinimumDuration(0);
+  // Reaching the end would reset the window and with it a cancel just given.
+  progress_->setAutoReset(false);
+  progress_->setAutoClose(false);
+  connect(progress_, &QProgressDialog::canceled, this, &DetailLoader::cancel);
+  // Escape rejects a dialog, which only hides a progress window: here it cancels.
+  connect(progress_, &QDialog::rejected, this, &DetailLoader::cancel);
+  progress_->setValue(0);
+  progress_->show();
+  poll_ = new QTimer(this);
+  connect(poll_, &QTimer::timeout, this, &DetailLoader::pollProgress);
+  poll_->start(kPollMs);
+}
+
+// QProgressDialog::cancel() only sets wasCanceled(); it is looked at on every turn.
+bool DetailLoader::cancelledInWindow() {
+  if (!progress_ || !progress_->wasCanceled()) return false;
+  cancel();
+  return true;
+}
+
+void DetailLoader::pollProgress() {
+  if (cancelledInWindow()) return;
+  if (progress_ && shared_) progress_->setValue(shared_->progress.percent);
+}
+
+void DetailLoader::cancel() {
+  if (!running_) return;
+  running_ = false;
+  if (shared_) shared_->progress.cancelled = true;
+  shared_.reset();
+  if (poll_) poll_->stop();
+  if (progress_) progress_->hide();
+  emit cancelled();
+}
+
+void DetailLoader::arrive(std::shared_ptr<Shared> shared) {
+  if (!running_ || shared != shared_) return;  // cancelled: the result is dropped
+  if (cancelledInWindow()) return;
+  if (poll_) poll_->stop();
+  if (!shared->inputs || !shared->result) {
+    running_ = false;
+    if (progress_) progress_->hide();
+    emit failed(shared->error);
+    return;
+  }
+  inputs_ = std::move(shared->inputs);
+  result_ = std::move(shared->result);
+  if (!progress_) {
+    finishLoaded();
+    return;
+  }
+  // The bar's last step; a cancel given as it moves is still taken.
+  progress_->setValue(100);
+  QTimer::singleShot(0, this, &DetailLoader::finishLoaded);
+}
+
+void DetailLoader::finishLoaded() {
+  if (!running_ || cancelledInWindow()) return;
+  running_ = false;
+  shared_.reset();
+  if (progress_) progress_->hide();
+  emit loaded();
+}
+
+}  // namespace quillon

@@ -1,0 +1,88 @@
+#include "views/DetailTextArea.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "views/LineNumberGutter.h"
+
+namespace quillon {
+namespace {
+
+// A block's user state once its marks were given to its layout.
+constexpr int kBlockMarked = 1;
+
+}  // namespace
+
+DetailTextArea::DetailTextArea(QWidget* parent) : QPlainTextEdit(parent) {
+  setUndoRedoEnabled(false);
+  setLineWrapMode(QPlainTextEdit::NoWrap);
+  setWordWrapMode(QTextOption::NoWrap);
+  setReadOnly(true);
+  // Read-only, but with a caret that the mark commands move and the keys can move.
+  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  gutter_ = new LineNumberGutter(this);
+}
+
+void DetailTextArea::showDocument(QTextDocument* doc) {
+  setDocument(doc);
+  gutter_->updateWidth();
+}
+
+void DetailTextArea::setMarks(DetailMarks marks, std::vector<QTextCharFormat> formats) {
+  marks_ = std::move(marks);
+  formats_ = std::move(formats);
+  for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+    if (b.userState() == kBlockMarked) b.setUserState(-1);
+  viewport()->update();
+}
+
+QList<QTextLayout::FormatRange> DetailTextArea::marksOfBlock(const QTextBlock& block) const {
+  if (marks_.empty() || formats_.empty()) return {};
+  return marks_.blockRanges(block.position(), block.length(), formats_);
+}
+
+qreal DetailTextArea::shownTop(const QTextBlock& block) const {
+  return blockBoundingGeometry(block).translated(contentOffset()).top();
+}
+
+void DetailTextArea::markShownBlocks() {
+  QTextBlock block = firstVisibleBlock();
+  qreal top = shownTop(block);
+  const int bottom = viewport()->height();
+  while (block.isValid() && top <= bottom) {
+    if (block.userState() != kBlockMarked) {
+      block.setUserState(kBlockMarked);
+      const QList<QTextLayout::FormatRange> ranges = marksOfBlock(block);
+      if (!ranges.isEmpty()) {
+        block.layout()->setFormats(ranges);
+        // As a highlighter does: the block is laid out again with its formats.
+        document()->markContentsDirty(block.position(), block.length());
+      }
+    }
+    top += blockBoundingRect(block).height();
+    block = block.next();
+  }
+}
+
+void DetailTextArea::paintEvent(QPaintEvent* event) {
+  markShownBlocks();
+  QPlainTextEdit::paintEvent(event);
+}
+
+std::unique_ptr<QTextDocument> DetailTextArea::markedCopy() const {
+  std::unique_ptr<QTextDocument> copy(document()->clone());
+  copy->setUndoRedoEnabled(false);
+  if (marks_.empty() || formats_.empty()) return copy;
+  QTextCursor cursor(copy.get());
+  cursor.beginEditBlock();
+  for (const MarkedPiece& p : marks_.within(0, copy->characterCount())) {
+    cursor.setPosition(p.pos);
+    cursor.setPosition(p.pos + p.len, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(formats_[size_t(p.style) % formats_.size()]);
+  }
+  cursor.endEditBlock();
+  return copy;
+}
+
+}  // namespace quillon

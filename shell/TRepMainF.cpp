@@ -232,9 +232,8 @@ ProjectWindowHost* TRepMainF::newProject(int mode) {
     const bool ok =
         dialogs_->importFiles(isVisible() ? this : nullptr, paths, mode,
                               toCodePageBytes(AppDefRec.DestDir), sourceDefaults(), rows);
-    SourceRows = rows;
     if (ok) {
-      host->applySourceRows(SourceRows);
+      host->applySourceRows(rows);
       DroppedFiles.clear();
     }
   }

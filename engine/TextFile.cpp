@@ -17,8 +17,6 @@
 namespace quillon {
 namespace {
 
-bool hasMark(std::string_view b, std::string_view mark) { return startsWithMark(b, mark); }
-
 // UTF-16 bytes to CR LF lines. A last odd byte cannot be a unit; it is kept as the
 // escape of that byte so that it is not lost.
 template <bool kBigEndian>
@@ -48,9 +46,11 @@ std::u16string decodeUtf16Lines(std::string_view bytes) {
 // The wide build's reading of a file's bytes: the mark decides; without one, UTF-8 beyond
 // ASCII is UTF-8 and anything else the code page.
 std::u16string decodeFileText(std::string_view bytes) {
-  if (hasMark(bytes, kUtf16LeMark)) return decodeUtf16Lines<false>(bytes.substr(2));
-  if (hasMark(bytes, kUtf16BeMark)) return decodeUtf16Lines<true>(bytes.substr(2));
-  if (hasMark(bytes, kUtf8Mark)) return decodeUtf8Lines(bytes.substr(3));
+  if (startsWithMark(bytes, kUtf16LeMark))
+    return decodeUtf16Lines<false>(bytes.substr(kUtf16LeMark.size()));
+  if (startsWithMark(bytes, kUtf16BeMark))
+    return decodeUtf16Lines<true>(bytes.substr(kUtf16BeMark.size()));
+  if (startsWithMark(bytes, kUtf8Mark)) return decodeUtf8Lines(bytes.substr(kUtf8Mark.size()));
   return readsAsUtf8(bytes) ? decodeUtf8Lines(bytes) : decodeCodePageLines(bytes);
 }
 
@@ -134,27 +134,35 @@ BlockRead forEachBlock(fileio::InputFile& file, size_t skip, unsigned char* buf,
 
 template <typename Char>
 void loadWide(const std::string& path, std::basic_string<Char>& text, ReadStatus& status,
-              StopFlag stop) {
+              fileio::FileStamp& stamp, StopFlag stop) {
   status = ReadStatus::Failed;
   if constexpr (sizeof(Char) == 2) {
     fileio::InputFile file(path);
     if (file.result() != fileio::OpenResult::Ok) return;
+    stamp = file.stamp();
     if (file.size() >= kStreamFrom) {
       char head[3] = {};
       const long long got = file.readFull(head, sizeof head);
       if (got < 0) return;
       const std::string_view start(head, static_cast<size_t>(got));
-      const bool utf16 = hasMark(start, kUtf16LeMark) || hasMark(start, kUtf16BeMark);
-      const bool utf8Mark = hasMark(start, kUtf8Mark);
+      const bool utf16 = startsWithMark(start, kUtf16LeMark) || startsWithMark(start, kUtf16BeMark);
+      const bool utf8Mark = startsWithMark(start, kUtf8Mark);
       if (!utf16 && (utf8Mark || systemCodePageIsUtf8())) {
         if (loadUtf8Streamed(file, utf8Mark ? 3 : 0, text, stop) == BlockRead::Ok)
           status = ReadStatus::Ok;
         return;
       }
+      if (!file.rewind()) return;
     }
+    // The bytes in one buffer from the file already open, then decoded.
+    std::string bytes;
+    if (!fileio::readWholeFile(file, bytes)) return;
+    if (stopRequested(stop)) return;
+    text = decodeFileText(bytes);
+    status = ReadStatus::Ok;
+    return;
   }
-  // UTF-16 files (whose text is no larger than their bytes), other code pages and small
-  // files: the bytes in one buffer, then decoded.
+  // (Units of one byte are not loaded here: only the wide build calls this.)
   std::string bytes;
   if (!fileio::readWholeFile(path, bytes)) return;
   if (stopRequested(stop)) return;
@@ -178,6 +186,7 @@ LoadedText loadBytes(const std::string& path, bool byFileName, int genMaxFileSiz
   result.status = ReadStatus::Failed;
   fileio::InputFile file(path);
   if (file.result() != fileio::OpenResult::Ok) return result;
+  result.stamp = file.stamp();
   const long long limit = genMaxFileSize >= 1 ? static_cast<long long>(genMaxFileSize) << 20 : -1;
   if (limit >= 0 && file.size() > limit) {
     result.status = ReadStatus::TooLarge;
@@ -269,7 +278,7 @@ LoadedText loadText(const std::string& path, bool byFileName, int genMaxFileSize
     }
     LoadedText result;
     if constexpr (kWideBuild) {
-      loadWide<TChar>(path, result.text, result.status, limits.stop);
+      loadWide<TChar>(path, result.text, result.status, result.stamp, limits.stop);
     } else {
       result = loadBytes(path, byFileName, genMaxFileSize, progress, limits.stop);
     }
@@ -301,7 +310,7 @@ void listLines(const std::string& bytes, std::vector<std::basic_string<Char>>& l
   if constexpr (sizeof(Char) == 2) {
     const std::u16string text = decodeFileText(bytes);
     splitLines<char16_t>(text, [&lines](std::u16string_view l) { lines.emplace_back(l); });
-  } else if (hasMark(bytes, kUtf16LeMark) || hasMark(bytes, kUtf16BeMark)) {
+  } else if (startsWithMark(bytes, kUtf16LeMark) || startsWithMark(bytes, kUtf16BeMark)) {
     // A list written by the wide build: its lines come over into the code page.
     const std::u16string text = decodeFileText(bytes);
     splitLines<char16_t>(text, [&lines](std::u16string_view l) { lines.push_back(encodeCodePage(l)); });
@@ -309,8 +318,8 @@ void listLines(const std::string& bytes, std::vector<std::basic_string<Char>>& l
     // Otherwise the bytes are the lines as they stand.
     std::string_view body = bytes;
     std::string converted;
-    if (hasMark(body, kUtf8Mark)) {
-      body.remove_prefix(3);
+    if (startsWithMark(body, kUtf8Mark)) {
+      body.remove_prefix(kUtf8Mark.size());
       if (!systemCodePageIsUtf8()) body = converted = encodeCodePage(utf8ToUtf16(body));
     }
     splitLines<char>(body, [&lines](std::string_view l) { lines.emplace_back(l); });

@@ -2,8 +2,10 @@
 // ends and a match every kilobyte, the text view (8-bit build: byte positions carried onto
 // the decoded text) and the hex view (wide build: text positions carried to byte offsets).
 // Opening: a text of QUILLON_BENCH_DETAIL_MB megabytes (default 3.7 and 50) with a match
-// on every line, from its file to the first screen painted (gather, build, show, grab),
-// beside a plain QPlainTextEdit given the same text in the same loop.
+// on every line, from its file to the first screen painted (read and built on the
+// viewer's loading thread, then shown and grabbed), beside a plain QPlainTextEdit given
+// the same text in the same loop. "CPU" is the window thread's; stall_ms is the longest
+// the window thread went without turning its event loop (a 5 ms timer's largest gap).
 //
 //   QUILLON_BENCH_DETAIL_MB   comma-separated sizes in MB of the opened texts
 //   QT_QPA_PLATFORM           offscreen unless set
@@ -13,8 +15,13 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
 #include <QPixmap>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -116,23 +123,49 @@ class BigText {
   QString text_;
 };
 
+// The longest gap between the ticks of a 5 ms timer on the window thread while it lives.
+class StallMeter {
+ public:
+  StallMeter() {
+    clock_.start();
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      longest_ = std::max(longest_, clock_.restart());
+    });
+    timer_.start(5);
+  }
+  double longestMs() {
+    longest_ = std::max(longest_, clock_.elapsed());
+    return static_cast<double>(longest_);
+  }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 longest_ = 0;
+};
+
 void BM_OpenDetailViewer(benchmark::State& state, double mb) {
   setSystemCodePage("UTF-8");
   const BigText sample(static_cast<int64_t>(mb * 1e6));
   for (auto _ : state) {
-    QString error;
-    auto in = gatherDetailInputs(sample.rec(), sample.rules(), sample.dir(), kWindow,
-                                 kDetailNormal, 0, &error);
-    if (!in) {
-      state.SkipWithError(error.toUtf8().constData());
-      break;
-    }
-    TDetailF viewer;
-    viewer.setInputs(std::move(*in));
-    if (!viewer.Build()) state.SkipWithError("not built");
-    viewer.show();
-    benchmark::DoNotOptimize(viewer.grab());
-    state.counters["marks"] = static_cast<double>(viewer.matchIndex().size());
+    StallMeter stalls;
+    QPointer<TDetailF> viewer = TDetailF::openLater(sample.rec(), sample.rules(), sample.dir(),
+                                                    kWindow, kDetailNormal, 0,
+                                                    [&state](const QString& error) {
+                                                      state.SkipWithError(error.toUtf8().constData());
+                                                    });
+    QEventLoop wait;
+    bool built = false;
+    QObject::connect(viewer.data(), &TDetailF::buildFinished, &wait, [&](bool ok) {
+      built = ok;
+      wait.quit();
+    });
+    wait.exec();
+    if (!built || !viewer) break;
+    benchmark::DoNotOptimize(viewer->grab());
+    state.counters["marks"] = static_cast<double>(viewer->matchIndex().size());
+    state.counters["stall_ms"] = stalls.longestMs();
+    delete viewer.data();
   }
 }
 
@@ -140,6 +173,7 @@ void BM_OpenDetailViewer(benchmark::State& state, double mb) {
 void BM_PlainTextArea(benchmark::State& state, double mb) {
   const BigText sample(static_cast<int64_t>(mb * 1e6));
   for (auto _ : state) {
+    StallMeter stalls;
     QPlainTextEdit area;
     area.setUndoRedoEnabled(false);
     area.setReadOnly(true);
@@ -148,6 +182,7 @@ void BM_PlainTextArea(benchmark::State& state, double mb) {
     area.resize(800, 600);
     area.show();
     benchmark::DoNotOptimize(area.grab());
+    state.counters["stall_ms"] = stalls.longestMs();
   }
 }
 

@@ -3,6 +3,16 @@
 #   ansi - 8-bit texts, PCRE2 8-bit
 set(QUILLON_VARIANTS uni ansi)
 
+# What each build is called: its program (the executable), its product name and its
+# project files' extension. The programs' own code takes them from engine/BuildNames.h;
+# the tests get these as QUILLON_BUILD_* and check that both agree.
+set(QUILLON_PROGRAM_uni QuillonUni)
+set(QUILLON_PROGRAM_ansi QuillonAnsi)
+set(QUILLON_PRODUCT_NAME_uni "Unicode Quillon Lite")
+set(QUILLON_PRODUCT_NAME_ansi "Quillon Lite")
+set(QUILLON_PROJECT_EXT_uni .uqvf)
+set(QUILLON_PROJECT_EXT_ansi .qvf)
+
 set(QUILLON_WARNINGS -Wall -Wextra)
 
 # Applies the per-variant settings to a target.
@@ -56,8 +66,11 @@ function(quillon_add_test name kind)
     set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     set_property(GLOBAL APPEND PROPERTY QUILLON_TEST_TARGETS ${t})
     add_test(NAME ${name}.${v} COMMAND ${t} ${args})
+    set(names "QUILLON_BUILD_PROGRAM=${QUILLON_PROGRAM_${v}}"
+      "QUILLON_BUILD_PRODUCT_NAME=${QUILLON_PRODUCT_NAME_${v}}"
+      "QUILLON_BUILD_PROJECT_EXT=${QUILLON_PROJECT_EXT_${v}}")
     set_tests_properties(${name}.${v} PROPERTIES LABELS "${v};${labels}" TIMEOUT 600
-      ENVIRONMENT "${env}")
+      ENVIRONMENT "${env};${names}")
   endforeach()
 endfunction()
 

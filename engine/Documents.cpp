@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ByteOrderMarks.h"
 #include "engine/ChildProcess.h"
 #include "engine/CodePage.h"
 #include "engine/FileIo.h"
@@ -172,11 +173,11 @@ bool writeCopy(const std::string& utf8Output, const std::string& dest) {
   std::string data;
   if (!fileio::readWholeFile(utf8Output, data)) return false;
   std::string_view body = data;
-  if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+  if (startsWithMark(body, kUtf8Mark)) body.remove_prefix(kUtf8Mark.size());
   std::string copy;
   if constexpr (kWideBuild) {
     copy.reserve(body.size() + 3);
-    copy = "\xEF\xBB\xBF";
+    copy = kUtf8Mark;
     copy.append(body);
   } else {
     copy = systemCodePageIsUtf8() ? std::string(body) : encodeCodePage(utf8ToUtf16(body));

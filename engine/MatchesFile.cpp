@@ -3,13 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 #include <new>
 
 #include "engine/Formats.h"
 #include "engine/LineRecordWalk.h"
 #include "engine/MatchRecords.h"
+#include "engine/TextListForm.h"
 
 namespace quillon {
 
@@ -17,7 +17,7 @@ namespace {
 
 constexpr size_t kWriteBuffer = size_t(1) << 20;
 
-// A text list written as it is made (see saveTextList for the form); opened at the first
+// A text list written as it is made (in the form of TextListForm.h); opened at the first
 // piece, so no records leave no file.
 class TextListWriter {
  public:
@@ -33,20 +33,9 @@ class TextListWriter {
         failed_ = true;
         return;
       }
-      if constexpr (kWideBuild) buf_.append("\xFF\xFE");
+      buf_.append(kTextListMark);
     }
-    if constexpr (kWideBuild) {
-      if constexpr (std::endian::native == std::endian::little) {
-        buf_.append(reinterpret_cast<const char*>(piece.data()), piece.size() * 2);
-      } else {
-        for (TChar u : piece) {
-          buf_.push_back(static_cast<char>(u & 0xFF));
-          buf_.push_back(static_cast<char>(u >> 8));
-        }
-      }
-    } else {
-      buf_.append(reinterpret_cast<const char*>(piece.data()), piece.size());
-    }
+    appendTextListText(buf_, piece);
     if (buf_.size() >= kWriteBuffer) flush();
   }
   bool opened() const { return fd_ >= 0; }

@@ -8,6 +8,7 @@
 #include <new>
 #include <string_view>
 
+#include "engine/ByteOrderMarks.h"
 #include "engine/CodePage.h"
 #include "engine/ReplaceStage.h"
 #include "engine/SysVars.h"
@@ -15,10 +16,6 @@
 
 namespace quillon {
 namespace {
-
-constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
-constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 enum class Encoding { Utf16Le, Utf16Be, Utf8, CodePage };
 
@@ -248,9 +245,9 @@ bool scanCodePage(const std::string& bytes, UnitMapper& m) {
 Encoding encodingOf(const std::string& bytes, size_t& bodyStart) {
   std::string_view b = bytes;
   bodyStart = 0;
-  if (b.substr(0, 2) == kUtf16LeMark) return bodyStart = 2, Encoding::Utf16Le;
-  if (b.substr(0, 2) == kUtf16BeMark) return bodyStart = 2, Encoding::Utf16Be;
-  if (b.substr(0, 3) == kUtf8Mark) return bodyStart = 3, Encoding::Utf8;
+  if (startsWithMark(b, kUtf16LeMark)) return bodyStart = kUtf16LeMark.size(), Encoding::Utf16Le;
+  if (startsWithMark(b, kUtf16BeMark)) return bodyStart = kUtf16BeMark.size(), Encoding::Utf16Be;
+  if (startsWithMark(b, kUtf8Mark)) return bodyStart = kUtf8Mark.size(), Encoding::Utf8;
   // As the loader read it.
   return readsAsUtf8(b) ? Encoding::Utf8 : Encoding::CodePage;
 }

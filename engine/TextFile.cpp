@@ -3,24 +3,21 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <new>
 #include <string_view>
 
+#include "engine/ByteOrderMarks.h"
 #include "engine/CodePage.h"
 #include "engine/FileIo.h"
 #include "engine/MemoryBudget.h"
 #include "engine/TextCodec.h"
+#include "engine/TextListForm.h"
 
 namespace quillon {
 namespace {
 
-bool hasMark(std::string_view b, std::string_view mark) { return b.substr(0, mark.size()) == mark; }
-
-constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
-constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+bool hasMark(std::string_view b, std::string_view mark) { return startsWithMark(b, mark); }
 
 // UTF-16 bytes to CR LF lines. A last odd byte cannot be a unit; it is kept as the
 // escape of that byte so that it is not lost.
@@ -282,33 +279,7 @@ LoadedText loadText(const std::string& path, bool byFileName, int genMaxFileSize
 bool saveTextList(const std::string& path, const std::vector<TString>& lines) {
   std::string data;
   try {
-    if constexpr (kWideBuild) {
-      size_t units = 0;
-      for (const TString& l : lines) units += l.size() + 2;
-      data.reserve(2 + units * 2);
-      data.append(kUtf16LeMark);
-      auto put = [&data](char16_t u) {
-        data.push_back(static_cast<char>(u & 0xFF));
-        data.push_back(static_cast<char>(u >> 8));
-      };
-      for (const TString& l : lines) {
-        if constexpr (std::endian::native == std::endian::little) {
-          data.append(reinterpret_cast<const char*>(l.data()), l.size() * 2);
-        } else {
-          for (char16_t u : l) put(u);
-        }
-        put(u'\r');
-        put(u'\n');
-      }
-    } else {
-      size_t bytes = 0;
-      for (const TString& l : lines) bytes += l.size() + 2;
-      data.reserve(bytes);
-      for (const TString& l : lines) {
-        data.append(reinterpret_cast<const char*>(l.data()), l.size());
-        data.append("\r\n");
-      }
-    }
+    data = textListBytes(lines);
   } catch (const std::bad_alloc&) {
     return false;
   }

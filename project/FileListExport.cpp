@@ -1,8 +1,10 @@
 #include "project/FileListExport.h"
 
 #include <QFileInfo>
+#include <new>
 
 #include "engine/FileIo.h"
+#include "engine/TextListForm.h"
 #include "project/QtTextConvert.h"
 #include "project/ResultsListText.h"
 #include "project/RunReport.h"
@@ -45,28 +47,6 @@ QString csvField(const QString& text) {
   QString quoted = text;
   quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
   return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-QByteArray encodeLines(const QStringList& lines) {
-  QByteArray bytes;
-  if constexpr (kWideBuild) {
-    bytes.append("\xFF\xFE", 2);
-    for (const QString& line : lines) {
-      const QString withEnd = line + QStringLiteral("\r\n");
-      for (QChar c : withEnd) {
-        const char16_t u = c.unicode();
-        bytes.append(char(u & 0xFF));
-        bytes.append(char(u >> 8));
-      }
-    }
-  } else {
-    for (const QString& line : lines) {
-      const std::string b = toCodePageBytes(toTString(line));
-      bytes.append(b.data(), qsizetype(b.size()));
-      bytes.append("\r\n", 2);
-    }
-  }
-  return bytes;
 }
 
 }  // namespace
@@ -156,11 +136,14 @@ bool writeExportLines(const QStringList& lines, const QString& fileName, QString
     return false;
   };
   if (fileName.isEmpty()) return fail(QStringLiteral("No file name."));
-  const QByteArray bytes = encodeLines(lines);
+  std::string bytes;
+  try {
+    bytes = textListBytes(toTStrings(lines));
+  } catch (const std::bad_alloc&) {
+    return fail(QStringLiteral("Not enough memory."));
+  }
   std::string why;
-  if (!fileio::writeFileAtomically(qStringToPath(fileName),
-                                   std::string_view(bytes.constData(), size_t(bytes.size())),
-                                   &why)) {
+  if (!fileio::writeFileAtomically(qStringToPath(fileName), bytes, &why)) {
     return fail(QString::fromLocal8Bit(why));
   }
   if (error) error->clear();

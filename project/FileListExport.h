@@ -1,8 +1,7 @@
 #pragma once
 // The four exports of the found-file list: names, full paths, a detailed table and CSV.
-// Removed records are left out. The files are written as the build writes its project
-// files: UTF-16 little-endian with a mark in the wide build, code page bytes in the
-// 8-bit build, every line ended by CR LF.
+// Removed records are left out. The files are the build's text lists
+// (engine/TextListForm.h), as its project files are.
 
 #include <QString>
 #include <QStringList>

@@ -1,37 +1,11 @@
 #include "project/OutputFile.h"
 
-#include <bit>
-
 #include "engine/CodePage.h"
 #include "engine/FileIo.h"
+#include "engine/TextListForm.h"
 #include "project/QtTextConvert.h"
 
 namespace quillon {
-
-namespace {
-
-void appendUtf16Le(std::string& out, std::u16string_view text) {
-  if constexpr (std::endian::native == std::endian::little) {
-    out.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
-  } else {
-    for (char16_t u : text) {
-      out.push_back(static_cast<char>(u & 0xFF));
-      out.push_back(static_cast<char>(u >> 8));
-    }
-  }
-}
-
-// The build's own form of one line: UTF-16 little-endian, or the code page bytes as they are.
-[[maybe_unused]] void appendLine(std::string& out, std::u16string_view line) {
-  appendUtf16Le(out, line);
-  appendUtf16Le(out, u"\r\n");
-}
-[[maybe_unused]] void appendLine(std::string& out, std::string_view line) {
-  out.append(line.data(), line.size());
-  out += "\r\n";
-}
-
-}  // namespace
 
 std::string encodeTextList(const std::vector<TString>& lines, OutputEncoding encoding) {
   std::string out;
@@ -43,9 +17,7 @@ std::string encodeTextList(const std::vector<TString>& lines, OutputEncoding enc
     }
     return out;
   }
-  if constexpr (kWideBuild) out.append("\xFF\xFE", 2);
-  for (const TString& line : lines) appendLine(out, line);
-  return out;
+  return textListBytes(lines);
 }
 
 bool writeTextListFile(const QString& fileName, const std::vector<TString>& lines,

@@ -1,8 +1,7 @@
 #pragma once
 // The run's output files (-REPORTFILE, -MATCHEDWORDSFILE, -MATCHEDLINESFILE) as text
-// lists: every line ended by CR LF, in the build's own form (UTF-16 little-endian with
-// its mark in the wide build, code page bytes in the 8-bit build) or in UTF-8 without a
-// mark. Written whole or not at all (fileio::writeFileAtomically).
+// lists: every line ended by CR LF, in the build's own form (engine/TextListForm.h) or
+// in UTF-8 without a mark. Written whole or not at all (fileio::writeFileAtomically).
 
 #include <QString>
 #include <string>

@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "engine/BuildNames.h"
 #include "engine/CodePage.h"
 #include "project/ByteTableEscape.h"
 #include "project/ProjectFile.h"
@@ -333,7 +334,7 @@ void ProjectDocument::readLines(bool loaded, const std::vector<TString>& lines) 
   if (badFormat) dialogs_.ShowMessageText(QString::fromLatin1(kMsgBadFormat));
 }
 
-QString projectFileExtension() { return QString::fromLatin1(kWideBuild ? ".uqvf" : ".qvf"); }
+QString projectFileExtension() { return QLatin1String(kProjectExtension); }
 
 QString withProjectExtension(const QString& name) {
   if (name.isEmpty() || !QFileInfo(name).suffix().isEmpty()) return name;

@@ -9,10 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 
+#include "engine/ByteOrderMarks.h"
 #include "engine/CodePage.h"
+#include "engine/FileIo.h"
 #include "engine/Formats.h"
 #include "engine/MatchRecords.h"
+#include "engine/TextListForm.h"
 #include "project/ByteTableEscape.h"
 
 namespace quillon {
@@ -48,26 +52,6 @@ TString text(TStringView t) {
   TString s = escapeRunText(t);
   s.push_back(TChar(';'));
   return s;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-[[maybe_unused]] void appendUtf16(std::string& out, std::u16string_view s) {
-  for (char16_t c : s) {
-    out.push_back(static_cast<char>(c & 0xFF));
-    out.push_back(static_cast<char>(c >> 8));
-  }
 }
 
 [[maybe_unused]] std::u16string readUtf16(std::string_view bytes, bool bigEndian) {
@@ -222,57 +206,23 @@ TWordObj parseWordLine(TStringView line, int fileMode) {
 
 bool saveProjectLines(const std::string& path, const std::vector<TString>& lines) {
   std::string bytes;
-  if constexpr (kWideBuild) {
-    bytes = "\xFF\xFE";
-    for (const TString& l : lines) {
-      appendUtf16(bytes, std::u16string_view(reinterpret_cast<const char16_t*>(l.data()), l.size()));
-      appendUtf16(bytes, u"\r\n");
-    }
-  } else {
-    for (const TString& l : lines) {
-      bytes.append(l.begin(), l.end());
-      bytes += "\r\n";
-    }
+  try {
+    bytes = textListBytes(lines);
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  if (path.empty()) return false;
-
-  // Replace the file a symbolic link points at, not the link.
-  std::string target = path;
-  struct stat st {};
-  bool exists = ::stat(path.c_str(), &st) == 0;
-  if (exists) {
-    if (!S_ISREG(st.st_mode)) return false;
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-      target = real;
-      std::free(real);
-    }
-  }
-  size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string tmp = (slash == std::string::npos ? std::string() : dir) + "." + base + ".XXXXXX";
-  std::vector<char> name(tmp.begin(), tmp.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, bytes);
-  ok = ok && ::fchmod(fd, exists ? (st.st_mode & 07777) : 0644) == 0;
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(name.data(), target.c_str()) == 0;
-  if (!ok) ::unlink(name.data());
-  return ok;
+  return fileio::writeFileAtomically(path, bytes);
 }
 
 std::vector<TString> decodeProjectLines(std::string_view bytes) {
   if constexpr (kWideBuild) {
     std::u16string all;
-    if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") {
-      all = readUtf16(bytes.substr(2), false);
-    } else if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") {
-      all = readUtf16(bytes.substr(2), true);
-    } else if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-      all = utf8ToUtf16(bytes.substr(3));
+    if (startsWithMark(bytes, kUtf16LeMark)) {
+      all = readUtf16(bytes.substr(kUtf16LeMark.size()), false);
+    } else if (startsWithMark(bytes, kUtf16BeMark)) {
+      all = readUtf16(bytes.substr(kUtf16BeMark.size()), true);
+    } else if (startsWithMark(bytes, kUtf8Mark)) {
+      all = utf8ToUtf16(bytes.substr(kUtf8Mark.size()));
     } else {
       all = decodeCodePage(bytes);
     }

@@ -35,9 +35,8 @@ TString formatWordLine(const TWordObj& rule, int fileMode);
 // The inverse; the extra texts only in the replace modes of the file.
 TWordObj parseWordLine(TStringView line, int fileMode);
 
-// Saves lines, each ended by CR LF, in the build's encoding (wide: FF FE, UTF-16LE;
-// 8-bit: the code page bytes as they are), through a temporary file in the same folder
-// renamed over path. False on any failure; the old file is then untouched.
+// Saves lines as the build's text list (engine/TextListForm.h), whole or not at all
+// (fileio::writeFileAtomically). False on any failure; the old file is then untouched.
 bool saveProjectLines(const std::string& path, const std::vector<TString>& lines);
 
 // Loads a file as lines. Wide build: FF FE UTF-16LE, FE FF UTF-16BE, EF BB BF UTF-8,

@@ -37,6 +37,13 @@ TString toTString(const QString& text) {
   return t;
 }
 
+std::vector<TString> toTStrings(const QStringList& texts) {
+  std::vector<TString> out;
+  out.reserve(size_t(texts.size()));
+  for (const QString& t : texts) out.push_back(toTString(t));
+  return out;
+}
+
 std::string toCodePageBytes(TStringView text) { return toBytes(text); }
 
 TString fromCodePageBytes(std::string_view bytes) {

@@ -4,8 +4,10 @@
 // U+DC80 + byte and comes back as the same byte.
 
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/QText.h"
 
@@ -13,6 +15,7 @@ namespace quillon {
 
 QString toQString(TStringView text);
 TString toTString(const QString& text);
+std::vector<TString> toTStrings(const QStringList& texts);
 
 // The text in the system code page (the 8-bit form of a source row), and back.
 // The 8-bit build's texts already are such bytes.

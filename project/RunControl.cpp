@@ -115,14 +115,7 @@ int RunControl::scannerCount() const {
   return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-QString RunControl::reportText() const {
-  QString out;
-  for (const QString& entry : report_) {
-    out += entry;
-    out += QStringLiteral("\r\n");
-  }
-  return out;
-}
+QString RunControl::reportText() const { return reportPageText(report_); }
 
 QString RunControl::currentFolder() const { return qs(fileSearch_->CurrentDir()); }
 
@@ -433,15 +426,7 @@ void RunControl::writeOutputs() {
   };
   write(outputs_.matchedWordsFile, words_.lines());
   write(outputs_.matchedLinesFile, lines_.lines());
-  if (!outputs_.reportFile.isEmpty()) {
-    std::vector<TString> lines;
-    for (const QString& entry : report_) {
-      for (const QString& line : entry.split(QStringLiteral("\r\n"))) {
-        lines.push_back(fromUtf8(line.toStdString()));
-      }
-    }
-    write(outputs_.reportFile, lines);
-  }
+  if (!outputs_.reportFile.isEmpty()) write(outputs_.reportFile, reportFileLines(report_));
 }
 
 }  // namespace quillon

@@ -2,6 +2,7 @@
 
 #include "engine/CodePage.h"
 #include "engine/Formats.h"
+#include "project/QtTextConvert.h"
 
 namespace quillon {
 
@@ -148,6 +149,28 @@ QStringList totalsLines(const RunCounters& c, double startTime, double endTime) 
 
 QString missingSourceMessage(const std::string& utf8Path) {
   return QStringLiteral("The source \"%1\" does not exist.").arg(QString::fromStdString(utf8Path));
+}
+
+namespace {
+const QString kReportLineEnd = QStringLiteral("\r\n");
+}  // namespace
+
+std::vector<TString> reportFileLines(const QStringList& entries) {
+  std::vector<TString> lines;
+  lines.reserve(size_t(entries.size()));
+  for (const QString& entry : entries) {
+    for (const QString& line : entry.split(kReportLineEnd)) lines.push_back(toTString(line));
+  }
+  return lines;
+}
+
+QString reportPageText(const QStringList& entries) {
+  QString out;
+  for (const QString& entry : entries) {
+    out += entry;
+    out += kReportLineEnd;
+  }
+  return out;
 }
 
 }  // namespace quillon

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/QText.h"
+
 #include "engine/JobModel.h"
 
 namespace quillon {
@@ -35,6 +37,13 @@ QStringList sourceBlocks(int mode, const std::vector<TSrcFileSelRec>& sources);
 QStringList ruleBlocks(int mode, const std::vector<TWordObj>& words, const RunSettings& settings);
 // The totals and the completion lines.
 QStringList totalsLines(const RunCounters& c, double startTime, double endTime);
+
+// The report's entries as the lines of its file and of the window's report page: each
+// entry cut at its "\r\n" (an empty entry is an empty line). Lossless: a byte the code
+// page did not know stays that byte.
+std::vector<TString> reportFileLines(const QStringList& entries);
+// The same lines joined, each followed by "\r\n".
+QString reportPageText(const QStringList& entries);
 
 inline const char* const kCancelledLine = "Operation cancelled by the user.";
 inline const char* const kEmptySearchTextError =

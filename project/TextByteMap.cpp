@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/ByteOrderMarks.h"
 #include "engine/CodePage.h"
 #include "engine/TextCodec.h"
 
 namespace quillon {
 namespace {
 
-constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
-constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
-bool hasMark(std::string_view b, std::string_view mark) { return b.substr(0, mark.size()) == mark; }
+bool hasMark(std::string_view b, std::string_view mark) { return startsWithMark(b, mark); }
 
 // Units and the byte offset each one starts at, before any line joining.
 struct RawUnits {

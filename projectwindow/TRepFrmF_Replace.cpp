@@ -14,6 +14,7 @@
 #include "engine/UndoJournal.h"
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
+#include "project/ReplaceAfterRun.h"
 #include "project/ReplaceRun.h"
 #include "project/ReplaceUndo.h"
 #include "project/RunControl.h"
@@ -90,9 +91,7 @@ void TRepFrmF::UndoReplaceClick() {
 void TRepFrmF::StartReplaceClick() {
   if (!isReplaceMode(doc_->mode()) || !run_ || !replace_ || closing()) return;
   if (run_->state() != RunControl::State::Ended || replace_->isRunning()) return;
-  JobStamps stamps;
-  stamps.windowNumber = run_->windowNumber();
-  stamps.runStartTime = run_->startTime();
+  const JobStamps stamps = replaceStampsOf(*run_);
 
   // What will be written where, asked before anything is.
   std::vector<ReplaceConfirmF::Row> rows;
@@ -162,10 +161,8 @@ void TRepFrmF::StartReplaceClick() {
   options.keepBackups = settings_.KeepBackups;
   options.leftOut = confirm.leftOut();
   options.previewHashes = confirm.previewHashes();
-  replace_->setOptions(options);
   changePage_->clearOutcomes();
-  // The rules of the run that wrote the position files, not the word list as edited since.
-  if (!replace_->start(job_.words, run_->settings(), stamps, doc_->Results, codePage)) {
+  if (!startReplaceStage(*replace_, *run_, job_, doc_->Results, options)) {
     setStatusText(QStringLiteral("There are no found files to replace."));
     updateReplaceButton();
     return;

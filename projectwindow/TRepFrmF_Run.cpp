@@ -10,7 +10,9 @@
 #include "project/BrokenRuleMessages.h"
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
+#include "project/ReplaceAfterRun.h"
 #include "project/RunControl.h"
+#include "project/RunStart.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "projectwindow/FileListPage.h"
@@ -52,18 +54,14 @@ void TRepFrmF::SearchBtnClick() {
   if (!run_ || run_->isRunning() || closing()) return;
   if (replacing()) return;  // it reads the temporary files a new run deletes
   pageToDocument();
-  const bool single = currentPage() == kPageSingleSearch;
-  // An empty search box is refused by the document; the start check then says why.
-  if (isSingleMode(doc_->mode()) && single && !doc_->takeSingleRuleFromPage()) doc_->Words.clear();
-  run_->waitForPreviousRun();  // its queue thread may still read job_
-  job_ = doc_->job();
   MainWindowServices* main = mainWindowServices();
   run_->setViewerHidden(main && main->autoCloseFlag() && main->hideFlag());
   if (main) {
     run_->setOutputFiles({main->matchedWordsFile(), main->matchedLinesFile(), main->reportFile()});
   }
   fileListPage_->clear();
-  const bool started = single ? run_->startSingle() : run_->startMulti();
+  const bool started =
+      startProjectRun(*doc_, *run_, job_, currentPage() == kPageSingleSearch);
   // A refused start (a message, or No to a question) keeps the previous results: the
   // list shows them again.
   if (!started) fileListPage_->rebuild();
@@ -106,7 +104,7 @@ void TRepFrmF::onRunEnded() {
   if (!closing()) showPage(kPageFileList);
   updateReplaceButton();
   // Not after the user's Stop: a stopped run is not what the replacement was asked for.
-  if (StartReplaceFlag && !closing() && !run_->cancelled()) StartReplaceClick();
+  if (replacesAfterRun(StartReplaceFlag, doc_->mode(), *run_) && !closing()) StartReplaceClick();
 }
 
 void TRepFrmF::StopRun() {

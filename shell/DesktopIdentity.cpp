@@ -3,17 +3,16 @@
 #include <QGuiApplication>
 #include <QIcon>
 
-#include "engine/QText.h"
+#include "engine/BuildNames.h"
 
 namespace quillon {
 
 QString applicationDisplayName() {
-  return kWideBuild ? QStringLiteral("Unicode Quillon Lite") : QStringLiteral("Quillon Lite");
+  return QLatin1String(kProductName);
 }
 
 QString desktopFileName() {
-  return kWideBuild ? QStringLiteral("com.brevanta.QuillonUni")
-                    : QStringLiteral("com.brevanta.QuillonAnsi");
+  return QLatin1String(kDesktopPrefix) + QLatin1Char('.') + QLatin1String(kProgramName);
 }
 
 QIcon programIcon() {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "engine/BuildNames.h"
 #include "engine/QText.h"
 #include "shell/DesktopIdentity.h"
 #include "shell/TAboutF.h"
@@ -65,7 +66,7 @@ int quillonMain(int argc, char** argv) {
   const QtMessageHandler previous = qInstallMessageHandler(fatalToError);
   QApplication app(argc, argv);
   qInstallMessageHandler(previous);
-  app.setApplicationName(kWideBuild ? QStringLiteral("QuillonUni") : QStringLiteral("QuillonAnsi"));
+  app.setApplicationName(QLatin1String(kProgramName));
   app.setApplicationVersion(TAboutF::versionText());
   applyDesktopIdentity();
   // Qt needs no hidden host form: the program ends when the main window has closed

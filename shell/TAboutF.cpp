@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include "engine/BuildNames.h"
 #include "engine/QText.h"
 
 #ifndef QUILLON_VERSION
@@ -45,8 +46,7 @@ TAboutF::TAboutF(QWidget* parent) : QDialog(parent) {
   ProductName->setAlignment(Qt::AlignCenter);
 
   // Which of the two programs this is.
-  auto* build = new QLabel(
-      kWideBuild ? QStringLiteral("Unicode Quillon Lite") : QStringLiteral("Quillon Lite"), this);
+  auto* build = new QLabel(QLatin1String(kProductName), this);
   build->setObjectName(QStringLiteral("BuildName"));
   build->setAlignment(Qt::AlignCenter);
 

@@ -1,5 +1,8 @@
 #include "shell/TPrmF.h"
 
+#include "views/RadioGroupTab.h"
+#include "views/TabChain.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -189,6 +192,8 @@ QWidget* TPrmF::createSearchPage() {
   FileModifyR =
       radioGroup("FileModifyR", "File modified dates", dateChoiceCaptions(), FileModifyGroup);
   FileSizeR = radioGroup("FileSizeR", "File Sizes", sizeChoiceCaptions(), FileSizeGroup);
+  tabEntersAtChecked(FileModifyGroup);
+  tabEntersAtChecked(FileSizeGroup);
 
   CustomDateGrp = new QGroupBox(QStringLiteral("Custom File Modified Dates"), page);
   CustomDateGrp->setObjectName(QStringLiteral("CustomDateGrp"));
@@ -249,6 +254,8 @@ QWidget* TPrmF::createSearchPage() {
   wg->addWidget(SkipHiddenChk, 1, 0);
   wg->addWidget(UseIgnoreFilesChk, 0, 1);
   wg->addWidget(FollowLinksChk, 1, 1);
+  // Two rows of two: Tab reads them row by row.
+  setTabChain({SkipBinaryChk, UseIgnoreFilesChk, SkipHiddenChk, FollowLinksChk});
 
   auto* grid = new QGridLayout(page);
   grid->addWidget(FileModifyR, 0, 0);

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "controls/TextStyleTable.h"
+#include "engine/BuildNames.h"
 #include "engine/QText.h"
 #include "project/QtTextConvert.h"
 #include "projectwindow/ProjectWindowHost.h"
@@ -37,17 +38,14 @@ const char kTagProperty[] = "Tag";
 constexpr int kLastStartupTick = 3;
 }  // namespace
 
-QString TRepMainF::windowCaption() {
-  return kWideBuild ? QStringLiteral("Unicode Quillon Lite") : QStringLiteral("Quillon Lite");
-}
+QString TRepMainF::windowCaption() { return QLatin1String(kProductName); }
 
-QString TRepMainF::projectFileExtension() {
-  return kWideBuild ? QStringLiteral(".uqvf") : QStringLiteral(".qvf");
-}
+QString TRepMainF::projectFileExtension() { return QLatin1String(kProjectExtension); }
 
 QString TRepMainF::projectFileFilter() {
-  return kWideBuild ? QStringLiteral("Unicode Quillon Files *.uqvf (*.uqvf)")
-                    : QStringLiteral("Quillon Data Files *.qvf (*.qvf)");
+  // "Unicode Quillon Files *.uqvf (*.uqvf)"
+  return QStringLiteral("%1 *%2 (*%2)")
+      .arg(QLatin1String(kProjectFileKind), QLatin1String(kProjectExtension));
 }
 
 TRepMainF::TRepMainF(QWidget* parent)

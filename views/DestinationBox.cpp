@@ -1,5 +1,8 @@
 #include "views/DestinationBox.h"
 
+#include "views/ObjectNames.h"
+#include "views/RadioGroupTab.h"
+
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -38,6 +41,8 @@ DestinationBox::DestinationBox(QWidget* parent) : QFrame(parent) {
   field->addWidget(DestE, 1);
   field->addWidget(DestBtn);
 
+  setObjectNames({{defaultRadio, "DefaultDestR"}, {specificRadio, "SpecificDestR"},
+                  {DestE, "DestE"}, {DestBtn, "DestBtn"}});
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 4, 6, 6);
   layout->addWidget(optionsBox);
@@ -45,6 +50,7 @@ DestinationBox::DestinationBox(QWidget* parent) : QFrame(parent) {
 
   defaultRadio->setChecked(true);
   updateEnabled();
+  tabEntersAtChecked(DestOptionsR);
   connect(DestOptionsR, &QButtonGroup::idToggled, this, [this] { updateEnabled(); });
 }
 

@@ -48,9 +48,9 @@ std::optional<DetailBuildResult> buildDetail(const DetailInputs& in, DetailBuild
     out.index.push_back({offset - 1, pieces.back().pos, pieces.back().len});
     if (step % kCancelCheckEvery == 0) {
       if (progress.cancelled) return std::nullopt;
-      progress.percent = kLayoutDone + static_cast<int>((kMarksDone - kLayoutDone) *
-                                                        static_cast<double>(offset) /
-                                                        static_cast<double>(std::max<int64_t>(size, 1)));
+      progress.percent =
+          kLayoutDone + static_cast<int>((kMarksDone - kLayoutDone) * static_cast<double>(offset) /
+                                         static_cast<double>(std::max<int64_t>(size, 1)));
     }
   }
   progress.percent = kMarksDone;

@@ -13,7 +13,7 @@ class QTextCharFormat;
 namespace quillon {
 
 struct MarkedPiece {
-  int pos;    // document position
+  int pos;  // document position
   int len;
   int style;  // index into the viewer's mark formats
   int order;  // marking order: a later piece is drawn over an earlier one

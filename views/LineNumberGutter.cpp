@@ -79,7 +79,8 @@ void LineNumberGutter::forVisibleBlocks(Visit visit) const {
 
 QList<int> LineNumberGutter::shownNumbers() const {
   QList<int> numbers;
-  forVisibleBlocks([&numbers](const QTextBlock& b, int, int) { numbers.append(b.blockNumber() + 1); });
+  forVisibleBlocks(
+      [&numbers](const QTextBlock& b, int, int) { numbers.append(b.blockNumber() + 1); });
   return numbers;
 }
 

@@ -5,7 +5,6 @@
 #include <QFontInfo>
 #include <QHash>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -13,10 +12,13 @@
 #include <QtGlobal>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "engine/CodePage.h"
+#include "engine/FileIo.h"
 #include "engine/QText.h"
+#include "engine/TextListForm.h"
 #include "project/QtTextConvert.h"
 #include "views/ViewServices.h"
 
@@ -171,38 +173,28 @@ QByteArray toPlainFileBytes(const QTextDocument& doc) {
   // The empty paragraph after a final line break is not a line of the file.
   if (!lines.isEmpty() && lines.constLast().isEmpty()) lines.removeLast();
 
-  QByteArray out;
-  if constexpr (kWideBuild) {
-    out += "\xFF\xFE";
-    for (const QString& line : lines) {
-      for (QChar c : line + QStringLiteral("\r\n")) {
-        out += char(c.unicode() & 0xFF);
-        out += char(c.unicode() >> 8);
-      }
-    }
-  } else {
-    for (const QString& line : lines) {
-      // The 8-bit text form is the code page's bytes (bytes it cannot hold travel as
-      // escapes and come back as the same byte).
-      const TString bytes = toTString(line);
-      out.append(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-      out += "\r\n";
-    }
-  }
-  return out;
+  const std::string bytes = textListBytes(toTStrings(lines));
+  return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
 bool writeTextDocument(const QTextDocument& doc, const QString& fileName, QString* error) {
-  const QByteArray data = isRichTextName(fileName) ? toRtf(doc) : toPlainFileBytes(doc);
-  QSaveFile file(fileName);
-  auto fail = [&](const QString& why) {
-    file.cancelWriting();
-    if (error) *error = QStringLiteral("Can not write the file \"%1\": %2").arg(fileName, why);
+  QByteArray data;
+  try {
+    data = isRichTextName(fileName) ? toRtf(doc) : toPlainFileBytes(doc);
+  } catch (const std::bad_alloc&) {
+    if (error) *error = QStringLiteral("Can not write the file \"%1\": out of memory").arg(fileName);
     return false;
-  };
-  if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
-  if (file.write(data) != data.size()) return fail(file.errorString());
-  if (!file.commit()) return fail(file.errorString());
+  }
+  // Written as every output file is: whole or not at all.
+  std::string why;
+  if (!fileio::writeFileAtomically(qStringToPath(fileName),
+                                   std::string_view(data.constData(), size_t(data.size())), &why)) {
+    if (error) {
+      *error = QStringLiteral("Can not write the file \"%1\": %2")
+                   .arg(fileName, QString::fromLocal8Bit(why));
+    }
+    return false;
+  }
   if (error) error->clear();
   return true;
 }

@@ -1,5 +1,7 @@
 #include "views/SelectDirectoryF.h"
 
+#include "views/ObjectNames.h"
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
@@ -38,6 +40,8 @@ SelectDirectoryF::SelectDirectoryF(const QString& start, QWidget* parent) : QDia
   connect(buttons, &QDialogButtonBox::accepted, this, &SelectDirectoryF::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &SelectDirectoryF::reject);
 
+  setObjectNames({{tree_, "FolderTree"}, {pathE_, "FolderE"}, {okBtn_, "OkBtn"},
+                  {buttons->button(QDialogButtonBox::Cancel), "CancelBtn"}});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tree_, 1);
   layout->addWidget(label);

@@ -147,6 +147,7 @@ void TDiffF::buildWindow() {
     headers_[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     panes_[i] = new DiffPane(i == 0 ? DiffSide::Original : DiffSide::Changed, column);
     panes_[i]->setFont(font);
+    panes_[i]->setObjectName(i == 0 ? QStringLiteral("OriginalPane") : QStringLiteral("ChangedPane"));
     layout->addWidget(headers_[i]);
     layout->addWidget(panes_[i], 1);
     splitter->addWidget(column);

@@ -1,5 +1,9 @@
 #include "views/TExSelDirF.h"
 
+#include "views/ObjectNames.h"
+#include "views/RadioGroupTab.h"
+#include "views/TabChain.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -23,13 +27,15 @@ namespace {
 constexpr int kSpinMax = 100;
 constexpr int64_t kKb = 1024;
 
-// A radio group in two columns, filled column by column.
-QButtonGroup* makeRadioGroup(QGroupBox* box, const char* const* texts, int count) {
+// A radio group in two columns, filled column by column; button i is named name + i.
+QButtonGroup* makeRadioGroup(QGroupBox* box, const char* const* texts, int count,
+                             const QString& name) {
   auto* group = new QButtonGroup(box);
   auto* grid = new QGridLayout(box);
   const int rows = (count + 1) / 2;
   for (int i = 0; i < count; ++i) {
     auto* b = new QRadioButton(QString::fromLatin1(texts[i]), box);
+    b->setObjectName(name + QString::number(i));
     group->addButton(b, i);
     grid->addWidget(b, i % rows, i / rows, Qt::AlignLeft);
   }
@@ -72,11 +78,11 @@ TExSelDirF::TExSelDirF(const SourceFilters& filters, QWidget* parent)
   pages->addTab(page, QStringLiteral("File Search Properties"));
 
   FileModifyBox = new QGroupBox(QStringLiteral("File modified dates"), page);
-  FileModifyR = makeRadioGroup(FileModifyBox, kFileModifiedTexts, 8);
+  FileModifyR = makeRadioGroup(FileModifyBox, kFileModifiedTexts, 8, QStringLiteral("FileModifyR"));
   const char* sizeTexts[8];
   for (int i = 0; i < 8; ++i) sizeTexts[i] = kSizePresets[i].caption;
   FileSizeBox = new QGroupBox(QStringLiteral("File Sizes"), page);
-  FileSizeR = makeRadioGroup(FileSizeBox, sizeTexts, 8);
+  FileSizeR = makeRadioGroup(FileSizeBox, sizeTexts, 8, QStringLiteral("FileSizeR"));
 
   CustomFileModifyG = new QGroupBox(QStringLiteral("Custom File Modified Dates"), page);
   FileModifyAfterChk = new QCheckBox(QStringLiteral("Modified on or after"), CustomFileModifyG);
@@ -128,6 +134,23 @@ TExSelDirF::TExSelDirF(const SourceFilters& filters, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(toolBar);
   layout->addWidget(pages, 1);
+  setObjectNames({{SaveBtn, "SaveBtn"}, {CloseBtn, "CloseBtn"}, {pages, "Pages"},
+                  {FileModifyAfterChk, "FileModifyAfterChk"},
+                  {FileModifyAfterDate, "FileModifyAfterDate"},
+                  {FileModifyAfterTime, "FileModifyAfterTime"},
+                  {FileModifyBeforeChk, "FileModifyBeforeChk"},
+                  {FileModifyBeforeDate, "FileModifyBeforeDate"},
+                  {FileModifyBeforeTime, "FileModifyBeforeTime"},
+                  {CustomFileSizeBiggerChk, "CustomFileSizeBiggerChk"},
+                  {CustomFileSizeBiggerE, "CustomFileSizeBiggerE"},
+                  {CustomFileSizeSmallerChk, "CustomFileSizeSmallerChk"},
+                  {CustomFileSizeSmallerE, "CustomFileSizeSmallerE"},
+                  {SkipBinaryChk, "SkipBinaryChk"}, {SkipHiddenChk, "SkipHiddenChk"},
+                  {UseIgnoreFilesChk, "UseIgnoreFilesChk"}, {FollowLinksChk, "FollowLinksChk"}});
+  // The walk options stand in two rows of two: Tab reads them row by row.
+  setTabChain({SkipBinaryChk, UseIgnoreFilesChk, SkipHiddenChk, FollowLinksChk});
+  tabEntersAtChecked(FileModifyR);
+  tabEntersAtChecked(FileSizeR);
 
   // Opening: the dialog works on 32-bit byte counts.
   const int32_t bigger = asInt32NotNegative(filters.MinSize);

@@ -1,5 +1,8 @@
 #include "views/TFileFormatSelF.h"
 
+#include "views/ObjectNames.h"
+#include "views/RadioGroupTab.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
@@ -171,6 +174,8 @@ TFileFormatSelF::TFileFormatSelF(const FileFormatScope& scope, QWidget* parent)
   grid->addLayout(sepRow, row++, 0, 1, kLastColumn + 2);
   grid->setRowStretch(row, 1);
 
+  setObjectNames({{SaveBtn, "SaveBtn"}, {CloseBtn, "CloseBtn"}, {pages, "Pages"},
+                  {CSVCharacter, "CSVCharacter"}});
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(toolBar);
   layout->addWidget(pages, 1);
@@ -184,6 +189,7 @@ TFileFormatSelF::TFileFormatSelF(const FileFormatScope& scope, QWidget* parent)
   checkKind(kind);
   kindChanged();
 
+  tabEntersAtChecked(kinds);
   connect(kinds, &QButtonGroup::idToggled, this, [this](int, bool on) {
     if (on) kindChanged();
   });

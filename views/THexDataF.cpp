@@ -1,5 +1,7 @@
 #include "views/THexDataF.h"
 
+#include "views/ObjectNames.h"
+
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,6 +41,7 @@ THexDataF::THexDataF(const QString& hexText, QWidget* parent) : QDialog(parent) 
   layout->addWidget(HexMemo1, 1);
   layout->addLayout(buttons);
   resize(440, 260);
+  setObjectNames({{HexMemo1, "HexMemo1"}, {OkBtn1, "OkBtn1"}, {CancelBtn1, "CancelBtn1"}});
   HexMemo1->setFocus();
 
   connect(OkBtn1, &QPushButton::clicked, this, [this] {

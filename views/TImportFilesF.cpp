@@ -1,5 +1,7 @@
 #include "views/TImportFilesF.h"
 
+#include "views/ObjectNames.h"
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -91,6 +93,10 @@ TImportFilesF::TImportFilesF(int mode, const SourceDefaults& d,
   Dest1->setVisible(withDest);
   PageControl->setFixedHeight(withDest ? kImportPageHeightReplace : kImportPageHeightSearch);
   PageControl->setMinimumWidth(520);
+  setObjectNames({{PageControl, "PageControl"}, {SourceList, "SourceList"},
+                  {SelAllBtn, "SelAllBtn"}, {DeSelAllBtn, "DeSelAllBtn"}, {InMaskE, "InMaskE"},
+                  {ExMaskE, "ExMaskE"}, {SubsChk, "SubsChk"}, {BitBtn1, "OtherPropertiesBtn"},
+                  {Dest1, "Dest1"}, {OkBtn1, "OkBtn1"}, {CancelBtn1, "CancelBtn1"}});
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(PageControl);

@@ -203,6 +203,15 @@ void TMatchesF::BuildPage() {
               [this, section] { lastSection_ = section; });
     }
   }
+  // Tab walks the panels as they stand, top down, before the page row below them.
+  QWidget* previous = scrollArea_;
+  for (TMatchesSection* s : sections()) {
+    for (QWidget* w : {s->headerWidget(), static_cast<QWidget*>(s->grid())}) {
+      setTabOrder(previous, w);
+      previous = w;
+    }
+  }
+  setTabOrder(previous, MatchListPageE);
   scrollArea_->show();
 }
 

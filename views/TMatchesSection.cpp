@@ -119,8 +119,11 @@ TMatchesSection::TMatchesSection(int resultIndex, const QString& caption,
   setAutoFillBackground(true);
 
   header_ = new TMatchesSectionHeader(this, caption);
+  header_->setObjectName(QStringLiteral("MatchesSectionHeader"));
   grid_ = new QTableWidget(this);
   grid_->setObjectName(QStringLiteral("MatchesGrid"));
+  // Tab goes on to the next panel; the arrow keys walk the rows.
+  grid_->setTabKeyNavigation(false);
   grid_->setFont(matchesGridFont());
   grid_->setColumnCount(2);
   grid_->horizontalHeader()->hide();
@@ -182,5 +185,7 @@ void TMatchesSection::resizeEvent(QResizeEvent* event) {
   // own width.
   grid_->setColumnWidth(1, std::max(kMatchesColumn1Width, width() - kSectionWidenMargin));
 }
+
+QWidget* TMatchesSection::headerWidget() const { return header_; }
 
 }  // namespace quillon

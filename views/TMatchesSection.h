@@ -31,6 +31,7 @@ class TMatchesSection : public QFrame {
   int resultIndex() const { return resultIndex_; }
   QString caption() const { return caption_; }
   QTableWidget* grid() const { return grid_; }
+  QWidget* headerWidget() const;
   int rowCount() const { return grid_->rowCount(); }
   QString lineNumberAt(int row) const;
   QString runsAt(int row) const;

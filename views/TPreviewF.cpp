@@ -1,5 +1,7 @@
 #include "views/TPreviewF.h"
 
+#include "views/ObjectNames.h"
+
 #include "views/CloseOnEscape.h"
 #include "views/WindowPlacement.h"
 
@@ -38,6 +40,11 @@ TPreviewF::TPreviewF(QWidget* parent) : QMainWindow(parent) {
   PrintBtn = addButton(bar, QStringLiteral("Print"), &TPreviewF::PrintBtnClick);
   PrintPdfBtn = addButton(bar, QStringLiteral("Print to PDF"), &TPreviewF::PrintPdfBtnClick);
   DragBtn = addButton(bar, QStringLiteral("Drag"), &TPreviewF::DragBtnClick);
+  setObjectNames({{DefaultBtn, "DefaultBtn"}, {ZoomInBtn, "ZoomInBtn"}, {ZoomOutBtn, "ZoomOutBtn"},
+                  {FitToWidthBtn, "FitToWidthBtn"}, {WholePageBtn, "WholePageBtn"},
+                  {TwoPagesBtn, "TwoPagesBtn"}, {FourPagesBtn, "FourPagesBtn"},
+                  {ActualSizeBtn, "ActualSizeBtn"}, {PrintBtn, "PrintBtn"},
+                  {PrintPdfBtn, "PrintPdfBtn"}, {DragBtn, "DragBtn"}});
   // The tool buttons show which tool is on.
   for (QPushButton* b : {DefaultBtn, ZoomInBtn, ZoomOutBtn, DragBtn}) b->setCheckable(true);
   DefaultBtn->setChecked(true);
@@ -70,7 +77,8 @@ TPreviewF* TPreviewF::showNew(QWidget* parent, const QString& title) {
 QPushButton* TPreviewF::addButton(QToolBar* bar, const QString& text,
                                   void (TPreviewF::*handler)()) {
   auto* b = new QPushButton(text, bar);
-  b->setFocusPolicy(Qt::NoFocus);  // the keyboard stays with the preview
+  // Tab reaches the buttons; a click leaves the keyboard with the preview.
+  b->setFocusPolicy(Qt::TabFocus);
   bar->addWidget(b);
   connect(b, &QPushButton::clicked, this, handler);
   return b;

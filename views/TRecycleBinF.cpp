@@ -1,5 +1,7 @@
 #include "views/TRecycleBinF.h"
 
+#include "views/ObjectNames.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -74,6 +76,7 @@ TRecycleBinF::TRecycleBinF(TFoundFileList& results, TSysImageList* images, int f
   row->addWidget(RestoreBtn);
   row->addWidget(CloseBtn);
 
+  setObjectNames({{RestoreBtn, "RestoreBtn"}, {CloseBtn, "CloseBtn"}});
   Status = new QStatusBar(this);
   Status->setSizeGripEnabled(false);
   StatusPanel = new QLabel(Status);

@@ -1,5 +1,7 @@
 #include "views/TSelDirF.h"
 
+#include "views/ObjectNames.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -144,6 +146,12 @@ TSelDirF::TSelDirF(int mode, const SourceDefaults& d, QWidget* parent)
   PageControl->setCurrentWidget(DirPage);
   pageChanged();
 
+  setObjectNames({{PageControl, "PageControl"}, {DirE, "DirE"}, {DirBtn, "DirBtn"},
+                  {SubsChk, "SubsChk"}, {FileNameOprChk1, "FileNameOprChk1"},
+                  {InMaskE, "InMaskE"}, {ExMaskE, "ExMaskE"}, {BitBtn1, "OtherPropertiesBtn"},
+                  {Dest1, "Dest1"}, {OkBtn1, "OkBtn1"}, {CancelBtn1, "CancelBtn1"},
+                  {FileNameE, "FileNameE"}, {FileBtn, "FileBtn"}, {Dest2, "Dest2"},
+                  {OkBtn2, "OkBtn2"}, {CancelBtn2, "CancelBtn2"}});
   // "Other Properties" sits at the bottom: reach it after the destination.
   setTabOrder(Dest1->DestBtn, BitBtn1);
   setTabOrder(BitBtn1, OkBtn1);

@@ -1,5 +1,8 @@
 #include "views/TWordEditF.h"
 
+#include "views/ObjectNames.h"
+#include "views/TabChain.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -194,9 +197,19 @@ TWordEditF::TWordEditF(int mode, const TWordObj& rule, bool editing, QWidget* pa
   MatchReqC->setCurrentIndex(requirementIndex(rule));
   GroupE->setPosition(rule.GroupNo);
 
-  setTabOrder(OldE, SubMatchE);
-  setTabOrder(SubMatchE, NewE);
-  setTabOrder(NewE, CaseChk);
+  setObjectNames({{OldE, "OldE"}, {SubMatchE, "SubMatchE"}, {NewE, "NewE"},
+                  {SysVarL[0], "SysVarL1"}, {SysVarL[1], "SysVarL2"}, {SysVarL[2], "SysVarL3"},
+                  {HexLbl[0], "HexLbl1"}, {HexLbl[1], "HexLbl2"}, {HexLbl[2], "HexLbl3"},
+                  {CaseChk, "CaseChk"}, {RegExChk, "RegExChk"},
+                  {SingleWordsOnlyChk, "SingleWordsOnlyChk"}, {SearchOnlyChk, "SearchOnlyChk"},
+                  {KeepCaseChk, "KeepCaseChk"}, {MatchReqC, "MatchReqC"}, {GroupE, "GroupE"},
+                  {SingleOnMatching, "SingleOnMatching"}, {FileFormatOptBtn, "FileFormatOptBtn"},
+                  {OkBtn, "OkBtn"}, {CancelBtn, "CancelBtn"}});
+  // The three texts one after another (a rule is typed in a row), then their links in the
+  // order they stand, then the options row by row and the buttons.
+  setTabChain({OldE, SubMatchE, NewE, SysVarL[0], HexLbl[0], SysVarL[1], HexLbl[1], SysVarL[2],
+               HexLbl[2], CaseChk, RegExChk, SingleWordsOnlyChk, SearchOnlyChk, KeepCaseChk,
+               MatchReqC, GroupE, SingleOnMatching, FileFormatOptBtn, OkBtn, CancelBtn});
   OldE->setFocus();
   resize(560, replaceVisible_ ? kWordEditHeightReplace : kWordEditHeightSearch);
 

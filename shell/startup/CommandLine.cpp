@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/BuildNames.h"
 #include "engine/CodePage.h"
 #include "engine/Formats.h"
 #include "project/ByteTableEscape.h"
@@ -177,7 +178,7 @@ const SwitchDef* findSwitch(const QString& upperName) {
   return nullptr;
 }
 
-QString projectExtension() { return kWideBuild ? QStringLiteral(".uqvf") : QStringLiteral(".qvf"); }
+QString projectExtension() { return QLatin1String(kProjectExtension); }
 
 // The text from the last dot of the file name part (empty when the name has no dot).
 QString fileExtension(const QString& arg) {

@@ -13,14 +13,18 @@
 #include <memory>
 #include <vector>
 
+#include "engine/BuildNames.h"
 #include "engine/QText.h"
 #include "project/ExtractedList.h"
 #include "project/OutputFile.h"
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
+#include "project/ReplaceAfterRun.h"
 #include "project/ReplaceRun.h"
 #include "project/ReplaceUndo.h"
 #include "project/RunControl.h"
+#include "project/RunReport.h"
+#include "project/RunStart.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "shell/startup/CommandLine.h"
@@ -103,12 +107,9 @@ class HiddenProject : public CommandLineProject {
   void applySourceRows(const std::vector<std::string>& rows) override { doc.ApplySourceRows(rows); }
   bool addWordRule(const TWordObj& rule) override { return doc.AddWordRule(rule); }
   void pressSearch() override {
-    const bool single = isSingleMode(doc.mode());
-    if (single) doc.takeSingleRuleFromPage();
-    job = doc.job();
     // Without a window the extracted texts are only read for -EXWF and -EXLF.
     run.setKeepExtractedTexts(wantsExtractedTexts(flags_));
-    started = single ? run.startSingle() : run.startMulti();
+    started = startProjectRun(doc, run, job, isSingleMode(doc.mode()));
   }
   void setShown(bool) override {}
 
@@ -256,14 +257,13 @@ bool isHiddenRun(const QStringList& args) {
 bool isHiddenRun(int argc, char** argv) { return isHiddenRun(argsOf(argc, argv)); }
 
 QString versionText() {
-  return QStringLiteral("%1 %2\n").arg(
-      kWideBuild ? QStringLiteral("QuillonUni") : QStringLiteral("QuillonAnsi"),
-      QStringLiteral(QUILLON_VERSION));
+  return QStringLiteral("%1 %2\n").arg(QLatin1String(kProgramName),
+                                        QStringLiteral(QUILLON_VERSION));
 }
 
 QString helpText() {
-  const QString program = kWideBuild ? QStringLiteral("QuillonUni") : QStringLiteral("QuillonAnsi");
-  const QString ext = kWideBuild ? QStringLiteral(".uqvf") : QStringLiteral(".qvf");
+  const QString program = QLatin1String(kProgramName);
+  const QString ext = QLatin1String(kProjectExtension);
   QString t;
   t += QStringLiteral("Usage: %1 [switches] [files or directories] [projects%2]\n\n")
            .arg(program, ext);
@@ -403,20 +403,15 @@ int runHidden(const QStringList& args) {
     });
     QObject::connect(&p->run, &RunControl::runEnded, [p, &oneEnded, &interrupted, &host,
                                                       &settings] {
-      JobStamps stamps;
-      stamps.windowNumber = p->run.windowNumber();
-      stamps.runStartTime = p->run.startTime();
       ReplaceOptions options;
       options.sources = p->job.sources;
       // Nobody confirms: in place only when the command line says so (-INPLACE, or -DD
       // naming the files' own folder).
       options.allowInPlace = host.flags().InPlaceFlag || p->destDirGiven;
       options.keepBackups = settings.KeepBackups && !host.flags().NoBackupFlag;
-      p->replace.setOptions(options);
-      const bool replace = p->startReplace && !interrupted && !p->run.cancelled() &&
-                           isReplaceMode(p->doc.mode()) &&
-                           p->replace.start(p->job.words, p->run.settings(), stamps, p->doc.Results,
-                                           p->run.codePageAtStart());
+      const bool replace =
+          replacesAfterRun(p->startReplace && !interrupted, p->doc.mode(), p->run) &&
+          startReplaceStage(p->replace, p->run, p->job, p->doc.Results, options);
       if (!replace) oneEnded();
     });
   }
@@ -429,11 +424,7 @@ int runHidden(const QStringList& args) {
   ExtractedList words, lines;
   bool matched = false;
   for (HiddenProject* p : started) {
-    for (const QString& entry : p->run.report()) {
-      for (const QString& line : entry.split(QStringLiteral("\r\n"))) {
-        report.push_back(toTString(line));
-      }
-    }
+    for (TString& line : reportFileLines(p->run.report())) report.push_back(std::move(line));
     if (!flags.MatchedWordsFile.isEmpty())
       for (const TString& w : p->run.extractedWords().lines()) words.addLine(w);
     if (!flags.MatchedLinesFile.isEmpty())

@@ -21,6 +21,7 @@
 #include "engine/TextFile.h"
 #include "engine/MatchEngine.h"
 #include "project/ExtractedList.h"
+#include "project/QtTextConvert.h"
 #include "project/ResultRecordFiles.h"
 
 using namespace quillon;
@@ -593,6 +594,26 @@ TEST_F(RunControlTest, WritesOutputFiles) {
   EXPECT_EQ(lines[lines.size() - 6], T("1 files are scanned"));
   ASSERT_EQ(rc->outputErrors().size(), 1);
   EXPECT_TRUE(rc->outputErrors()[0].contains("words.txt"));
+}
+
+// The window's report file holds what the report page shows, byte for byte: a name
+// with a byte the code page does not know keeps that byte.
+TEST_F(RunControlTest, ReportFileKeepsAnUnknownByte) {
+  const std::string before = systemCodePage();
+  ASSERT_TRUE(setSystemCodePage("UTF-8"));
+  rc = std::make_unique<RunControl>(job, results, removed);
+  RunOutputFiles out;
+  out.reportFile = QString::fromStdString(root + "/report.txt");
+  rc->setOutputFiles(out);
+  const QString entry = QStringLiteral("Source: /data/caf") + QChar(byteEscape(0xE9));
+  rc->appendReport({QStringLiteral("first\r\nsecond"), entry});
+  std::vector<TString> lines;
+  ASSERT_TRUE(loadTextList(root + "/report.txt", lines));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], T("first"));
+  EXPECT_EQ(lines[1], T("second"));
+  EXPECT_EQ(lines[2], toTString(entry));
+  setSystemCodePage(before);
 }
 
 TEST_F(RunControlTest, UnreadableFileIsCountedAndReported) {

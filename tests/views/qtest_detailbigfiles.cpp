@@ -240,9 +240,8 @@ class DetailBigFilesTest : public QObject {
     QCOMPARE(caretLine(*f), lines[1]);
     f->LastWord();
     QCOMPARE(caretLine(*f), lines.back());
-    QCOMPARE(f->positionText(), QStringLiteral("Line %1, match %2 of %2")
-                                    .arg(lines.back())
-                                    .arg(lines.size()));
+    QCOMPARE(f->positionText(),
+             QStringLiteral("Line %1, match %2 of %2").arg(lines.back()).arg(lines.size()));
     f->PriorWord();
     QCOMPARE(caretLine(*f), lines[lines.size() - 2]);
     f->close();
@@ -265,8 +264,9 @@ class DetailBigFilesTest : public QObject {
     f->LastWord();
     // Lines of 71 bytes; the needle's "n" of the last marked line, 16 bytes a dump line.
     const int64_t lastOffset = f->matchIndex().back().fileOffset;
-    QCOMPARE(lastOffset, int64_t(big.markedLines.back() - 1) * 71 +
-                             int64_t(QStringLiteral("line %1 ").arg(big.markedLines.back()).size()));
+    QCOMPARE(lastOffset,
+             int64_t(big.markedLines.back() - 1) * 71 +
+                 int64_t(QStringLiteral("line %1 ").arg(big.markedLines.back()).size()));
     QCOMPARE(caretLine(*f), int(lastOffset / 16) + 1);
     f->close();
     QTRY_VERIFY(f.isNull());

@@ -130,7 +130,18 @@ bool ProjectDocument::AddWordRule(const TWordObj& rule) {
   return true;
 }
 
+void ProjectDocument::takeSingleDestinationFromPage() {
+  if (mode_ != kModeSingleReplace || Sources.size() != 1 || SinglePage.destDir.empty()) return;
+  TString dest = SinglePage.destDir;
+  if (dest.back() != TChar('/')) dest.push_back(TChar('/'));
+  if (Sources.front().DestDir == dest) return;
+  Sources.front().DestDir = dest;
+  setModified(true);
+  emit sourcesChanged();
+}
+
 bool ProjectDocument::takeSingleRuleFromPage() {
+  takeSingleDestinationFromPage();
   TWordObj r;
   r.SearchText = SinglePage.searchText;
   r.SubMatchText = SinglePage.subMatchText;
@@ -213,6 +224,8 @@ bool ProjectDocument::ApplySourceRows(const QStringList& rows) {
 }
 
 std::vector<TString> ProjectDocument::buildProjectLines() {
+  // The source line below must carry the destination the page shows.
+  takeSingleDestinationFromPage();
   std::vector<TString> lines;
   lines.push_back(projectMagicLine());
   lines.push_back(T(kProjectFileVersion));

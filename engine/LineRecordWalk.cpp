@@ -30,24 +30,27 @@ class LineCutter {
   // Advances to 0-based index p (never backwards); gives the 0-based line number, or -1
   // when stopped.
   int64_t lineAt(size_t p) {
+    if (p <= scan_) return breaks_;
+    const size_t from = scan_;
+    // The breaks are counted a vector at a time, between looks at the stop flag.
     while (scan_ < p) {
       const size_t pieceEnd = std::min(p, scan_ + kStopPiece);
-      while (scan_ < pieceEnd) {
-        const size_t i = scan_ + findLineBreak(text_.data() + scan_, pieceEnd - scan_);
-        if (i >= pieceEnd) {
-          scan_ = pieceEnd;
-          break;
-        }
-        if (text_[i] == kCr) {
-          ++breaks_;
-          if (!followedByLf(i)) lineStart_ = i + 1;
-        } else {
-          if (!precededByCr(i)) ++breaks_;
-          lineStart_ = i + 1;
-        }
-        scan_ = i + 1;
-      }
+      breaks_ += static_cast<int64_t>(countLineEnds(text_.data(), scan_, pieceEnd));
+      scan_ = pieceEnd;
       if (scan_ < p && stopRequested(stop_)) return -1;
+    }
+    // The line starts after the last break that ends before p; a CR whose LF is at p
+    // ends nothing yet. Only what was not looked at before is looked at.
+    size_t end = p;
+    while (end > from) {
+      const size_t k = findLastLineBreak(text_.data() + from, end - from);
+      if (k == end - from) break;
+      const size_t i = from + k;
+      if (text_[i] == kLf || !followedByLf(i)) {
+        lineStart_ = i + 1;
+        break;
+      }
+      end = i;
     }
     return breaks_;
   }

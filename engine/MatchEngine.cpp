@@ -305,9 +305,11 @@ class FilePass {
   bool accept(size_t index, GroupState& g, const TWordObj& rule, int64_t pos, int64_t len,
               PositionFile& positions, int64_t& count) {
     if (!positions.ensureOpen()) return false;
-    extractedWords_.append(text_.substr(pos, len));
-    extractedWords_.append(kLineEnd);
-    appendLines(pos, pos + len);
+    if (ctx_.extractTexts) {
+      extractedWords_.append(text_.substr(pos, len));
+      extractedWords_.append(kLineEnd);
+      appendLines(pos, pos + len);
+    }
     positions.add(pos + 1, len);
     result_.matches.push_back(MatchEntry{static_cast<int>(index), pos + 1, len});
     ++count;

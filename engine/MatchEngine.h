@@ -5,7 +5,8 @@
 // group the requirement rules go first, then the search starters and stoppers, then the
 // rest. Each rule is searched at most once per file. Every accepted match goes to the
 // file's match list, to the rule's position file (8-byte records: 1-based position and
-// length, signed 32-bit little-endian) and to the run's extracted words and lines.
+// length, signed 32-bit little-endian) and to the run's extracted words and lines (when
+// the context asks for them).
 //
 // Choices where the plain rules leave room:
 //  - Regular expressions see the whole text (look-behinds, ^ and \b look before the
@@ -45,6 +46,9 @@ struct FilePassContext {
   const std::atomic<bool>* active = nullptr;  // cleared: end the pass early
   RegexObj* regex = nullptr;  // the job's object, modifiers already set (null: a private one)
   bool positionFiles = true;  // false: the matches stay in the result's list only
+  // false: no extracted words and lines are made (nobody reads them; a long line would be
+  // copied whole).
+  bool extractTexts = true;
   // The rules as written: no system variables expanded, no position files (checks of the
   // word list itself rather than a file's pass).
   bool rulesAsGiven = false;

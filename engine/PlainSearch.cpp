@@ -92,6 +92,79 @@ size_t findLineBreak(const TChar* p, size_t n) {
   return n;
 }
 
+size_t findLastLineBreak(const TChar* p, size_t n) {
+  size_t i = n;
+#if defined(__SSE2__)
+  constexpr size_t kLanes = 16 / sizeof(TChar);
+  __m128i cr, lf;
+  if constexpr (sizeof(TChar) == 1) {
+    cr = _mm_set1_epi8('\r');
+    lf = _mm_set1_epi8('\n');
+  } else {
+    cr = _mm_set1_epi16('\r');
+    lf = _mm_set1_epi16('\n');
+  }
+  for (; i >= kLanes; i -= kLanes) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - kLanes));
+    const __m128i hit = sizeof(TChar) == 1
+                            ? _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))
+                            : _mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (mask) return i - kLanes + (31u - static_cast<unsigned>(__builtin_clz(mask))) / sizeof(TChar);
+  }
+#endif
+  while (i > 0) {
+    --i;
+    if (p[i] == TChar('\r') || p[i] == TChar('\n')) return i;
+  }
+  return n;
+}
+
+size_t countLineEnds(const TChar* text, size_t begin, size_t end) {
+  size_t count = 0;
+  size_t i = begin;
+  auto one = [text](size_t k) -> size_t {
+    return text[k] == TChar('\r') || (text[k] == TChar('\n') && (k == 0 || text[k - 1] != TChar('\r')));
+  };
+  if (i < end && i == 0) count += one(i++);
+#if defined(__SSE2__)
+  constexpr size_t kLanes = 16 / sizeof(TChar);
+  __m128i cr, lf;
+  if constexpr (sizeof(TChar) == 1) {
+    cr = _mm_set1_epi8('\r');
+    lf = _mm_set1_epi8('\n');
+  } else {
+    cr = _mm_set1_epi16('\r');
+    lf = _mm_set1_epi16('\n');
+  }
+  const __m128i zero = _mm_setzero_si128();
+  // Each counted unit adds 1 to the bytes of its lane (two bytes for a 16-bit unit); the
+  // bytes are summed before they can overflow.
+  while (end - i >= kLanes) {
+    __m128i acc = zero;
+    for (int round = 0; round < 255 && end - i >= kLanes; ++round, i += kLanes) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+      const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i - 1));
+      __m128i counted;
+      if constexpr (sizeof(TChar) == 1) {
+        const __m128i lone = _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(v, lf));
+        counted = _mm_or_si128(_mm_cmpeq_epi8(v, cr), lone);
+      } else {
+        const __m128i lone = _mm_andnot_si128(_mm_cmpeq_epi16(before, cr), _mm_cmpeq_epi16(v, lf));
+        counted = _mm_or_si128(_mm_cmpeq_epi16(v, cr), lone);
+      }
+      acc = _mm_sub_epi8(acc, counted);
+    }
+    const __m128i sums = _mm_sad_epu8(acc, zero);
+    const size_t bytes = static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+                         static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    count += bytes / sizeof(TChar);
+  }
+#endif
+  for (; i < end; ++i) count += one(i);
+  return count;
+}
+
 // Horspool's skip table over the low byte of each unit; units that share a low byte
 // share the smallest skip, which keeps the search exact.
 struct PlainSearcher::Bmh {
@@ -100,12 +173,17 @@ struct PlainSearcher::Bmh {
 
 PlainSearcher::PlainSearcher(TStringView needle) : needle_(needle) {
   const size_t m = needle_.size();
-  int best = 1 << 30;
+  int best = 1 << 30, second = 1 << 30;
   for (size_t i = 0; i < m; ++i) {
     const int f = unitFrequency(needle_[i]);
     if (f < best) {
+      second = best;
+      rare2_ = rare_;
       best = f;
       rare_ = i;
+    } else if (f < second) {
+      second = f;
+      rare2_ = i;
     }
   }
   if (m >= 4) {
@@ -131,29 +209,66 @@ size_t PlainSearcher::findBmh(const TChar* hay, size_t from, size_t to) const {
   return npos;
 }
 
+// Candidates are the starts where both rare units sit at their places, found a vector of
+// starts at a time; each is checked in full. Mostly false candidates (two common units)
+// hand the rest of the range to the skip table.
+size_t PlainSearcher::findPair(const TChar* h, size_t from, size_t to) const {
+  const size_t m = needle_.size();
+  const size_t lastStart = to - m;
+  const TChar c1 = needle_[rare_], c2 = needle_[rare2_];
+  const TChar* n = needle_.data();
+  size_t s = from;
+  size_t falseHits = 0;
+#if defined(__SSE2__)
+  constexpr size_t kLanes = 16 / sizeof(TChar);
+  const TChar* p1 = h + rare_;
+  const TChar* p2 = h + rare2_;
+  __m128i want1, want2;
+  if constexpr (sizeof(TChar) == 1) {
+    want1 = _mm_set1_epi8(static_cast<char>(c1));
+    want2 = _mm_set1_epi8(static_cast<char>(c2));
+  } else {
+    want1 = _mm_set1_epi16(static_cast<short>(c1));
+    want2 = _mm_set1_epi16(static_cast<short>(c2));
+  }
+  // Every load stays inside [from, to): the last lane of a block is a start <= lastStart.
+  for (; s <= lastStart && lastStart - s >= kLanes - 1; s += kLanes) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1 + s));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p2 + s));
+    __m128i both;
+    if constexpr (sizeof(TChar) == 1)
+      both = _mm_and_si128(_mm_cmpeq_epi8(a, want1), _mm_cmpeq_epi8(b, want2));
+    else
+      both = _mm_and_si128(_mm_cmpeq_epi16(a, want1), _mm_cmpeq_epi16(b, want2));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(both));
+    while (mask) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+      const size_t cand = s + bit / sizeof(TChar);
+      if (std::memcmp(h + cand, n, m * sizeof(TChar)) == 0) return cand;
+      mask &= sizeof(TChar) == 1 ? mask - 1 : ~(3u << bit);
+      ++falseHits;
+    }
+    if (bmh_ && falseHits > 64 && s + kLanes - from < falseHits * 32) return findBmh(h, s + kLanes, to);
+  }
+#endif
+  for (; s <= lastStart; ++s) {
+    if (h[s + rare_] != c1 || h[s + rare2_] != c2) continue;
+    if (std::memcmp(h + s, n, m * sizeof(TChar)) == 0) return s;
+    if (bmh_ && ++falseHits > 64 && s + 1 - from < falseHits * 32) return findBmh(h, s + 1, to);
+  }
+  return npos;
+}
+
 size_t PlainSearcher::find(TStringView hay, size_t from, size_t to) const {
   const size_t m = needle_.size();
   to = std::min(to, hay.size());
   if (m == 0 || from >= to || to - from < m) return npos;
   const TChar* h = hay.data();
-  const TChar r = needle_[rare_];
   if (m == 1) {
-    const size_t k = findUnit(h + from, to - from, r);
+    const size_t k = findUnit(h + from, to - from, needle_[0]);
     return from + k < to ? from + k : npos;
   }
-  size_t pos = from + rare_;           // where the rare unit may sit
-  const size_t last = to - m + rare_;  // its last possible place
-  size_t falseHits = 0;
-  while (pos <= last) {
-    const size_t k = findUnit(h + pos, last + 1 - pos, r);
-    if (k > last - pos) return npos;
-    const size_t cand = pos + k - rare_;
-    if (std::memcmp(h + cand, needle_.data(), m * sizeof(TChar)) == 0) return cand;
-    pos += k + 1;
-    // Mostly false hits (a common unit): the skip table does better from here on.
-    if (bmh_ && ++falseHits > 64 && pos - from < falseHits * 32) return findBmh(h, cand + 1, to);
-  }
-  return npos;
+  return findPair(h, from, to);
 }
 
 WordSeparators::WordSeparators(TStringView separators) {

@@ -14,9 +14,11 @@
 
 namespace quillon {
 
-// Finds a needle by scanning for its rarest code unit (memchr in the 8-bit build, a
-// vector compare in the wide one) and checking each hit; when the hits mostly fail to
-// match, it switches to Boyer-Moore-Horspool for the rest of the call.
+// Finds a needle by scanning for its two rarest code units at once (a vector compare of
+// both at their distances, so that a common unit alone rarely stops the scan) and
+// checking each place where both sit; when those places still mostly fail to match, it
+// switches to Boyer-Moore-Horspool for the rest of the call. A needle of one unit is a
+// plain unit scan.
 class PlainSearcher {
  public:
   explicit PlainSearcher(TStringView needle);
@@ -31,9 +33,11 @@ class PlainSearcher {
 
  private:
   size_t findBmh(const TChar* hay, size_t from, size_t to) const;
+  size_t findPair(const TChar* hay, size_t from, size_t to) const;
 
   TString needle_;
-  size_t rare_ = 0;  // index in the needle of the unit to scan for
+  size_t rare_ = 0;   // index in the needle of the unit to scan for
+  size_t rare2_ = 0;  // the second one, at another index (needles of two units and more)
   struct Bmh;
   std::unique_ptr<Bmh> bmh_;
 };
@@ -42,6 +46,11 @@ class PlainSearcher {
 size_t findUnit(const TChar* p, size_t n, TChar c);
 // The first index in [0, n) of p that holds a CR or an LF, or n.
 size_t findLineBreak(const TChar* p, size_t n);
+// The last index in [0, n) of p that holds a CR or an LF, or n.
+size_t findLastLineBreak(const TChar* p, size_t n);
+// The line breaks that end in text[begin, end): every CR, and every LF that does not
+// follow a CR (text[begin - 1] is looked at too), so CR LF, lone CR and lone LF count once.
+size_t countLineEnds(const TChar* text, size_t begin, size_t end);
 
 // The word separators of the whole-words check: a table for the first 256 units and a
 // sorted list for the rest.

@@ -2,38 +2,43 @@
 
 namespace quillon::codec {
 
-size_t countLineBreaks(const unsigned char* in, size_t n) {
+namespace {
+
+// CR and LF units of in[0, n), a vector at a time: each hit adds 1 to the bytes of its lane
+// (both bytes of a 16-bit unit), and the byte counters are summed before they can wrap.
+template <typename Unit>
+size_t countCrLf(const Unit* in, size_t n) {
   size_t count = 0;
   size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  for (; n - i >= 16; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf));
-    count += static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(hit))));
+  constexpr size_t kLanes = 16 / sizeof(Unit);
+  const __m128i cr = sizeof(Unit) == 1 ? _mm_set1_epi8('\r') : _mm_set1_epi16('\r');
+  const __m128i lf = sizeof(Unit) == 1 ? _mm_set1_epi8('\n') : _mm_set1_epi16('\n');
+  const __m128i zero = _mm_setzero_si128();
+  while (n - i >= kLanes) {
+    __m128i acc = zero;
+    for (int round = 0; round < 255 && n - i >= kLanes; ++round, i += kLanes) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+      const __m128i hit = sizeof(Unit) == 1
+                              ? _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))
+                              : _mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf));
+      acc = _mm_sub_epi8(acc, hit);
+    }
+    const __m128i sums = _mm_sad_epu8(acc, zero);
+    count += (static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+              static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)))) /
+             sizeof(Unit);
   }
 #endif
-  for (; i < n; ++i) count += (in[i] == '\r') + (in[i] == '\n');
+  for (; i < n; ++i) count += (in[i] == Unit('\r')) + (in[i] == Unit('\n'));
   return count;
 }
 
-size_t countLineBreaks(const char16_t* in, size_t n) {
-  size_t count = 0;
-  size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi16('\r');
-  const __m128i lf = _mm_set1_epi16('\n');
-  for (; n - i >= 8; i += 8) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf));
-    // Two mask bits per unit.
-    count += static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(hit)))) / 2;
-  }
-#endif
-  for (; i < n; ++i) count += (in[i] == u'\r') + (in[i] == u'\n');
-  return count;
-}
+}  // namespace
+
+size_t countLineBreaks(const unsigned char* in, size_t n) { return countCrLf(in, n); }
+
+size_t countLineBreaks(const char16_t* in, size_t n) { return countCrLf(in, n); }
 
 char* encodeUtf8(const char16_t* in, size_t n, char* out) {
   size_t i = 0;

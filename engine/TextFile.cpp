@@ -94,20 +94,28 @@ BlockRead forEachBlock(fileio::InputFile& file, size_t skip, unsigned char* buf,
   }
 }
 
-// A large UTF-8 file (marked, or in a UTF-8 code page): one pass counts the bytes and line
-// breaks, so the text is sized once; the second decodes block by block into it.
+// A large UTF-8 file (marked, or in a UTF-8 code page), decoded block by block into the
+// text. The text is sized once: for the most it can take (every byte one unit, every break
+// two), of which only what the decoding writes is ever touched and so takes memory. Where
+// that much address space is refused, a first pass counts the bytes and breaks instead.
 [[maybe_unused]] BlockRead loadUtf8Streamed(fileio::InputFile& file, size_t skip, std::u16string& text,
                            StopFlag stop) {
   std::unique_ptr<unsigned char[]> buf(new unsigned char[kStreamBlock + 4]);
-  size_t bytes = 0, breaks = 0;
-  BlockRead r = forEachBlock(file, skip, buf.get(), 0, stop, [&](const unsigned char* b, size_t n, bool) {
-    bytes += n;
-    breaks += codec::countLineBreaks(b, n);
-    return size_t(0);
-  });
-  if (r != BlockRead::Ok) return r;
   text.clear();
-  text.reserve(bytes + breaks + 2 + codec::kSlack);
+  const size_t fileBytes = file.size() > 0 ? static_cast<size_t>(file.size()) : 0;
+  BlockRead r = BlockRead::Ok;
+  try {
+    text.reserve(2 * fileBytes + 2 + codec::kSlack);
+  } catch (const std::bad_alloc&) {
+    size_t bytes = 0, breaks = 0;
+    r = forEachBlock(file, skip, buf.get(), 0, stop, [&](const unsigned char* b, size_t n, bool) {
+      bytes += n;
+      breaks += codec::countLineBreaks(b, n);
+      return size_t(0);
+    });
+    if (r != BlockRead::Ok) return r;
+    text.reserve(bytes + breaks + 2 + codec::kSlack);
+  }
   codec::LineState st;
   r = forEachBlock(file, skip, buf.get(), 3, stop, [&](unsigned char* b, size_t n, bool atEnd) {
     const size_t use = atEnd ? n : completeUtf8Prefix(b, n);

@@ -51,8 +51,9 @@ using BlockProgress = std::function<bool()>;
 // else the system code page); every CR, LF and CR LF becomes CR LF and the text ends
 // with one (an empty file stays empty). NUL characters are kept as text. A UTF-16 file
 // of odd length keeps its last byte as the escape U+DC00 + byte (see CodePage.h). The
-// file name flag, the size limit and the progress callback are not used; the file is
-// read in one buffer and decoded straight into the text (peak about 3 x its size).
+// file name flag, the size limit and the progress callback are not used. A UTF-8 file
+// from 8 MB on is read in blocks decoded straight into the text (peak about the text, 2 x
+// the file for ASCII); other files are read in one buffer, then decoded (about 3 x).
 // 8-bit build: byFileName gives the file's name without its folder (the file is not
 // opened); genMaxFileSize (MiB, >= 1; below 1 no limit) limits the size (status
 // TooLarge, empty text); blocks of kReadBlockSize, the bytes as they stand.

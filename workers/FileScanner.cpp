@@ -127,6 +127,7 @@ std::optional<ScannedFile> FileScanner::scan(const WorkItem& item, const RunToke
   ctx.stop = token.haltFlag();
   ctx.regex = regex_.get();
   ctx.positionFiles = false;  // made from the match list when someone needs them
+  ctx.extractTexts = setup_.keepExtractedTexts;
   TString& words = setup_.keepExtractedTexts ? out.words : unusedWords_;
   TString& lines = setup_.keepExtractedTexts ? out.lines : unusedLines_;
   unusedWords_.clear();

@@ -69,6 +69,7 @@ class Engine : public ::testing::Test {
     ctx.filePath = temp.dir() + fileName;
     ctx.active = &active;
     ctx.regex = &regex;
+    ctx.extractTexts = extractTexts;
     return runFilePass(ctx, text, extractedWords, extractedLines);
   }
 
@@ -90,6 +91,7 @@ class Engine : public ::testing::Test {
   std::atomic<bool> active{true};
   std::vector<TWordObj> words;
   TString extractedWords, extractedLines;
+  bool extractTexts = true;
 };
 
 // --- one rule over one text ---------------------------------------------------------------
@@ -500,6 +502,20 @@ TEST_F(Engine, WorksWithoutAJobRegexObject) {
 }
 
 // --- extracted words and lines --------------------------------------------------------------
+
+TEST_F(Engine, ExtractedTextsAreMadeOnlyWhenAskedForAndTheMatchesStayTheSame) {
+  words = {rule("foo")};
+  for (const bool wanted : {true, false}) {
+    extractedWords.clear();
+    extractedLines.clear();
+    extractTexts = wanted;
+    const FilePassResult r = run("a foo\r\nb\r\nfoo c foo\r\n");
+    EXPECT_EQ(positionsOf(r, 0), (Positions{{3, 3}, {11, 3}, {17, 3}})) << wanted;
+    EXPECT_EQ(r.matchTotal, 3);
+    EXPECT_EQ(extractedWords, wanted ? T("foo\r\nfoo\r\nfoo\r\n") : TString());
+    EXPECT_EQ(extractedLines, wanted ? T("a foo\r\nfoo c foo\r\n") : TString());
+  }
+}
 
 TEST_F(Engine, ExtractedWordsKeepTheTextsCase) {
   words = {rule("foo")};

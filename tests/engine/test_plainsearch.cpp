@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -75,6 +76,42 @@ TEST(PlainSearcher, AgreesWithStdSearchOnRandomTexts) {
       while (true) {
         const size_t got = s.find(hay, pos, hay.size());
         ASSERT_EQ(got, referenceFind(hay, needle, pos, hay.size()))
+            << "alphabet " << alphabet << " round " << round;
+        if (got == PlainSearcher::npos) break;
+        pos = got + 1;
+      }
+    }
+  }
+}
+
+// Long texts in buffers of their exact size (a read past the range shows under
+// AddressSanitizer), needles of every length up to past a vector's width, ranges that
+// end anywhere: the vector scan, its tail and the switch to the skip table all agree
+// with std::search.
+TEST(PlainSearcher, AgreesWithStdSearchOnLongTextsAndNeedles) {
+  std::mt19937 rng(777);
+  for (int alphabet : {2, 4, 26}) {
+    for (int round = 0; round < 200; ++round) {
+      std::uniform_int_distribution<int> letter(0, alphabet - 1);
+      const size_t hayLen = std::uniform_int_distribution<size_t>(0, 5000)(rng);
+      const size_t needleLen = std::uniform_int_distribution<size_t>(1, 40)(rng);
+      auto buf = std::make_unique<TChar[]>(std::max<size_t>(hayLen, 1));
+      for (size_t i = 0; i < hayLen; ++i) buf[i] = TChar('a' + letter(rng));
+      const TStringView hay(buf.get(), hayLen);
+      TString needle;
+      if (hayLen >= needleLen && round % 2 == 0) {  // one that occurs, near the end at times
+        const size_t at = std::uniform_int_distribution<size_t>(0, hayLen - needleLen)(rng);
+        needle = TString(hay.substr(round % 4 == 0 ? hayLen - needleLen : at, needleLen));
+      } else {
+        for (size_t i = 0; i < needleLen; ++i) needle.push_back(TChar('a' + letter(rng)));
+      }
+      const PlainSearcher s(needle);
+      const TString copy(hay);
+      const size_t to = hayLen - std::min(hayLen, std::uniform_int_distribution<size_t>(0, 3)(rng));
+      size_t pos = 0;
+      while (true) {
+        const size_t got = s.find(hay, pos, to);
+        ASSERT_EQ(got, referenceFind(copy, needle, pos, to))
             << "alphabet " << alphabet << " round " << round;
         if (got == PlainSearcher::npos) break;
         pos = got + 1;

@@ -156,6 +156,23 @@ TEST_F(HiddenRunTest, MatchesWriteReportWordsAndLines) {
   EXPECT_TRUE(QDir(root + "/tmp").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
+// A run keeps the extracted words or lines only for the file that asks for them, wherever
+// its switch stands on the command line; the other list is then not made at all.
+TEST_F(HiddenRunTest, EachExtractedListIsWrittenWhenItsSwitchStandsAnywhere) {
+  const QString words = root + "/words.txt";
+  const QString lines = root + "/lines.txt";
+  const Result wordsLast = run(hidden({"-STX=needle", "-S", tree, "-EXWF=" + words}));
+  EXPECT_EQ(wordsLast.exitCode, kExitMatched) << wordsLast.err.toStdString();
+  ASSERT_EQ(readList(words).size(), 1u);
+  EXPECT_EQ(readList(words)[0].toLower(), "needle");
+  EXPECT_FALSE(QFile::exists(lines));
+  QFile::remove(words);
+  const Result linesLast = run(hidden({"-STX=needle", "-S", tree, "-EXLF=" + lines}));
+  EXPECT_EQ(linesLast.exitCode, kExitMatched) << linesLast.err.toStdString();
+  EXPECT_TRUE(contains(readList(lines), "hello needle"));
+  EXPECT_FALSE(QFile::exists(words));
+}
+
 TEST_F(HiddenRunTest, StartReplaceWritesTheChangedCopies) {
   const QString dest = root + "/dest";
   const QString report = root + "/report.txt";

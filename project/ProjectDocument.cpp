@@ -131,7 +131,9 @@ bool ProjectDocument::AddWordRule(const TWordObj& rule) {
 }
 
 void ProjectDocument::takeSingleDestinationFromPage() {
-  if (mode_ != kModeSingleReplace || Sources.size() != 1 || SinglePage.destDir.empty()) return;
+  if (mode_ != kModeSingleReplace || Sources.size() != 1 || !SinglePage.destTyped ||
+      SinglePage.destDir.empty())
+    return;
   TString dest = SinglePage.destDir;
   if (dest.back() != TChar('/')) dest.push_back(TChar('/'));
   if (Sources.front().DestDir == dest) return;
@@ -196,6 +198,7 @@ bool ProjectDocument::ApplySourceRows(std::vector<std::string> rows) {
     Sources.push_back(readSourceRow(rows.front()));
     SinglePage.sourceText = sourceFieldText(Sources.front());
     SinglePage.destDir = Sources.front().DestDir;
+    SinglePage.destTyped = false;
     emit singlePageChanged();
   }
   // The first source with the same path and include patterns takes a row's fields;
@@ -315,6 +318,7 @@ void ProjectDocument::readLines(bool loaded, const std::vector<TString>& lines) 
         first = 4;
       }
       SinglePage.destDir = dest;
+      SinglePage.destTyped = false;
       DefaultDestDir = dest;
       emit singlePageChanged();
 

@@ -24,6 +24,7 @@ struct TAppDefRec;
 struct SinglePageFields {
   TString sourceText;  // the read-only source field
   TString destDir;     // the destination field (shown in Single Replace)
+  bool destTyped = false;  // the user typed in it since a source set it
   TString searchText;  // whole texts, line breaks included
   TString subMatchText;
   TString replaceText;
@@ -75,8 +76,9 @@ class ProjectDocument : public QObject {
   // first (see takeSingleDestinationFromPage).
   bool takeSingleRuleFromPage();
 
-  // Single Replace: the destination field, when it is not empty, is where the one
-  // source's changed copies go, also when it was typed after the source was chosen.
+  // Single Replace: a destination the user typed into the field (not empty) is where
+  // the one source's changed copies go, also when it was typed after the source was
+  // chosen.
   void takeSingleDestinationFromPage();
 
   // The single page's "File Format Options": those of its rule, or, while the page has

@@ -1,6 +1,6 @@
 // The Single Replace page's destination field: what the user types there is where the
 // one source's changed copies go and what the project file keeps for the source, even
-// when it was typed after the source was chosen.
+// when it was typed after the source was chosen. The window marks the typing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +20,8 @@ using test::tx;
 struct DestinationCase {
   const char* name;
   int mode;
-  const char* typed;     // the destination field at the time of the run
+  const char* field;     // the destination field at the time of the run
+  bool typed;            // the user typed it (else something else filled it in)
   const char* expected;  // the source's destination the run gets
 };
 
@@ -47,7 +48,8 @@ TEST_P(SingleDestination, TheRunTakesTheFieldAsItStands) {
   const DestinationCase& c = GetParam();
   auto d = chosenSource(c.mode);
   ASSERT_EQ(d->SinglePage.destDir, tx("/chosen/"));
-  d->SinglePage.destDir = tx(c.typed);
+  d->SinglePage.destDir = tx(c.field);
+  d->SinglePage.destTyped = c.typed;
   ASSERT_TRUE(d->takeSingleRuleFromPage());
   const SearchJob job = d->job();
   ASSERT_EQ(job.sources.size(), 1u);
@@ -57,7 +59,8 @@ TEST_P(SingleDestination, TheRunTakesTheFieldAsItStands) {
 TEST_P(SingleDestination, TheProjectFileKeepsItForTheSource) {
   const DestinationCase& c = GetParam();
   auto d = chosenSource(c.mode);
-  d->SinglePage.destDir = tx(c.typed);
+  d->SinglePage.destDir = tx(c.field);
+  d->SinglePage.destTyped = c.typed;
   const std::vector<TString> lines = d->buildProjectLines();
   TSrcFileSelRec s;
   s.SourcePath = tx("/src/");
@@ -70,10 +73,13 @@ TEST_P(SingleDestination, TheProjectFileKeepsItForTheSource) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SingleDestination,
     ::testing::Values(
-        DestinationCase{"TypedAfterTheSource", kModeSingleReplace, "/typed/", "/typed/"},
-        DestinationCase{"WithoutTrailingSlash", kModeSingleReplace, "/typed", "/typed/"},
-        DestinationCase{"EmptiedKeepsTheSources", kModeSingleReplace, "", "/chosen/"},
-        DestinationCase{"SearchHasNoDestination", kModeSingleSearch, "/typed/", "/chosen/"}),
+        DestinationCase{"TypedAfterTheSource", kModeSingleReplace, "/typed/", true, "/typed/"},
+        DestinationCase{"WithoutTrailingSlash", kModeSingleReplace, "/typed", true, "/typed/"},
+        DestinationCase{"EmptiedKeepsTheSources", kModeSingleReplace, "", true, "/chosen/"},
+        DestinationCase{"NotTypedKeepsTheSources", kModeSingleReplace, "/other/", false,
+                        "/chosen/"},
+        DestinationCase{"SearchHasNoDestination", kModeSingleSearch, "/typed/", true,
+                        "/chosen/"}),
     [](const ::testing::TestParamInfo<DestinationCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

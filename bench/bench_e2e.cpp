@@ -52,6 +52,12 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// The bench's documents ask nothing; a question would be answered Cancel.
+class QuietDialogs : public UserDialogs {
+ public:
+  int AskDialog(int, const QString&) override { return kAnswerCancel; }
+};
+
 int64_t envInt(const char* name, int64_t fallback) {
   const char* v = std::getenv(name);
   return v && *v ? std::atoll(v) : fallback;
@@ -166,7 +172,7 @@ Files makeFiles(const std::string& programName) {
     writeFile(f.listFile, list);
   }
   TAppDefRec settings;
-  ScriptedDialogs dialogs;
+  QuietDialogs dialogs;
   ProjectDocument doc(settings, dialogs);
   doc.setMode(kModeMultiSearch);
   for (const std::string& w : listWords()) {
@@ -349,7 +355,7 @@ int main(int argc, char** argv) {
   {
     TAppDefRec options;
     options.GenMaxFileSize = 0;
-    ScriptedDialogs quiet;
+    QuietDialogs quiet;
     auto store = openSettingsStore();
     if (!saveOptions(options, *store, &quiet)) std::fprintf(stderr, "cannot write the settings\n");
   }

@@ -39,6 +39,7 @@
 #include "project/settings/AppSettings.h"
 #include "projectwindow/FileListPage.h"
 #include "projectwindow/TRepFrmF.h"
+#include "views/ScriptedDialogs.h"
 
 using namespace quillon;
 namespace fs = std::filesystem;

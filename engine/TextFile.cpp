@@ -17,8 +17,6 @@
 namespace quillon {
 namespace {
 
-bool hasMark(std::string_view b, std::string_view mark) { return startsWithMark(b, mark); }
-
 // UTF-16 bytes to CR LF lines. A last odd byte cannot be a unit; it is kept as the
 // escape of that byte so that it is not lost.
 template <bool kBigEndian>
@@ -48,9 +46,11 @@ std::u16string decodeUtf16Lines(std::string_view bytes) {
 // The wide build's reading of a file's bytes: the mark decides; without one, UTF-8 beyond
 // ASCII is UTF-8 and anything else the code page.
 std::u16string decodeFileText(std::string_view bytes) {
-  if (hasMark(bytes, kUtf16LeMark)) return decodeUtf16Lines<false>(bytes.substr(2));
-  if (hasMark(bytes, kUtf16BeMark)) return decodeUtf16Lines<true>(bytes.substr(2));
-  if (hasMark(bytes, kUtf8Mark)) return decodeUtf8Lines(bytes.substr(3));
+  if (startsWithMark(bytes, kUtf16LeMark))
+    return decodeUtf16Lines<false>(bytes.substr(kUtf16LeMark.size()));
+  if (startsWithMark(bytes, kUtf16BeMark))
+    return decodeUtf16Lines<true>(bytes.substr(kUtf16BeMark.size()));
+  if (startsWithMark(bytes, kUtf8Mark)) return decodeUtf8Lines(bytes.substr(kUtf8Mark.size()));
   return readsAsUtf8(bytes) ? decodeUtf8Lines(bytes) : decodeCodePageLines(bytes);
 }
 
@@ -144,8 +144,8 @@ void loadWide(const std::string& path, std::basic_string<Char>& text, ReadStatus
       const long long got = file.readFull(head, sizeof head);
       if (got < 0) return;
       const std::string_view start(head, static_cast<size_t>(got));
-      const bool utf16 = hasMark(start, kUtf16LeMark) || hasMark(start, kUtf16BeMark);
-      const bool utf8Mark = hasMark(start, kUtf8Mark);
+      const bool utf16 = startsWithMark(start, kUtf16LeMark) || startsWithMark(start, kUtf16BeMark);
+      const bool utf8Mark = startsWithMark(start, kUtf8Mark);
       if (!utf16 && (utf8Mark || systemCodePageIsUtf8())) {
         if (loadUtf8Streamed(file, utf8Mark ? 3 : 0, text, stop) == BlockRead::Ok)
           status = ReadStatus::Ok;
@@ -301,7 +301,7 @@ void listLines(const std::string& bytes, std::vector<std::basic_string<Char>>& l
   if constexpr (sizeof(Char) == 2) {
     const std::u16string text = decodeFileText(bytes);
     splitLines<char16_t>(text, [&lines](std::u16string_view l) { lines.emplace_back(l); });
-  } else if (hasMark(bytes, kUtf16LeMark) || hasMark(bytes, kUtf16BeMark)) {
+  } else if (startsWithMark(bytes, kUtf16LeMark) || startsWithMark(bytes, kUtf16BeMark)) {
     // A list written by the wide build: its lines come over into the code page.
     const std::u16string text = decodeFileText(bytes);
     splitLines<char16_t>(text, [&lines](std::u16string_view l) { lines.push_back(encodeCodePage(l)); });
@@ -309,8 +309,8 @@ void listLines(const std::string& bytes, std::vector<std::basic_string<Char>>& l
     // Otherwise the bytes are the lines as they stand.
     std::string_view body = bytes;
     std::string converted;
-    if (hasMark(body, kUtf8Mark)) {
-      body.remove_prefix(3);
+    if (startsWithMark(body, kUtf8Mark)) {
+      body.remove_prefix(kUtf8Mark.size());
       if (!systemCodePageIsUtf8()) body = converted = encodeCodePage(utf8ToUtf16(body));
     }
     splitLines<char>(body, [&lines](std::string_view l) { lines.emplace_back(l); });

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include <QStringList>
+#include <deque>
+
 #include "project/ProjectDocument.h"
 #include "project/ProjectFile.h"
 #include "project/UserDialogs.h"
@@ -14,6 +17,24 @@
 using namespace quillon;
 
 namespace {
+
+// Answers the project file's questions from a queue, Cancel once it is empty, and keeps
+// the messages.
+class QueuedAnswers : public UserDialogs {
+ public:
+  std::deque<int> answers;
+  QStringList messages;
+  int AskDialog(int kind, const QString& text) override {
+    if (kind == kAskOk) {
+      messages << text;
+      return kAnswerYes;
+    }
+    if (answers.empty()) return kAnswerCancel;
+    const int a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+};
 
 const TAppDefRec& settings() {
   static const TAppDefRec rec;
@@ -29,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t ctl = data[0];
   std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-  ScriptedDialogs dialogs;
+  QueuedAnswers dialogs;
   for (int i = 0; i < 4; ++i) dialogs.answers.push_back(1 + ((ctl >> (2 * i)) & 3) % 3);
   ProjectDocument doc(settings(), dialogs);
   if (ctl & 0x80) doc.setMode(1 + (ctl & 3));
@@ -52,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   if constexpr (kWideBuild) again.insert(0, "\xFF\xFE");
-  ScriptedDialogs dialogs2;
+  QueuedAnswers dialogs2;
   dialogs2.answers = {kAnswerYes, kAnswerYes, kAnswerYes};
   ProjectDocument doc2(settings(), dialogs2);
   doc2.setMode(doc.mode());

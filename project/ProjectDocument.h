@@ -123,8 +123,6 @@ class ProjectDocument : public QObject {
   std::vector<TSrcFileSelRec> Sources;  // row r of the source grid shows Sources[r-1]
   TFoundFileList Results;
   std::vector<std::string> RemovedNames;  // native full paths
-  std::vector<TString> ExtractedWords;
-  std::vector<TString> ExtractedLines;
   QString ProjectFileName;
   bool ModifiedMark = false;
   QString Title;

@@ -10,8 +10,6 @@
 namespace quillon {
 namespace {
 
-bool hasMark(std::string_view b, std::string_view mark) { return startsWithMark(b, mark); }
-
 // Units and the byte offset each one starts at, before any line joining.
 struct RawUnits {
   std::u16string units;
@@ -92,11 +90,11 @@ bool TextByteMap::build(std::string_view bytes, TextReading reading) {
   if (bytes.size() > kMaxBytes) return false;
   RawUnits raw;
   bool ok = true;
-  if (reading == TextReading::WideLoader && hasMark(bytes, kUtf16LeMark)) {
+  if (reading == TextReading::WideLoader && startsWithMark(bytes, kUtf16LeMark)) {
     decodeUtf16(bytes.substr(2), 2, false, raw);
-  } else if (reading == TextReading::WideLoader && hasMark(bytes, kUtf16BeMark)) {
+  } else if (reading == TextReading::WideLoader && startsWithMark(bytes, kUtf16BeMark)) {
     decodeUtf16(bytes.substr(2), 2, true, raw);
-  } else if (reading == TextReading::WideLoader && hasMark(bytes, kUtf8Mark)) {
+  } else if (reading == TextReading::WideLoader && startsWithMark(bytes, kUtf8Mark)) {
     decodeUtf8(bytes.substr(3), 3, raw);
   } else if (reading == TextReading::WideLoader ? readsAsUtf8(bytes) : systemCodePageIsUtf8()) {
     decodeUtf8(bytes, 0, raw);

@@ -1,10 +1,9 @@
 #pragma once
-// Questions and messages of the document logic. The windows answer them with the
-// message window; the hidden run and the tests answer them without one.
+// Questions and messages of the document logic (no window of its own). A window hands
+// its document the questions of its dialogs (views/Dialogs.h: WindowQuestions); the
+// hidden run answers them on standard error; tests with ScriptedDialogs.
 
 #include <QString>
-#include <QStringList>
-#include <deque>
 
 namespace quillon {
 
@@ -33,27 +32,6 @@ class UserDialogs {
   virtual int AskDialog(int kind, const QString& text) = 0;
   // A message with one OK button.
   virtual void ShowMessageText(const QString& text) { AskDialog(kAskOk, text); }
-};
-
-// Answers questions from a queue and records every text; for tests and scripted runs.
-// An empty queue answers Cancel, as a closed message window does.
-class ScriptedDialogs : public UserDialogs {
- public:
-  std::deque<int> answers;
-  QStringList asked;     // the questions (kind > 0), in order
-  QStringList messages;  // the OK messages, in order
-
-  int AskDialog(int kind, const QString& text) override {
-    if (kind == kAskOk) {
-      messages << text;
-      return kAnswerYes;
-    }
-    asked << text;
-    if (answers.empty()) return kAnswerCancel;
-    int a = answers.front();
-    answers.pop_front();
-    return a;
-  }
 };
 
 }  // namespace quillon

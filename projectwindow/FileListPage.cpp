@@ -24,8 +24,8 @@
 #include "project/RunControl.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
-#include "projectwindow/MainWindowServices.h"
 #include "projectwindow/ProjectPageHost.h"
+#include "projectwindow/ProjectWindowOwner.h"
 #include "projectwindow/WindowTexts.h"
 #include "views/FileListPrint.h"
 #include "views/OpenInEditor.h"
@@ -33,11 +33,12 @@
 #include "views/TDetailF.h"
 
 #include <QPointer>
+#include "views/Dialogs.h"
+#include "views/FileChoosers.h"
 #include "views/TDiffF.h"
 #include "views/TDosyaGosterF.h"
 #include "views/TMatchesF.h"
 #include "views/TRecycleBinF.h"
-#include "views/ViewServices.h"
 
 namespace quillon {
 
@@ -290,6 +291,7 @@ void FileListPage::viewDetail(int view) {
       settings_.GenMaxFileSize, [self](const QString& error) {
         if (self) self->dialogs_.ShowMessageText(error);
       });
+  if (Dialogs* dialogs = Dialogs::find(this)) dialogs->attachTo(viewer);
   viewer->setWarnPatterns(toQString(settings_.WarmBeforeOpenPtr));
   viewer->setEditorCommand(toQString(settings_.EditorCommand));
 }
@@ -372,7 +374,7 @@ void FileListPage::shellOpen() {
 void FileListPage::openFileDirectory() {
   const int index = selectedResult();
   if (index < 0) return;
-  quillon::openFileDirectory(pathToQString(doc_.Results[size_t(index)].fullPath));
+  quillon::openFileDirectory(window(), pathToQString(doc_.Results[size_t(index)].fullPath));
 }
 
 int FileListPage::firstMatchLine(const TFoundFileRec& rec) const {
@@ -395,10 +397,10 @@ void FileListPage::openInEditor() {
 }
 
 void FileListPage::exportFileList(ExportKind exportKind) {
-  if (MainWindowServices* main = mainWindowServices()) main->clearAutoCloseFlag();
+  if (ProjectWindowOwner* main = host_.owner()) main->clearAutoCloseFlag();
   int filter = 0;
-  QString name = viewServices().saveFile(window(), QString(), QString(),
-                                         qtFilters(exportFilter(exportKind)), filter);
+  QString name = Dialogs::of(this).saveFile(window(), QString(), QString(),
+                                            qtFilters(exportFilter(exportKind)), filter);
   if (name.isEmpty()) return;
   name = withExportExtension(name, exportKind);
   QString error;

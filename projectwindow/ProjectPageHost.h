@@ -9,6 +9,7 @@
 
 namespace quillon {
 
+class ProjectWindowOwner;
 class RunControl;
 struct SearchJob;
 
@@ -32,6 +33,8 @@ class ProjectPageHost {
   virtual RunControl* runControl() = 0;
   // The job of the last run, fixed while it runs (the word list may be edited since).
   virtual const SearchJob& runJob() const = 0;
+  // The main window that opened the window; null when it was opened alone.
+  virtual ProjectWindowOwner* owner() const = 0;
 };
 
 }  // namespace quillon

@@ -19,9 +19,9 @@
 #include "project/settings/AppSettings.h"
 #include "projectwindow/PageWidgets.h"
 #include "projectwindow/ProjectPageHost.h"
-#include "projectwindow/ProjectWindowDialogs.h"
 #include "projectwindow/WindowTexts.h"
 #include "views/DialogDefaults.h"
+#include "views/Dialogs.h"
 #include "views/TFileFormatSelF.h"
 
 namespace quillon {
@@ -221,16 +221,16 @@ QString SingleSearchPage::destination() const { return dest_->text(); }
 void SingleSearchPage::chooseSource() {
   if (doc_.Sources.empty()) {
     std::vector<std::string> rows;
-    if (projectWindowDialogs().newSource(host_.defaultDest(true), doc_.mode(),
-                                         sourceDefaultsOf(settings_), rows, window())) {
+    if (Dialogs::of(this).newSource(window(), host_.defaultDest(true), doc_.mode(),
+                                    sourceDefaultsOf(settings_), rows)) {
       host_.pageToDocument();
       doc_.ApplySourceRows(rows);
     }
     return;
   }
   TSrcFileSelRec copy = doc_.Sources.front();
-  if (!projectWindowDialogs().editSource(host_.defaultDest(true), doc_.mode(),
-                                         sourceDefaultsOf(settings_), copy, window()))
+  if (!Dialogs::of(this).editSource(window(), host_.defaultDest(true), doc_.mode(),
+                                    sourceDefaultsOf(settings_), copy))
     return;
   host_.pageToDocument();
   // The single page shows the edited source as the rows would.
@@ -251,7 +251,7 @@ void SingleSearchPage::chooseSource() {
 void SingleSearchPage::enterHexData(int target) {
   RuleTextField& field = fields_[size_t(std::clamp(target, 1, 3) - 1)];
   TString text = field.get();
-  if (projectWindowDialogs().hexData(text, window())) field.set(text);
+  if (Dialogs::of(this).hexData(window(), text)) field.set(text);
 }
 
 void SingleSearchPage::insertSystemVariable(int target, const QString& itemName) {
@@ -269,7 +269,7 @@ void SingleSearchPage::chooseFileFormat() {
   // the page gives once a text is typed.
   TWordObj holder = doc_.singlePageScope();
   FileFormatScope scope = scopeOf(holder);
-  if (!projectWindowDialogs().fileFormat(scope, window())) return;
+  if (!Dialogs::of(this).fileFormat(window(), scope)) return;
   applyScope(holder, scope);
   doc_.setSinglePageScope(holder);
 }

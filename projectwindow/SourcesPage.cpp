@@ -19,9 +19,9 @@
 #include "project/settings/AppSettings.h"
 #include "projectwindow/PageWidgets.h"
 #include "projectwindow/ProjectPageHost.h"
-#include "projectwindow/ProjectWindowDialogs.h"
 #include "projectwindow/WindowTexts.h"
 #include "views/DialogDefaults.h"
+#include "views/Dialogs.h"
 
 namespace quillon {
 
@@ -137,8 +137,8 @@ void SourcesPage::applyRows(const std::vector<std::string>& rows) {
 
 void SourcesPage::addSource() {
   std::vector<std::string> rows;
-  if (projectWindowDialogs().newSource(host_.defaultDest(isSingleMode(doc_.mode())), doc_.mode(),
-                                       sourceDefaultsOf(settings_), rows, window()))
+  if (Dialogs::of(this).newSource(window(), host_.defaultDest(isSingleMode(doc_.mode())),
+                                  doc_.mode(), sourceDefaultsOf(settings_), rows))
     applyRows(rows);
 }
 
@@ -153,8 +153,8 @@ void SourcesPage::editSource() {
     return;
   }
   TSrcFileSelRec copy = doc_.Sources[size_t(row - 1)];
-  if (!projectWindowDialogs().editSource(host_.defaultDest(false), doc_.mode(),
-                                         sourceDefaultsOf(settings_), copy, window()))
+  if (!Dialogs::of(this).editSource(window(), host_.defaultDest(false), doc_.mode(),
+                                    sourceDefaultsOf(settings_), copy))
     return;
   doc_.Sources[size_t(row - 1)] = copy;
   doc_.setModified(true);
@@ -182,7 +182,7 @@ void SourcesPage::deleteSource() {
 }
 
 void SourcesPage::chooseDefaultDestination() {
-  const QString answer = projectWindowDialogs().selectDirectory(defaultDest_->text(), window());
+  const QString answer = Dialogs::of(this).selectDirectory(window(), defaultDest_->text());
   if (!answer.isEmpty() && answer != defaultDest_->text()) defaultDest_->setText(answer);
 }
 

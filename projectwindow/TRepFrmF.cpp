@@ -24,8 +24,7 @@
 #include "projectwindow/ChangePage.h"
 #include "projectwindow/CheckPage.h"
 #include "projectwindow/FileListPage.h"
-#include "projectwindow/MainWindowServices.h"
-#include "projectwindow/ProjectWindowDialogs.h"
+#include "projectwindow/ProjectWindowOwner.h"
 #include "projectwindow/ReportPage.h"
 #include "projectwindow/SingleSearchPage.h"
 #include "projectwindow/SourcesPage.h"
@@ -43,11 +42,14 @@ constexpr int kStatusPanelCount = 4;
 constexpr int kMarqueeWidth = 160;
 }  // namespace
 
-TRepFrmF::TRepFrmF(int mode, const TAppDefRec& settings, UserDialogs& dialogs, QWidget* parent)
+TRepFrmF::TRepFrmF(int mode, const TAppDefRec& settings, Dialogs& dialogs,
+                   ProjectWindowOwner* owner, QWidget* parent)
     : QMainWindow(parent, Qt::Window),
       settings_(settings),
-      dialogs_(dialogs),
-      doc_(new ProjectDocument(settings, dialogs, this)) {
+      dialogs_(dialogs, this),
+      owner_(owner),
+      doc_(new ProjectDocument(settings, dialogs_, this)) {
+  dialogs.attachTo(this);
   setObjectName(QStringLiteral("RepFrmF"));
   resize(760, 560);
   fitOnScreen(this);
@@ -194,8 +196,8 @@ void TRepFrmF::createActions() {
     connect(a, &QAction::triggered, this, slot);
     return a;
   };
-  add(file, "OpenA", "Open", QKeySequence(Qt::CTRL | Qt::Key_O), [] {
-    if (MainWindowServices* main = mainWindowServices()) main->openProjectDialog();
+  add(file, "OpenA", "Open", QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
+    if (owner_) owner_->openProjectDialog();
   });
   add(file, "SaveA", "Save", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveProject(); });
   add(file, "SaveAsA", "Save As", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S),
@@ -387,8 +389,8 @@ void TRepFrmF::dropPaths(const QStringList& paths, bool onSinglePage) {
     if (QFileInfo::exists(p)) native.push_back(qStringToPath(p));
   if (native.empty()) return;
   std::vector<std::string> rows;
-  if (projectWindowDialogs().importFiles(native, doc_->mode(), defaultDest(onSinglePage),
-                                         sourceDefaultsOf(settings_), rows, this))
+  if (dialogs_.dialogs().importFiles(this, native, doc_->mode(), defaultDest(onSinglePage),
+                                     sourceDefaultsOf(settings_), rows))
     applySourceRows(rows);
 }
 
@@ -402,15 +404,15 @@ bool TRepFrmF::SaveProject() {
 bool TRepFrmF::SaveProjectAs() {
   // A user who saves means to keep working: closing must ask again, also in a program
   // that was started to close by itself.
-  if (MainWindowServices* main = mainWindowServices()) main->clearAutoCloseFlag();
-  const QString name = projectWindowDialogs().saveProjectAs(doc_->ProjectFileName, this);
+  if (owner_) owner_->clearAutoCloseFlag();
+  const QString name = dialogs_.dialogs().saveProjectAs(this, doc_->ProjectFileName);
   if (name.isEmpty()) return false;
   doc_->ProjectFileName = withProjectExtension(name);
   return writeProjectAndRemember();
 }
 
 bool TRepFrmF::writeProjectAndRemember() {
-  MainWindowServices* main = mainWindowServices();
+  ProjectWindowOwner* main = owner_;
   if (main) main->clearAutoCloseFlag();
   pageToDocument();
   const bool written = doc_->WriteProjectFile();
@@ -421,7 +423,7 @@ bool TRepFrmF::writeProjectAndRemember() {
 
 bool TRepFrmF::canClose() {
   if (stopStep_ > 0) return true;
-  MainWindowServices* main = mainWindowServices();
+  ProjectWindowOwner* main = owner_;
   const bool autoClose = main && main->autoCloseFlag();
   if (autoClose || !settings_.OnExitAskSaveChk || !doc_->ModifiedMark) return true;
   const int answer = dialogs_.AskDialog(kAskYesNoCancel, L(wintext::kAskSave));
@@ -453,7 +455,7 @@ void TRepFrmF::closeEvent(QCloseEvent* event) {
 
 void TRepFrmF::beginStopSequence() {
   setEnabled(false);
-  MainWindowServices* main = mainWindowServices();
+  ProjectWindowOwner* main = owner_;
   if (main && main->hideFlag()) hide();
   stopStep_ = 1;
   stopTimer_->start();

@@ -15,6 +15,7 @@
 #include "engine/JobModel.h"
 #include "projectwindow/ProjectPageHost.h"
 #include "projectwindow/ProjectWindowHost.h"
+#include "views/Dialogs.h"
 
 class QAction;
 class QLabel;
@@ -35,7 +36,8 @@ class SingleSearchPage;
 class SourcesPage;
 class TMarqueeProgressBar;
 class TProcessViewF;
-class UserDialogs;
+class Dialogs;
+class ProjectWindowOwner;
 class WordsPage;
 struct TAppDefRec;
 
@@ -44,7 +46,8 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost, public ProjectPag
 
  public:
   // mode 0: the project file read later decides. settings and dialogs outlive the window.
-  TRepFrmF(int mode, const TAppDefRec& settings, UserDialogs& dialogs, QWidget* parent = nullptr);
+  TRepFrmF(int mode, const TAppDefRec& settings, Dialogs& dialogs,
+           ProjectWindowOwner* owner = nullptr, QWidget* parent = nullptr);
   ~TRepFrmF() override;
 
   // ProjectWindowHost
@@ -70,6 +73,7 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost, public ProjectPag
   // Null once the closing sequence has freed it.
   RunControl* runControl() override { return run_.get(); }
   const SearchJob& runJob() const override { return job_; }
+  ProjectWindowOwner* owner() const override { return owner_; }
 
   ProjectDocument& document() { return *doc_; }
   bool StartReplaceFlag = false;
@@ -145,7 +149,9 @@ class TRepFrmF : public QMainWindow, public ProjectWindowHost, public ProjectPag
   TProcessViewF* viewer_ = nullptr;
 
   const TAppDefRec& settings_;
-  UserDialogs& dialogs_;
+  // The window's dialogs; its boxes belong to it.
+  WindowQuestions dialogs_;
+  ProjectWindowOwner* owner_ = nullptr;
   ProjectDocument* doc_;
 
   QTabWidget* pages_ = nullptr;

@@ -16,9 +16,9 @@
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "projectwindow/FileListPage.h"
-#include "projectwindow/MainWindowServices.h"
-#include "projectwindow/TProcessViewF.h"
+#include "projectwindow/ProjectWindowOwner.h"
 #include "projectwindow/ReportPage.h"
+#include "projectwindow/TProcessViewF.h"
 #include "projectwindow/TRepFrmF.h"
 #include "projectwindow/WindowTexts.h"
 
@@ -54,7 +54,7 @@ void TRepFrmF::SearchBtnClick() {
   if (!run_ || run_->isRunning() || closing()) return;
   if (replacing()) return;  // it reads the temporary files a new run deletes
   pageToDocument();
-  MainWindowServices* main = mainWindowServices();
+  ProjectWindowOwner* main = owner_;
   run_->setViewerHidden(main && main->autoCloseFlag() && main->hideFlag());
   if (main) {
     run_->setOutputFiles({main->matchedWordsFile(), main->matchedLinesFile(), main->reportFile()});

@@ -13,9 +13,9 @@
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "projectwindow/PageWidgets.h"
-#include "projectwindow/ProjectWindowDialogs.h"
 #include "projectwindow/WindowTexts.h"
 #include "views/DialogDefaults.h"
+#include "views/Dialogs.h"
 
 namespace quillon {
 
@@ -94,8 +94,7 @@ void WordsPage::fillRow(int index) {
 int WordsPage::currentRow() const { return grid_->currentRow() + 1; }
 
 void WordsPage::addWord() {
-  WordDlgResult r =
-      projectWindowDialogs().addWord(doc_.mode(), wordDefaultsOf(settings_), window());
+  WordDlgResult r = Dialogs::of(this).addWord(window(), doc_.mode(), wordDefaultsOf(settings_));
   if (r.ok) doc_.AddWordRule(r.rule);
 }
 
@@ -106,7 +105,7 @@ void WordsPage::editWord() {
     return;
   }
   const TWordObj copy = doc_.Words[size_t(row - 1)];
-  WordDlgResult r = projectWindowDialogs().editWord(doc_.mode(), copy, window());
+  WordDlgResult r = Dialogs::of(this).editWord(window(), doc_.mode(), copy);
   if (!r.ok) return;
   doc_.Words[size_t(row - 1)] = r.rule;
   fillRow(row - 1);

@@ -12,6 +12,7 @@
 #include "shell/TRepMainF.h"
 #include "shell/startup/CommandLine.h"
 #include "shell/startup/HiddenRun.h"
+#include "views/Dialogs.h"
 
 namespace quillon {
 
@@ -77,6 +78,8 @@ int quillonMain(int argc, char** argv) {
   // QCoreApplication::arguments().
   const QStringList args = commandLineArguments(argc, argv);
   TRepMainF mainWindow;
+  // Windows opened with no owner (the viewers) ask through the main window's dialogs too.
+  mainWindow.dialogs().attachTo(&app);
   mainWindow.setCommandLineArguments(args);
   QObject::connect(&mainWindow, &TRepMainF::mainWindowClosed, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);

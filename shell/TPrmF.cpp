@@ -26,8 +26,7 @@
 #include "engine/Formats.h"
 #include "engine/MemoryBudget.h"
 #include "project/QtTextConvert.h"
-#include "shell/ShellDialogs.h"
-#include "views/SourceDialogs.h"
+#include "views/Dialogs.h"
 #include "views/SourceFilters.h"
 
 namespace quillon {
@@ -75,13 +74,7 @@ QStringList sizeChoiceCaptions() {
 }
 
 TPrmF::TPrmF(TAppDefRec& settings, QWidget* parent)
-    : QDialog(parent),
-      settings_(settings),
-      ownDialogs_(std::make_unique<ErrorBoxDialogs>(this)),
-      dialogs_(ownDialogs_.get()),
-      storeFactory_([] { return openSettingsStore(); }),
-      pickDirectory_(
-          [](QWidget* p, const QString& start) { return SelectDirectoryDlg(start, p); }) {
+    : QDialog(parent), settings_(settings), storeFactory_([] { return openSettingsStore(); }) {
   setObjectName(QStringLiteral("PrmF"));
   setWindowTitle(QStringLiteral("Options"));
 
@@ -391,7 +384,7 @@ void TPrmF::updateCustomGroups() {
 }
 
 void TPrmF::browseInto(QLineEdit* e) {
-  const QString chosen = pickDirectory_ ? pickDirectory_(this, e->text()) : QString();
+  const QString chosen = Dialogs::of(this).selectDirectory(this, e->text());
   if (!chosen.isEmpty() && chosen != e->text()) e->setText(chosen);
 }
 
@@ -445,27 +438,28 @@ TAppDefRec TPrmF::editedRecord() const {
 }
 
 bool TPrmF::SaveOptions() {
+  WindowErrors errors(Dialogs::of(this), this);
   const QString sizeMsg = checkGenMaxFileSize(readNumber(MaxFileSizeE));
   if (!sizeMsg.isEmpty()) {
-    dialogs_->ShowMessageText(sizeMsg);
+    errors.ShowMessageText(sizeMsg);
     MaxFileSizeE->setFocus();
     return false;
   }
   const TAppDefRec edited = editedRecord();
   const QString codePageMsg = checkCodePage(edited.CodePage);
   if (!codePageMsg.isEmpty()) {
-    dialogs_->ShowMessageText(codePageMsg);
+    errors.ShowMessageText(codePageMsg);
     CodePageE->setFocus();
     return false;
   }
   const QString boundsMsg = checkFileSizes(edited.MinFileSize, edited.MaxFileSize);
   if (!boundsMsg.isEmpty()) {
-    dialogs_->ShowMessageText(boundsMsg);
+    errors.ShowMessageText(boundsMsg);
     return false;
   }
   std::unique_ptr<QSettings> store = storeFactory_();
   // saveOptions reports its own failure; the record stays as it was then.
-  if (store && saveOptions(edited, *store, dialogs_)) {
+  if (store && saveOptions(edited, *store, &errors)) {
     const std::string before = settings_.CodePage;
     applySavedOptions(settings_, edited);
     // Files are read in the new code page from the next run on.

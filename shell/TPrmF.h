@@ -35,14 +35,10 @@ class TPrmF : public QDialog {
   explicit TPrmF(TAppDefRec& settings, QWidget* parent = nullptr);
   ~TPrmF() override;
 
-  // Seams: where messages go (error boxes by default), which store is written and
-  // how a folder is picked.
-  void setDialogs(UserDialogs* dialogs) { dialogs_ = dialogs; }
+  // Which store is written. Messages and the folder chooser are the window's dialogs
+  // (Dialogs::of); messages show as error boxes.
   void setStoreFactory(std::function<std::unique_ptr<QSettings>()> f) {
     storeFactory_ = std::move(f);
-  }
-  void setDirectoryPicker(std::function<QString(QWidget*, const QString&)> f) {
-    pickDirectory_ = std::move(f);
   }
 
   // "&Save && Close". False when a check kept the dialog open.
@@ -122,10 +118,7 @@ class TPrmF : public QDialog {
   void SaveBtnClick();
 
   TAppDefRec& settings_;
-  std::unique_ptr<UserDialogs> ownDialogs_;
-  UserDialogs* dialogs_ = nullptr;
   std::function<std::unique_ptr<QSettings>()> storeFactory_;
-  std::function<QString(QWidget*, const QString&)> pickDirectory_;
 };
 
 // The first eight radio captions of each choice, in their order.

@@ -21,12 +21,11 @@
 #include "engine/QText.h"
 #include "project/QtTextConvert.h"
 #include "projectwindow/ProjectWindowHost.h"
+#include "projectwindow/TRepFrmF.h"
 #include "shell/DropAreaPanel.h"
 #include "shell/ShellDialogs.h"
 #include "shell/TAboutF.h"
 #include "shell/TMsgShowF.h"
-#include "projectwindow/TRepFrmF.h"
-#include "views/ViewServices.h"
 
 namespace quillon {
 
@@ -42,27 +41,22 @@ QString TRepMainF::windowCaption() { return QLatin1String(kProductName); }
 
 QString TRepMainF::projectFileExtension() { return QLatin1String(kProjectExtension); }
 
-QString TRepMainF::projectFileFilter() {
-  // "Unicode Quillon Files *.uqvf (*.uqvf)"
-  return QStringLiteral("%1 *%2 (*%2)")
-      .arg(QLatin1String(kProjectFileKind), QLatin1String(kProjectExtension));
-}
+QString TRepMainF::projectFileFilter() { return ShellDialogs::projectFileFilter(); }
 
 TRepMainF::TRepMainF(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      PdfConverterName(QStringLiteral("pdftotext")),
-      styles_(std::make_unique<TextStyleTable>()),
-      ownErrorDialogs_(std::make_unique<ErrorBoxDialogs>(this)),
-      errorDialogs_(ownErrorDialogs_.get()) {
+      ownDialogs_(std::make_unique<ShellDialogs>()),
+      dialogs_(ownDialogs_.get()) {
+  dialogs_->attachTo(this);
   setObjectName(QStringLiteral("RepMainF"));
   setWindowTitle(windowCaption());
   createControls();
   createMenus();
   BuildRecentMenu();
   factory_ = [](int mode, TRepMainF* owner) -> ProjectWindowHost* {
-    return new TRepFrmF(mode, owner->AppDefRec, *owner);
+    return new TRepFrmF(mode, owner->AppDefRec, owner->dialogs(), owner);
   };
 
   StartupTimer = new QTimer(this);
@@ -78,20 +72,14 @@ TRepMainF::TRepMainF(QWidget* parent)
     const QRect avail = screen->availableGeometry();
     move(avail.center() - rect().center());
   }
-  setMainWindowServices(this);
-  // The dialogs' own boxes and questions use the message window, as every other
-  // question of the program does.
-  viewServices().showMessage = [this](QWidget*, const QString& text) { ShowMessageText(text); };
-  viewServices().confirm = [this](QWidget*, const QString& text) {
-    return AskDialog(TMsgShowF::kKindYesNo, text) == TMsgShowF::kAnswerYes;
-  };
+}
+
+void TRepMainF::setDialogs(Dialogs& dialogs) {
+  dialogs_ = &dialogs;
+  dialogs.attachTo(this);
 }
 
 TRepMainF::~TRepMainF() {
-  if (mainWindowServices() == this) {
-    setMainWindowServices(nullptr);
-    resetViewServices();
-  }
   // Windows still open (a hidden run) go with the main window.
   for (const OpenWindow& w : windows_) {
     if (w.widget) {
@@ -184,8 +172,6 @@ void TRepMainF::createMenus() {
   connect(AboutM, &QAction::triggered, this, &TRepMainF::AboutMClick);
 }
 
-const TextStyleTable& TRepMainF::textStyleTable() const { return *styles_; }
-
 // ---- project windows -------------------------------------------------------
 
 ProjectWindowHost* TRepMainF::createProjectWindow(int mode, const QString& caption) {
@@ -243,8 +229,11 @@ ProjectWindowHost* TRepMainF::newProject(int mode) {
     for (const QString& p : DroppedFiles) paths.push_back(toCodePageBytes(toTString(p)));
     std::vector<std::string> rows;
     // Cancelled, the dropped paths stay for the next new project.
-    if (ShowImportFilesDlg(paths, mode, toCodePageBytes(AppDefRec.DestDir), rows,
-                           isVisible() ? this : nullptr)) {
+    const bool ok =
+        dialogs_->importFiles(isVisible() ? this : nullptr, paths, mode,
+                              toCodePageBytes(AppDefRec.DestDir), sourceDefaults(), rows);
+    SourceRows = rows;
+    if (ok) {
       host->applySourceRows(SourceRows);
       DroppedFiles.clear();
     }
@@ -267,25 +256,11 @@ void TRepMainF::OpenBtnClick() {
   Flags.AutoCloseFlag = false;
   ++ProjectCounter;
   QString name;
-  if (openDialogHook_) {
-    name = openDialogHook_(QString());
-  } else {
-    name =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Open"), QString(), projectFileFilter());
-  }
+  name = dialogs_->openFile(this, QString(), QString(), projectFileFilter());
   if (name.isEmpty()) return;
   AddRecentFile(name);
   openProjectFile(name);
   BuildRecentMenu();
-}
-
-QString TRepMainF::runProjectSaveDialog(const QString& currentName) {
-  if (saveDialogHook_) return saveDialogHook_(currentName);
-  QFileDialog dlg(this, QStringLiteral("Save As"), currentName, projectFileFilter());
-  dlg.setAcceptMode(QFileDialog::AcceptSave);
-  dlg.setDefaultSuffix(projectFileExtension().mid(1));
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
-  return dlg.selectedFiles().first();
 }
 
 void TRepMainF::DropFiles(const QStringList& paths) {
@@ -358,20 +333,6 @@ void TRepMainF::closeEvent(QCloseEvent* event) {
 }
 
 // ---- dialogs ---------------------------------------------------------------
-
-QWidget* TRepMainF::messageOwner(QWidget* fallback) {
-  // The window the user works in raised the question: the box belongs to it, so that it
-  // does not bring the main window up above a project window.
-  QWidget* active = QApplication::activeWindow();
-  if (active && active->isVisible()) return active;
-  return fallback && fallback->isVisible() ? fallback : nullptr;
-}
-
-int TRepMainF::AskDialog(int kind, const QString& text) {
-  return TMsgShowF::ask(messageOwner(this), kind, text);
-}
-
-void TRepMainF::ShowMessageText(const QString& text) { AskDialog(TMsgShowF::kKindOk, text); }
 
 void TRepMainF::AboutMClick() {
   TAboutF about(this);

@@ -1,8 +1,8 @@
 #pragma once
 // The main window: four mode buttons that each start a project window, the
 // project-file open dialog, the recent files, the drop area, the options dialog
-// and the about box. It owns the state every project window reads and offers
-// them its services (MainWindowServices).
+// and the about box. It owns the state every project window reads (ProjectWindowOwner)
+// and the dialogs they share.
 
 #include <QList>
 #include <QMainWindow>
@@ -13,7 +13,7 @@
 
 #include "project/settings/AppSettings.h"
 #include "project/settings/RecentFiles.h"
-#include "projectwindow/MainWindowServices.h"
+#include "projectwindow/ProjectWindowOwner.h"
 #include "shell/startup/CommandLine.h"
 #include "views/SourceFilters.h"
 
@@ -28,9 +28,10 @@ namespace quillon {
 
 class DropAreaPanel;
 class ProjectWindowHost;
-class TextStyleTable;
+class Dialogs;
+class ShellDialogs;
 
-class TRepMainF : public QMainWindow, public MainWindowServices, public CommandLineHost {
+class TRepMainF : public QMainWindow, public ProjectWindowOwner, public CommandLineHost {
   Q_OBJECT
 
  public:
@@ -40,8 +41,6 @@ class TRepMainF : public QMainWindow, public MainWindowServices, public CommandL
   // Makes the project window of a new job; tests and the full project window
   // plug in here.
   using ProjectWindowFactory = std::function<ProjectWindowHost*(int mode, TRepMainF* owner)>;
-  // The project-file open and save dialogs; return the chosen name or empty.
-  using FileDialogHook = std::function<QString(const QString& currentName)>;
 
   explicit TRepMainF(QWidget* parent = nullptr);
   ~TRepMainF() override;
@@ -51,7 +50,6 @@ class TRepMainF : public QMainWindow, public MainWindowServices, public CommandL
   RecentFiles Recent;
   int ProjectCounter = 0;
   int StartupTicks = 0;
-  QString PdfConverterName;
   std::vector<std::string> SourceRows;
   QStringList DroppedFiles;
   // StartSearchFlag, StartReplaceFlag, AutoCloseFlag, IgnoreErrorsFlag, HideFlag and
@@ -79,15 +77,14 @@ class TRepMainF : public QMainWindow, public MainWindowServices, public CommandL
   void setCommandLineArguments(const QStringList& args) { commandLineArgs_ = args; }
 
   void setProjectWindowFactory(ProjectWindowFactory factory) { factory_ = std::move(factory); }
-  void setOpenDialogHook(FileDialogHook hook) { openDialogHook_ = std::move(hook); }
-  void setSaveDialogHook(FileDialogHook hook) { saveDialogHook_ = std::move(hook); }
   // The settings store the main window reads and writes (the program's by default).
   void setStoreFactory(std::function<std::unique_ptr<QSettings>()> f) {
     storeFactory_ = std::move(f);
   }
-  // Where settings and recent-file failures are reported (error boxes by default).
-  void setErrorDialogs(UserDialogs* dialogs) { errorDialogs_ = dialogs; }
-  UserDialogs* errorDialogs() const { return errorDialogs_; }
+  // The dialogs of this window and of the project windows it opens (the program's own by
+  // default; tests put scripted ones in their place before they open any window).
+  Dialogs& dialogs() const { return *dialogs_; }
+  void setDialogs(Dialogs& dialogs);
 
   // Commands.
   void StartBtnClick(QObject* sender);
@@ -111,39 +108,17 @@ class TRepMainF : public QMainWindow, public MainWindowServices, public CommandL
   static QString projectFileExtension();
   static QString windowCaption();
 
-  // MainWindowServices
-  const TAppDefRec& appSettings() const override { return AppDefRec; }
-  std::vector<std::string>& sourceRows() override { return SourceRows; }
-  const TextStyleTable& textStyleTable() const override;
-  QString pdfConverterName() const override { return PdfConverterName; }
+  // ProjectWindowOwner
   bool autoCloseFlag() const override { return Flags.AutoCloseFlag; }
   void clearAutoCloseFlag() override { Flags.AutoCloseFlag = false; }
-  bool ignoreErrorsFlag() const override { return Flags.IgnoreErrorsFlag; }
   bool hideFlag() const override { return Flags.HideFlag; }
   QString matchedWordsFile() const override { return Flags.MatchedWordsFile; }
   QString matchedLinesFile() const override { return Flags.MatchedLinesFile; }
   QString reportFile() const override { return Flags.ReportFile; }
-  int AskDialog(int kind, const QString& text) override;
-  // The parent of a message box: the active window when one is shown, else the fallback
-  // when it is shown, else none.
-  static QWidget* messageOwner(QWidget* fallback);
-  void ShowMessageText(const QString& text) override;
-  QString runProjectSaveDialog(const QString& currentName) override;
   void addRecentFile(const QString& fileName) override { AddRecentFile(fileName); }
   void openProjectDialog() override { OpenBtnClick(); }
-  void projectWindowClosed(ProjectWindowHost* window) override;
-  WordDlgResult ShowAddWordDlg(int mode, QWidget* parent) override;
-  WordDlgResult ShowEditWordDlg(int mode, const TWordObj& rule, QWidget* parent) override;
-  bool ShowHexDataDlg(TString& text, QWidget* parent) override;
-  bool ShowFileFormatDlg(FileFormatScope& scope, QWidget* parent) override;
-  bool ShowNewSourceDlg(const std::string& defaultDest, int mode, std::vector<std::string>& rows,
-                        QWidget* parent) override;
-  bool ShowEditSourceDlg(const std::string& defaultDest, int mode, TSrcFileSelRec& source,
-                         QWidget* parent) override;
-  bool ShowImportFilesDlg(const std::vector<std::string>& paths, int mode,
-                          const std::string& defaultDest, std::vector<std::string>& rows,
-                          QWidget* parent) override;
-  QString SelectDirectoryDlg(const QString& start, QWidget* parent) override;
+  // A project window has closed; with AutoCloseFlag set this closes the main window too.
+  void projectWindowClosed(ProjectWindowHost* window);
 
   // The defaults a new source starts from, from the settings record.
   SourceDefaults sourceDefaults() const;
@@ -183,16 +158,13 @@ class TRepMainF : public QMainWindow, public MainWindowServices, public CommandL
     ProjectWindowHost* host;
   };
   QList<OpenWindow> windows_;
-  std::unique_ptr<TextStyleTable> styles_;
   ProjectWindowFactory factory_;
   std::function<std::unique_ptr<QSettings>()> storeFactory_;
-  FileDialogHook openDialogHook_;
-  FileDialogHook saveDialogHook_;
   QStringList commandLineArgs_;
   // The command line's handles on the project windows it made, for its run only.
   std::vector<std::unique_ptr<CommandLineProject>> commandLineProjects_;
-  std::unique_ptr<UserDialogs> ownErrorDialogs_;
-  UserDialogs* errorDialogs_ = nullptr;
+  std::unique_ptr<ShellDialogs> ownDialogs_;
+  Dialogs* dialogs_ = nullptr;
   bool closingWindows_ = false;
   bool closed_ = false;
 };

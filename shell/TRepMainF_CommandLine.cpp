@@ -5,9 +5,12 @@
 #include "project/QtTextConvert.h"
 #include "projectwindow/ProjectWindowHost.h"
 #include "shell/TRepMainF.h"
-#include "views/SourceDialogs.h"
+#include "views/DialogDefaults.h"
+#include "views/Dialogs.h"
 
 namespace quillon {
+
+SourceDefaults TRepMainF::sourceDefaults() const { return sourceDefaultsOf(AppDefRec); }
 
 namespace {
 
@@ -77,14 +80,14 @@ bool TRepMainF::showImportFilesDlg(const ImportDialogRequest& request,
   d.filters.UseIgnoreFiles = s.useIgnoreFiles;
   std::vector<std::string> paths;
   for (const QString& p : request.paths) paths.push_back(toCodePageBytes(toTString(p)));
-  const bool ok = quillon::ShowImportFilesDlg(paths, request.mode,
-                                              toCodePageBytes(toTString(request.settingsDestDir)),
-                                              d, rows, isVisible() ? this : nullptr);
+  const bool ok =
+      dialogs_->importFiles(isVisible() ? this : nullptr, paths, request.mode,
+                            toCodePageBytes(toTString(request.settingsDestDir)), d, rows);
   SourceRows = rows;
   return ok;
 }
 
-void TRepMainF::showErrorLines(const QString& text) { errorDialogs_->ShowMessageText(text); }
+void TRepMainF::showErrorLines(const QString& text) { dialogs_->showError(this, text); }
 
 void TRepMainF::runCommandLine() {
   RunCommandLine(commandLineArgs_, commandLineDefaultsOf(AppDefRec), *this);

@@ -5,19 +5,22 @@
 
 #include "shell/TPrmF.h"
 #include "shell/TRepMainF.h"
+#include "views/Dialogs.h"
 
 namespace quillon {
 
 void TRepMainF::loadSettings() {
+  WindowErrors errors(*dialogs_, this);
   auto store = storeFactory_ ? storeFactory_() : openSettingsStore();
   applyStoredCodePage(*store);  // first: the texts that follow are read in it
-  LoadDefaultSettings(AppDefRec, Recent, *store, errorDialogs_);
+  LoadDefaultSettings(AppDefRec, Recent, *store, &errors);
 }
 
 void TRepMainF::AddRecentFile(const QString& fileName) {
+  WindowErrors errors(*dialogs_, this);
   auto store = storeFactory_ ? storeFactory_() : openSettingsStore();
   Recent.MaxRecentFileCount = AppDefRec.MaxRecentFileCount;
-  if (Recent.AddRecentFile(*store, fileName, errorDialogs_)) BuildRecentMenu();
+  if (Recent.AddRecentFile(*store, fileName, &errors)) BuildRecentMenu();
 }
 
 void TRepMainF::BuildRecentMenu() {
@@ -52,8 +55,9 @@ void TRepMainF::RecentFileClick(int tag) {
 }
 
 void TRepMainF::ClearRecentFilesClick() {
+  WindowErrors errors(*dialogs_, this);
   auto store = storeFactory_ ? storeFactory_() : openSettingsStore();
-  Recent.ClearRecentFiles(*store, errorDialogs_);
+  Recent.ClearRecentFiles(*store, &errors);
   BuildRecentMenu();
 }
 

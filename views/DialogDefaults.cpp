@@ -1,8 +1,6 @@
 #include "views/DialogDefaults.h"
 
-#include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
-#include "views/ViewServices.h"
 
 namespace quillon {
 
@@ -31,22 +29,6 @@ WordDefaults wordDefaultsOf(const TAppDefRec& s) {
   d.regExUse = s.RegExUseChk;
   d.keepCase = s.KeepCaseDefault;
   return d;
-}
-
-void routeViewMessagesTo(UserDialogs* dialogs) {
-  ViewServices& services = viewServices();
-  if (!dialogs) {
-    const ViewServices defaults = defaultViewServices();
-    services.showMessage = defaults.showMessage;
-    services.confirm = defaults.confirm;
-    return;
-  }
-  services.showMessage = [dialogs](QWidget*, const QString& text) {
-    dialogs->ShowMessageText(text);
-  };
-  services.confirm = [dialogs](QWidget*, const QString& text) {
-    return dialogs->AskDialog(kAskYesNo, text) == kAnswerYes;
-  };
 }
 
 }  // namespace quillon

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "views/Dialogs.h"
 #include "views/TNicePreview.h"
 #include "views/TPreviewF.h"
-#include "views/ViewServices.h"
 
 namespace quillon {
 
@@ -179,10 +179,7 @@ bool printReport(QWidget* parent, const QTextDocument& doc, const QString& title
     return copy;
   };
   const int pageCount = std::max(paginate()->pageCount(), 1);
-  ViewServices& services = viewServices();
-  if (!services.choosePrinter || !services.choosePrinter(parent, printer, 1, pageCount, false)) {
-    return false;
-  }
+  if (!Dialogs::of(parent).choosePrinter(parent, printer, 1, pageCount, false)) return false;
 
   // A document with a page size prints its own pages, the chosen range among them.
   paginate()->print(&printer);

@@ -3,7 +3,7 @@
 #include <QProcess>
 #include <QUrl>
 
-#include "views/ViewServices.h"
+#include "views/Dialogs.h"
 
 namespace quillon {
 
@@ -49,13 +49,14 @@ std::optional<EditorCommand> editorCommand(const QString& setting, const QString
 bool openInEditor(QWidget* parent, const QString& setting, const QString& file, int line) {
   const std::optional<EditorCommand> command = editorCommand(setting, file, line);
   if (!command) {
-    const ViewServices& services = viewServices();
-    if (services.openUrl && services.openUrl(QUrl::fromLocalFile(file))) return true;
-    showViewMessage(parent, QStringLiteral("The desktop could not open \"%1\".").arg(file));
+    if (Dialogs::of(parent).openUrl(parent, QUrl::fromLocalFile(file))) return true;
+    Dialogs::of(parent).showMessage(parent,
+                                    QStringLiteral("The desktop could not open \"%1\".").arg(file));
     return false;
   }
   if (QProcess::startDetached(command->program, command->arguments)) return true;
-  showViewMessage(parent, QStringLiteral("The editor \"%1\" could not be started.").arg(command->program));
+  Dialogs::of(parent).showMessage(
+      parent, QStringLiteral("The editor \"%1\" could not be started.").arg(command->program));
   return false;
 }
 

@@ -20,7 +20,8 @@
 #include "engine/QText.h"
 #include "engine/TextListForm.h"
 #include "project/QtTextConvert.h"
-#include "views/ViewServices.h"
+#include "views/Dialogs.h"
+#include "views/FileChoosers.h"
 
 namespace quillon {
 
@@ -201,9 +202,8 @@ bool writeTextDocument(const QTextDocument& doc, const QString& fileName, QStrin
 
 bool saveTextDocumentAs(QWidget* parent, const QTextDocument& doc, QString* error) {
   if (error) error->clear();
-  if (!viewServices().saveFile) return false;
   int filterIndex = 0;
-  const QString chosen = viewServices().saveFile(
+  const QString chosen = Dialogs::of(parent).saveFile(
       parent, QString(), QString(), qtFilters(QString::fromLatin1(kTextSaveFilter)), filterIndex);
   if (chosen.isEmpty()) return false;
   return writeTextDocument(doc, withSaveExtension(chosen, filterIndex), error);
@@ -211,13 +211,12 @@ bool saveTextDocumentAs(QWidget* parent, const QTextDocument& doc, QString* erro
 
 bool printTextDocument(QWidget* parent, const QTextDocument& doc, const QString& title,
                        double marginPoints) {
-  if (!viewServices().choosePrinter) return false;
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(title);
   if (marginPoints >= 0)
     printer.setPageMargins(QMarginsF(marginPoints, marginPoints, marginPoints, marginPoints),
                            QPageLayout::Point);
-  if (!viewServices().choosePrinter(parent, printer, 1, 9999, false)) return false;
+  if (!Dialogs::of(parent).choosePrinter(parent, printer, 1, 9999, false)) return false;
   if (marginPoints < 0) {
     doc.print(&printer);
     return true;

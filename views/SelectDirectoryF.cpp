@@ -13,7 +13,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "views/ViewServices.h"
+#include "views/Dialogs.h"
 
 namespace quillon {
 
@@ -84,16 +84,16 @@ void SelectDirectoryF::accept() {
   if (path.isEmpty()) return;
   const QFileInfo info(path);
   if (info.exists() && !info.isDir()) {
-    showViewMessage(this, QStringLiteral("\"%1\" is not a directory.").arg(path));
+    Dialogs::of(this).showMessage(this, QStringLiteral("\"%1\" is not a directory.").arg(path));
     return;
   }
   if (!info.exists()) {
-    const auto& ask = viewServices().confirm;
     const QString question =
         QStringLiteral("The directory \"%1\" does not exist. Do you want to create it?").arg(path);
-    if (!ask || !ask(this, question)) return;
+    if (!Dialogs::of(this).confirm(this, question)) return;
     if (!QDir().mkpath(path)) {
-      showViewMessage(this, QStringLiteral("The directory \"%1\" can not be created.").arg(path));
+      Dialogs::of(this).showMessage(
+          this, QStringLiteral("The directory \"%1\" can not be created.").arg(path));
       return;
     }
   }

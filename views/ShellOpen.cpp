@@ -4,7 +4,7 @@
 #include <QUrl>
 
 #include "project/QtTextConvert.h"
-#include "views/ViewServices.h"
+#include "views/Dialogs.h"
 #include "workers/MaskMatcher.h"
 
 namespace quillon {
@@ -39,16 +39,13 @@ bool shellOpenFile(QWidget* parent, const QString& path, const QString& warnPatt
   if (matchesWarnPatterns(path, warnPatterns)) {
     QString question = QStringLiteral("Are you sure open the file \"$dosyaadi\" ?");
     question.replace(QStringLiteral("$dosyaadi"), path);
-    ViewServices& s = viewServices();
-    if (!s.warnYesNo || !s.warnYesNo(parent, question)) return false;
+    if (!Dialogs::of(parent).warnYesNo(parent, question)) return false;
   }
-  const ViewServices& s = viewServices();
-  return s.openUrl && s.openUrl(localFileUrl(path));
+  return Dialogs::of(parent).openUrl(parent, localFileUrl(path));
 }
 
-bool openFileDirectory(const QString& path) {
-  const ViewServices& s = viewServices();
-  return s.openUrl && s.openUrl(localFileUrl(QFileInfo(path).absolutePath()));
+bool openFileDirectory(QWidget* parent, const QString& path) {
+  return Dialogs::of(parent).openUrl(parent, localFileUrl(QFileInfo(path).absolutePath()));
 }
 
 }  // namespace quillon

@@ -15,10 +15,10 @@ bool matchesWarnPatterns(const QString& path, const QString& warnPatterns);
 
 // When the path matches a warning pattern, asks "Are you sure open the file \"<path>\" ?"
 // in a warning box with Yes and No; unless the answer is No, opens the file through
-// viewServices().openUrl. False when nothing was opened (No, or the desktop failed).
+// the window's dialogs (openUrl). False when nothing was opened (No, or the desktop failed).
 bool shellOpenFile(QWidget* parent, const QString& path, const QString& warnPatterns);
 
 // Opens the folder that holds the file; false when the desktop failed.
-bool openFileDirectory(const QString& path);
+bool openFileDirectory(QWidget* parent, const QString& path);
 
 }  // namespace quillon

@@ -2,9 +2,9 @@
 
 #include "project/ByteTableEscape.h"
 #include "project/QtTextConvert.h"
+#include "views/Dialogs.h"
 #include "views/TImportFilesF.h"
 #include "views/TSelDirF.h"
-#include "views/ViewServices.h"
 #include "views/ViewText.h"
 
 namespace quillon {
@@ -49,8 +49,7 @@ bool ShowImportFilesDlg(const std::vector<std::string>& paths, int mode,
 }
 
 QString SelectDirectoryDlg(const QString& start, QWidget* parent) {
-  const auto& pick = viewServices().selectDirectory;
-  return pick ? pick(parent, start) : QString();
+  return Dialogs::of(parent).selectDirectory(parent, start);
 }
 
 }  // namespace quillon

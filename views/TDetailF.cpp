@@ -28,9 +28,9 @@
 #include "views/DetailLayout.h"
 #include "views/DetailLoader.h"
 #include "views/DetailTextArea.h"
+#include "views/Dialogs.h"
 #include "views/RichTextSave.h"
 #include "views/ShellOpen.h"
-#include "views/ViewServices.h"
 
 namespace quillon {
 namespace {
@@ -137,10 +137,12 @@ TDetailF* TDetailF::openFor(const TFoundFileRec& rec, const std::vector<TWordObj
   std::optional<DetailInputs> in =
       gatherDetailInputs(rec, rules, tempDir, windowNumber, view, genMaxFileSize, &error);
   if (!in) {
-    showViewMessage(messageParent, error);
+    Dialogs::of(messageParent).showMessage(messageParent, error);
     return nullptr;
   }
-  return openViewer(std::move(*in), warnPatterns);
+  TDetailF* viewer = openViewer(std::move(*in), warnPatterns);
+  if (Dialogs* dialogs = Dialogs::find(messageParent); viewer && dialogs) dialogs->attachTo(viewer);
+  return viewer;
 }
 
 TDetailF* TDetailF::openLater(const TFoundFileRec& rec, const std::vector<TWordObj>& rules,
@@ -157,7 +159,8 @@ TDetailF* TDetailF::openLater(const TFoundFileRec& rec, const std::vector<TWordO
     return gatherDetailInputs(rec, rules, tempDir, windowNumber, view, genMaxFileSize, error);
   };
   auto* loader = new DetailLoader(gather, rec.size, f);
-  if (!showError) showError = [](const QString& error) { showViewMessage(nullptr, error); };
+  if (!showError)
+    showError = [f](const QString& error) { Dialogs::of(f).showMessage(f, error); };
   connect(f, &TDetailF::buildFinished, f, [f](bool built) {
     if (built)
       f->show();
@@ -322,7 +325,7 @@ bool TDetailF::SaveAs() {
   QString error;
   const std::unique_ptr<QTextDocument> marked = TextArea->markedCopy();
   const bool ok = saveTextDocumentAs(this, *marked, &error);
-  if (!ok && !error.isEmpty()) showViewMessage(this, error);
+  if (!ok && !error.isEmpty()) Dialogs::of(this).showMessage(this, error);
   return ok;
 }
 

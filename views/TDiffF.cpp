@@ -21,6 +21,7 @@
 
 #include "engine/ReplaceStage.h"
 #include "project/QtTextConvert.h"
+#include "views/Dialogs.h"
 #include "views/DiffPane.h"
 
 namespace quillon {
@@ -59,6 +60,7 @@ TDiffF* TDiffF::openDiff(const QString& original, const QString& changed, int vi
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
   auto* window = new TDiffF();
+  if (Dialogs* dialogs = Dialogs::find(parent)) dialogs->attachTo(window);
   if (!window->model_.load(original, changed, view, error)) {
     delete window;
     return nullptr;

@@ -11,8 +11,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "views/Dialogs.h"
 #include "views/RichTextSave.h"
-#include "views/ViewServices.h"
 
 namespace quillon {
 
@@ -107,7 +107,7 @@ void TDosyaGosterF::setText(const QString& text) {
 bool TDosyaGosterF::SaveAs() {
   QString error;
   if (saveTextDocumentAs(this, *TextArea->document(), &error)) return true;
-  if (!error.isEmpty()) showViewMessage(this, error);
+  if (!error.isEmpty()) Dialogs::of(this).showMessage(this, error);
   return false;
 }
 

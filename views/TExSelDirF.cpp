@@ -17,8 +17,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include "views/Dialogs.h"
 #include "views/LenientSpinEdit.h"
-#include "views/ViewServices.h"
 
 namespace quillon {
 
@@ -232,17 +232,19 @@ void TExSelDirF::SaveBtnClick() {
     smaller = kSizePresets[size].maxSize;
   }
   if (bigger < 0) {
-    showViewMessage(this, QStringLiteral("Error ! Check file sizes (\"This size or bigger\">=0)."));
+    Dialogs::of(this).showMessage(
+        this, QStringLiteral("Error ! Check file sizes (\"This size or bigger\">=0)."));
     return;
   }
   if (smaller < 0) {
-    showViewMessage(this,
-                    QStringLiteral("Error ! Check file sizes (\"This size or smaller\">=0)."));
+    Dialogs::of(this).showMessage(
+        this, QStringLiteral("Error ! Check file sizes (\"This size or smaller\">=0)."));
     return;
   }
   if (bigger > 0 && smaller > 0 && bigger >= smaller) {
-    showViewMessage(this, QStringLiteral("Error ! Check file sizes (\"This size or bigger\"<"
-                                         "\"This size or smaller\")."));
+    Dialogs::of(this).showMessage(
+        this, QStringLiteral("Error ! Check file sizes (\"This size or bigger\"<"
+                             "\"This size or smaller\")."));
     return;
   }
   f.MinSize = bigger;

@@ -16,8 +16,8 @@
 #include <QValidator>
 
 #include "project/QtTextConvert.h"
+#include "views/Dialogs.h"
 #include "views/LenientSpinEdit.h"
-#include "views/ViewServices.h"
 #include "views/ViewText.h"
 
 namespace quillon {
@@ -220,8 +220,9 @@ void TFileFormatSelF::SaveBtnClick() {
   TString separator = scope_.separator;
   if (CSVCharacter->isEnabled() &&
       !separatorFromDisplayText(CSVCharacter->currentText(), separator)) {
-    showViewMessage(this, QStringLiteral("\"Seperate Character for csv formats\" length "
-                                         "error.(only 1 character length)."));
+    Dialogs::of(this).showMessage(this,
+                                  QStringLiteral("\"Seperate Character for csv formats\" length "
+                                                 "error.(only 1 character length)."));
     return;
   }
   FileFormatScope s;

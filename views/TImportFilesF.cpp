@@ -16,8 +16,8 @@
 #include <system_error>
 
 #include "views/DestinationBox.h"
+#include "views/Dialogs.h"
 #include "views/TExSelDirF.h"
-#include "views/ViewServices.h"
 #include "views/ViewText.h"
 
 namespace quillon {
@@ -164,7 +164,7 @@ std::vector<TSrcFileSelRec> TImportFilesF::readSources(const QString& defaultDes
 
 void TImportFilesF::OkBtnClick() {
   if (Dest1->isVisibleTo(this) && Dest1->text().isEmpty()) {
-    showViewMessage(this, QStringLiteral("Please select destination directory."));
+    Dialogs::of(this).showMessage(this, QStringLiteral("Please select destination directory."));
     return;
   }
   okFlag_ = true;
@@ -177,7 +177,7 @@ void TImportFilesF::CancelBtnClick() {
 }
 
 void TImportFilesF::DestBtn1Click() {
-  const QString result = viewServices().selectDirectory(this, Dest1->text());
+  const QString result = Dialogs::of(this).selectDirectory(this, Dest1->text());
   if (!result.isEmpty() && result != Dest1->text()) Dest1->setText(result);
 }
 

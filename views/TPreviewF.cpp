@@ -13,7 +13,8 @@
 #include <QToolBar>
 #include <cmath>
 
-#include "views/ViewServices.h"
+#include "views/Dialogs.h"
+#include "views/FileChoosers.h"
 
 namespace quillon {
 
@@ -120,7 +121,7 @@ void TPreviewF::PrintPdfBtnClick() { printToPdf(); }
 bool TPreviewF::printToPdf() {
   if (Preview->pageCount() == 0) return false;
   QPrinter printer(QPrinter::HighResolution);
-  if (!choosePdfFile(this, printer)) return false;
+  if (!choosePdfFile(Dialogs::of(this), this, printer)) return false;
   return Preview->print(printer, TNicePreview::Range::All);
 }
 
@@ -128,7 +129,7 @@ bool TPreviewF::printDocument() {
   const int count = Preview->pageCount();
   if (count == 0) return false;
   QPrinter printer(QPrinter::HighResolution);
-  if (!viewServices().choosePrinter(this, printer, 1, count, true)) return false;
+  if (!Dialogs::of(this).choosePrinter(this, printer, 1, count, true)) return false;
   switch (printer.printRange()) {
     case QPrinter::Selection:
     case QPrinter::CurrentPage:

@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 #include "views/DestinationBox.h"
+#include "views/Dialogs.h"
 #include "views/TExSelDirF.h"
-#include "views/ViewServices.h"
 #include "views/ViewText.h"
 
 namespace quillon {
@@ -237,20 +237,20 @@ TSrcFileSelRec TSelDirF::readSource(const QString& defaultDest) const {
 void TSelDirF::OkBtnClick() {
   if (filePageShowing()) {
     if (FileNameE->text().isEmpty()) {
-      showViewMessage(this, QStringLiteral("Please select source file."));
+      Dialogs::of(this).showMessage(this, QStringLiteral("Please select source file."));
       return;
     }
     if (Dest2->isVisibleTo(this) && Dest2->text().isEmpty()) {
-      showViewMessage(this, QStringLiteral("Please select destination directory."));
+      Dialogs::of(this).showMessage(this, QStringLiteral("Please select destination directory."));
       return;
     }
   } else {
     if (DirE->text().isEmpty()) {
-      showViewMessage(this, QStringLiteral("Please select source directory."));
+      Dialogs::of(this).showMessage(this, QStringLiteral("Please select source directory."));
       return;
     }
     if (Dest1->isVisibleTo(this) && Dest1->text().isEmpty()) {
-      showViewMessage(this, QStringLiteral("Please select destination directory."));
+      Dialogs::of(this).showMessage(this, QStringLiteral("Please select destination directory."));
       return;
     }
   }
@@ -265,24 +265,24 @@ void TSelDirF::CancelBtnClick() {
 
 // A cancelled picker answers empty text; the field then keeps what it holds.
 void TSelDirF::DirBtnClick() {
-  const QString result = viewServices().selectDirectory(this, DirE->text());
+  const QString result = Dialogs::of(this).selectDirectory(this, DirE->text());
   if (!result.isEmpty() && result != DirE->text()) DirE->setText(withTrailingSlash(result));
 }
 
 void TSelDirF::DestBtn1Click() {
-  const QString result = viewServices().selectDirectory(this, Dest1->text());
+  const QString result = Dialogs::of(this).selectDirectory(this, Dest1->text());
   if (!result.isEmpty() && result != Dest1->text()) Dest1->setText(result);
 }
 
 void TSelDirF::DestBtn2Click() {
-  const QString result = viewServices().selectDirectory(this, Dest2->text());
+  const QString result = Dialogs::of(this).selectDirectory(this, Dest2->text());
   if (!result.isEmpty() && result != Dest2->text()) Dest2->setText(result);
 }
 
 void TSelDirF::FileBtnClick() {
   const QString field = FileNameE->text();
   const QString startDir = field.isEmpty() ? QString() : directoryPart(field);
-  const QString result = viewServices().openFile(
+  const QString result = Dialogs::of(this).openFile(
       this, startDir, fileNamePart(field), qtFileFilter(QString::fromLatin1(kOpenFileFilter)));
   if (!result.isEmpty() && result != field) FileNameE->setText(result);
 }

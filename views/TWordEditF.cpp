@@ -16,9 +16,9 @@
 #include <algorithm>
 
 #include "project/QtTextConvert.h"
+#include "views/Dialogs.h"
 #include "views/LenientSpinEdit.h"
 #include "views/THexDataF.h"
-#include "views/ViewServices.h"
 #include "views/ViewText.h"
 
 namespace quillon {
@@ -265,12 +265,12 @@ void TWordEditF::FileFormatOptBtnClick() { ShowFileFormatDlg(scopeCopy, this); }
 
 void TWordEditF::OkBtnClick() {
   if (GroupE->position() < 0) {
-    showViewMessage(
+    Dialogs::of(this).showMessage(
         this, QStringLiteral("Wrong group number. Group number must be 0 or positive value."));
     return;
   }
   if (OldE->toPlainText().isEmpty()) {
-    showViewMessage(this, QStringLiteral("Please enter the search text."));
+    Dialogs::of(this).showMessage(this, QStringLiteral("Please enter the search text."));
     return;
   }
   okFlag_ = true;

@@ -110,11 +110,6 @@ std::string TFileSearchThread::CurrentDir() const {
   return currentDir_;
 }
 
-std::string TFileSearchThread::LastFound() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return lastFound_;
-}
-
 void TFileSearchThread::setCurrentDir(const std::string& dir) {
   std::lock_guard<std::mutex> lock(mutex_);
   currentDir_ = dir;
@@ -137,10 +132,6 @@ void TFileSearchThread::emitFound(const std::string& path, const std::string& de
   if (work_) {
     work_->push(FoundFile{path, dest, byFileName});
     return;
-  }
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    lastFound_ = entry;
   }
   notifyAhead(fileFoundText(entry));
 }

@@ -42,7 +42,6 @@ class TFileSearchThread : public ThreadComponent {
 
   std::string CurrentDir() const;  // UTF-8, with a trailing "/"
   int64_t ScannedCount() const { return scannedCount_.load(); }
-  std::string LastFound() const;  // the last "FileFound" entry sent
   // Directories that could not be listed in this run (skipped, never fatal).
   int64_t UnreadableDirCount() const { return unreadableDirs_.load(); }
   std::vector<std::string> UnreadableDirs() const;  // their paths, in walk order
@@ -75,7 +74,6 @@ class TFileSearchThread : public ThreadComponent {
   WorkList* work_ = nullptr;             // set before start
   mutable std::mutex mutex_;
   std::string currentDir_;  // guarded by mutex_
-  std::string lastFound_;   // guarded by mutex_
   std::vector<std::string> unreadableNames_;  // guarded by mutex_
   std::atomic<int64_t> scannedCount_{0};
   std::atomic<int64_t> unreadableDirs_{0};

@@ -14,6 +14,7 @@
 #include "project/settings/AppSettings.h"
 #include "project/settings/RecentFiles.h"
 #include "tests/project/support/ProjectTestUtil.h"
+#include "views/ScriptedDialogs.h"
 
 namespace quillon {
 namespace {

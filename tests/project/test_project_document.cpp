@@ -1,12 +1,12 @@
 // The document logic behind the project window: rules, the single page, source rows.
 #include <gtest/gtest.h>
 
-
 #include "project/ByteTableEscape.h"
 #include "project/ProjectDocument.h"
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "tests/project/support/ProjectTestUtil.h"
+#include "views/ScriptedDialogs.h"
 
 namespace quillon {
 namespace {
@@ -209,7 +209,7 @@ TEST_F(DocumentTest, ThreeFoldersOnASingleSearchAnsweredYes) {
   d->SinglePage.searchText = tx("word");
   auto pages = watch(d.get(), &ProjectDocument::showPageRequested);
   auto modes = watch(d.get(), &ProjectDocument::modeChanged);
-  dialogs.answers = {kAnswerYes};
+  dialogs.setNextAnswers({kAnswerYes});
   EXPECT_TRUE(d->ApplySourceRows({row("/a/"), row("/b/"), row("/c/")}));
   EXPECT_EQ(dialogs.asked, QStringList{"This operation requires multi search system. Do yow want to continue?"});
   EXPECT_EQ(d->mode(), kModeMultiSearch);
@@ -226,7 +226,7 @@ TEST_F(DocumentTest, ThreeFoldersOnASingleSearchAnsweredYes) {
 
 TEST_F(DocumentTest, ThreeFoldersOnASingleReplaceAnsweredNo) {
   auto d = newDoc(kModeSingleReplace);
-  dialogs.answers = {kAnswerNo};
+  dialogs.setNextAnswers({kAnswerNo});
   EXPECT_TRUE(d->ApplySourceRows({row("/a/"), row("/b/"), row("/c/")}));
   EXPECT_EQ(d->mode(), kModeSingleReplace);
   ASSERT_EQ(d->Sources.size(), 1u);
@@ -238,7 +238,7 @@ TEST_F(DocumentTest, ThreeFoldersOnASingleReplaceAnsweredNo) {
 TEST_F(DocumentTest, MultiSearchQuestionCancelled) {
   auto d = newDoc(kModeSingleSearch);
   d->Sources.push_back(TSrcFileSelRec{});
-  dialogs.answers = {kAnswerCancel};
+  dialogs.setNextAnswers({kAnswerCancel});
   EXPECT_FALSE(d->ApplySourceRows({row("/a/"), row("/b/")}));
   EXPECT_EQ(d->mode(), kModeSingleSearch);
   EXPECT_EQ(d->Sources.size(), 1u);

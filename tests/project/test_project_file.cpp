@@ -1,5 +1,6 @@
 // The project file: writing, reading, encodings, escapes and the reader's checks.
 #include <gtest/gtest.h>
+#include <deque>
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "tests/project/support/ProjectTestUtil.h"
+#include "views/ScriptedDialogs.h"
 
 namespace quillon {
 namespace {
@@ -188,7 +190,7 @@ struct VersionCase {
 class VersionQuestion : public ProjectFileTest, public ::testing::WithParamInterface<VersionCase> {};
 
 TEST_P(VersionQuestion, AnsweredEachWay) {
-  dialogs.answers = GetParam().answers;
+  for (int answer : GetParam().answers) dialogs.setNextAnswer(answer);
   // The Type= check is skipped after Yes: line 3 holds none.
   auto d = readText(crlfJoin({magic(), "FileVer 2.0", "Multi Search", "[File List]", "/p/;;*.*;;D;Y;0;0;0;0;0;N;",
                               "[Word List]", "abc;N;N;N;N;N;N;N;N;0;0;0;0;0;;N;0;N;N;"}));

@@ -10,6 +10,7 @@
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "tests/project/support/ProjectTestUtil.h"
+#include "views/ScriptedDialogs.h"
 
 namespace quillon {
 namespace {
@@ -85,7 +86,7 @@ TEST_F(MalformedTest, RandomBytes) {
     // Half of them behind a valid head, so that the sections are read too.
     if (i % 2) bytes = header + bytes;
     if (i % 5 == 0 && kWideBuild) bytes.insert(0, i % 10 ? "\xFE\xFF" : "\xEF\xBB\xBF");
-    dialogs.answers = {kAnswerYes, kAnswerNo};
+    dialogs.setNextAnswers({kAnswerYes, kAnswerNo});
     read(bytes, i % 40 == 0);
   }
 }

@@ -8,6 +8,7 @@
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "project/settings/RecentFiles.h"
+#include "views/ScriptedDialogs.h"
 
 namespace quillon {
 namespace {

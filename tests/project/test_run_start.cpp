@@ -16,6 +16,7 @@
 #include "project/RunReport.h"
 #include "project/RunStart.h"
 #include "project/UserDialogs.h"
+#include "views/ScriptedDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "tests/project/support/RunWait.h"
 

@@ -25,8 +25,8 @@
 #include "project/ProjectDocument.h"
 #include "project/QtTextConvert.h"
 #include "project/UserDialogs.h"
+#include "views/ScriptedDialogs.h"
 #include "project/settings/AppSettings.h"
-#include "projectwindow/ProjectWindowDialogs.h"
 #include "projectwindow/TRepFrmF.h"
 #include "tests/projectwindow/WindowChildren.h"
 
@@ -80,41 +80,39 @@ class ProjectWindowTest : public QObject {
 
  private slots:
   void init() {
-    dialogs_ = ScriptedDialogs();
+    dialogs_.reset();
     dialogCalls_ = 0;
     dialogOk_ = true;
     nextRows_.clear();
-    ProjectWindowDialogs& d = projectWindowDialogs();
-    d.newSource = [this](const std::string&, int, const SourceDefaults&,
-                         std::vector<std::string>& rows, QWidget*) {
+    dialogs_.newSourceAnswers.always([this](const std::string&, int, const SourceDefaults&,
+                         std::vector<std::string>& rows) {
       ++dialogCalls_;
       rows = nextRows_;
       return dialogOk_;
-    };
-    d.importFiles = [this](const std::vector<std::string>& paths, int, const std::string&,
-                           const SourceDefaults&, std::vector<std::string>& rows, QWidget*) {
+    });
+    dialogs_.importFilesAnswers.always([this](const std::vector<std::string>& paths, int, const std::string&,
+                           const SourceDefaults&, std::vector<std::string>& rows) {
       ++dialogCalls_;
       rows.clear();
       for (const std::string& p : paths)
         rows.push_back(makeSourceRow(dirSource(pathToQString(p)), false));
       return dialogOk_;
-    };
-    d.editSource = [this](const std::string&, int, const SourceDefaults&, TSrcFileSelRec& s,
-                          QWidget*) {
+    });
+    dialogs_.editSourceAnswers.always([this](const std::string&, int, const SourceDefaults&, TSrcFileSelRec& s) {
       ++dialogCalls_;
       s.IncludeMasks = T("*.log");
       return dialogOk_;
-    };
-    d.addWord = [this](int, const WordDefaults&, QWidget*) {
+    });
+    dialogs_.addWordAnswers.always([this](int, const WordDefaults&) {
       ++dialogCalls_;
       return WordDlgResult{dialogOk_, nextRule_};
-    };
-    d.editWord = [this](int, const TWordObj& r, QWidget*) {
+    });
+    dialogs_.editWordAnswers.always([this](int, const TWordObj& r) {
       ++dialogCalls_;
       TWordObj copy = r;
       copy.SearchText = T("edited");
       return WordDlgResult{dialogOk_, copy};
-    };
+    });
   }
   // Tab and Shift+Tab leave the source, word and wrong-rows grids for the controls
   // beside them (the grids' arrows still move between rows).
@@ -146,8 +144,6 @@ class ProjectWindowTest : public QObject {
     QVERIFY(QApplication::focusWidget());
     QVERIFY(w->isAncestorOf(QApplication::focusWidget()));
   }
-
-  void cleanupTestCase() { resetProjectWindowDialogs(); }
 
   void pagesPerMode_data() {
     QTest::addColumn<int>("mode");
@@ -230,11 +226,11 @@ class ProjectWindowTest : public QObject {
 
     // Delete asks; No keeps, Yes deletes; the last one leaves a blank row.
     ui::sourceGrid(w)->setCurrentCell(0, 3);
-    dialogs_.answers = {kAnswerNo};
+    dialogs_.setNextAnswers({kAnswerNo});
     ui::sourcesPage(w)->deleteSource();
     QCOMPARE(dialogs_.asked.last(), QStringLiteral("Are you sure want to delete?"));
     QCOMPARE(int(w->document().Sources.size()), 2);
-    dialogs_.answers = {kAnswerYes, kAnswerYes};
+    dialogs_.setNextAnswers({kAnswerYes, kAnswerYes});
     ui::sourcesPage(w)->deleteSource();
     ui::sourceGrid(w)->setCurrentCell(0, 3);
     ui::sourcesPage(w)->deleteSource();
@@ -265,7 +261,7 @@ class ProjectWindowTest : public QObject {
     dirs << tmp_.filePath(QStringLiteral("missing"));  // not there: not offered
     auto w = window(kModeSingleSearch);
     ui::searchTextBox(w)->setPlainText(QStringLiteral("needle"));
-    dialogs_.answers = {answer};
+    dialogs_.setNextAnswers({answer});
     w->dropPaths(dirs, true);
     QCOMPARE(
         dialogs_.asked.value(0),
@@ -343,18 +339,18 @@ class ProjectWindowTest : public QObject {
     QCOMPARE(ui::replaceTextBox(w)->toPlainText(), QStringLiteral("a\nb@svFILEDIR"));
     ui::singlePage(w)->insertSystemVariable(1, QStringLiteral("notAnItem"));
     QCOMPARE(ui::searchTextBox(w)->toPlainText(), QString());
-    projectWindowDialogs().hexData = [](TString& text, QWidget*) {
+    dialogs_.hexDataAnswers.always([](TString& text) {
       text = T("AB");
       return true;
-    };
+    });
     ui::singlePage(w)->enterHexData(1);
     QCOMPARE(ui::searchTextBox(w)->toPlainText(), QStringLiteral("AB"));
     // File Format Options works on the rule taken from the page.
-    projectWindowDialogs().fileFormat = [](FileFormatScope& scope, QWidget*) {
+    dialogs_.fileFormatAnswers.always([](FileFormatScope& scope) {
       scope.kind = 2;
       scope.first = 3;
       return true;
-    };
+    });
     ui::singlePage(w)->chooseFileFormat();
     QCOMPARE(int(w->document().Words.size()), 1);
     QCOMPARE(w->document().Words[0].FileFormatKind, 2);
@@ -367,20 +363,19 @@ class ProjectWindowTest : public QObject {
   void fileFormatOnAnEmptySinglePage() {
     auto w = window(kModeSingleSearch);
     int asked = 0;
-    projectWindowDialogs().fileFormat = [&asked](FileFormatScope& scope, QWidget*) {
+    dialogs_.fileFormatAnswers.always([&asked](FileFormatScope& scope) {
       ++asked;
       scope.kind = 1;
       scope.first = 0;
       scope.last = 3;
       return true;
-    };
+    });
     ui::singlePage(w)->chooseFileFormat();
     QCOMPARE(asked, 1);  // the dialog opens although the page has no text yet
     QVERIFY(w->document().Words.empty());
     ui::searchTextBox(w)->setPlainText(QStringLiteral("needle"));
-    dialogs_.answers.clear();
     const QString file = tmp_.filePath(QStringLiteral("scoped"));
-    projectWindowDialogs().saveProjectAs = [file](const QString&, QWidget*) { return file; };
+    dialogs_.saveProjectAsAnswers.always([file](const QString&) { return file; });
     QVERIFY(w->SaveProjectAs());
     QCOMPARE(w->document().Words.size(), size_t(1));
     QCOMPARE(w->document().Words[0].FileFormatKind, 1);
@@ -396,7 +391,7 @@ class ProjectWindowTest : public QObject {
     QFETCH(int, mode);
     auto w = window(mode);
     const QString file = withProjectExtension(tmp_.filePath(QStringLiteral("emptied%1").arg(mode)));
-    projectWindowDialogs().saveProjectAs = [file](const QString&, QWidget*) { return file; };
+    dialogs_.saveProjectAsAnswers.always([file](const QString&) { return file; });
     ui::searchTextBox(w)->setPlainText(QStringLiteral("previous"));
     QVERIFY(w->SaveProject());
     ui::searchTextBox(w)->clear();
@@ -457,7 +452,7 @@ class ProjectWindowTest : public QObject {
     // Rows 2 to 4 selected: rules 1 and 5 stay, numbered 1 and 2.
     ui::wordGrid(w)->clearSelection();
     ui::wordGrid(w)->setRangeSelected(QTableWidgetSelectionRange(1, 0, 3, 5), true);
-    dialogs_.answers = {kAnswerYes};
+    dialogs_.setNextAnswers({kAnswerYes});
     ui::wordsPage(w)->deleteWords();
     QCOMPARE(int(w->document().Words.size()), 2);
     QCOMPARE(cell(ui::wordGrid(w), 1, 0), QStringLiteral("2"));
@@ -639,7 +634,7 @@ class ProjectWindowTest : public QObject {
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
     w->document().AddWordRule(rule("x"));
-    dialogs_.answers = {answer};
+    dialogs_.setNextAnswers({answer});
     w->close();
     QCOMPARE(dialogs_.asked.value(0), QStringLiteral("Do you want to save this project ?"));
     if (closes) {
@@ -657,16 +652,16 @@ class ProjectWindowTest : public QObject {
     auto w = window(kModeMultiSearch);
     w->document().AddWordRule(rule("x"));
     const QString file = tmp_.filePath(QStringLiteral("saved"));
-    projectWindowDialogs().saveProjectAs = [file](const QString&, QWidget*) { return file; };
-    dialogs_.answers = {kAnswerYes};
+    dialogs_.saveProjectAsAnswers.always([file](const QString&) { return file; });
+    dialogs_.setNextAnswers({kAnswerYes});
     QVERIFY(w->canClose());
     QVERIFY(QFileInfo::exists(withProjectExtension(file)));
     QVERIFY(!w->document().ModifiedMark);
     // A cancelled save keeps the window open.
     w->document().AddWordRule(rule("y"));
     w->document().ProjectFileName.clear();
-    projectWindowDialogs().saveProjectAs = [](const QString&, QWidget*) { return QString(); };
-    dialogs_.answers = {kAnswerYes};
+    dialogs_.saveProjectAsAnswers.always([](const QString&) { return QString(); });
+    dialogs_.setNextAnswers({kAnswerYes});
     QVERIFY(!w->canClose());
   }
 };

@@ -16,6 +16,7 @@
 
 #include "project/ProjectDocument.h"
 #include "project/UserDialogs.h"
+#include "views/ScriptedDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "projectwindow/TRepFrmF.h"
 #include "tests/projectwindow/WindowChildren.h"

@@ -23,6 +23,7 @@
 #include "project/ReplaceRun.h"
 #include "project/RunControl.h"
 #include "project/UserDialogs.h"
+#include "views/ScriptedDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "projectwindow/ReplaceConfirmF.h"
 #include "projectwindow/TRepFrmF.h"
@@ -102,7 +103,7 @@ class ProjectWindowReplaceTest : public QObject {
     writeFile(tree_ + "/sub/c.txt", "needle and pin\n");
   }
   void init() {
-    dialogs_ = ScriptedDialogs();
+    dialogs_.reset();
     // The question before writing is answered "Replace" (its own tests answer otherwise).
     ReplaceConfirmF::setAnswerHook([](ReplaceConfirmF&) { return int(QDialog::Accepted); });
   }

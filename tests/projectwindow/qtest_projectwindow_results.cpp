@@ -28,6 +28,7 @@
 #include "project/ReplaceRun.h"
 #include "project/RunControl.h"
 #include "project/UserDialogs.h"
+#include "views/ScriptedDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "projectwindow/ReplaceConfirmF.h"
 #include "projectwindow/TRepFrmF.h"
@@ -40,7 +41,6 @@
 #include "views/TNicePreview.h"
 #include "views/TPreviewF.h"
 #include "views/TRecycleBinF.h"
-#include "views/ViewServices.h"
 
 using namespace quillon;
 
@@ -151,14 +151,12 @@ class ProjectWindowResultsTest : public QObject {
   void initTestCase() { makeTree(); }
   void init() {
     ReplaceConfirmF::setAnswerHook([](ReplaceConfirmF&) { return int(QDialog::Accepted); });
-    dialogs_ = ScriptedDialogs();
-    resetViewServices();
+    dialogs_.reset();
     opened_.clear();
-    viewServices().openUrl = [this](const QUrl& url) {
+    dialogs_.urlAnswers.always([this](const QUrl& url) {
       opened_.append(url);
       return true;
-    };
-    viewServices().showMessage = [](QWidget*, const QString&) {};
+    });
   }
   void cleanup() {
     ReplaceConfirmF::setAnswerHook({});
@@ -166,7 +164,6 @@ class ProjectWindowResultsTest : public QObject {
     closeAll<TDosyaGosterF>();
     closeAll<TDiffF>();
     closeAll<TPreviewF>();
-    resetViewServices();
   }
 
   void rowsAreGroupedByFolder() {
@@ -200,7 +197,7 @@ class ProjectWindowResultsTest : public QObject {
     auto w = ranWindow();
     QVERIFY(!ui::showRemovedFilesAction(w)->isEnabled());
     select(*w, {QStringLiteral("a.txt"), QStringLiteral("b.txt")});
-    dialogs_ = ScriptedDialogs();
+    dialogs_.reset();
     ui::fileListPage(w)->removeSelected();
     QCOMPARE(ui::fileListPage(w)->fileRowCount(), 1);
     QVERIFY(ui::showRemovedFilesAction(w)->isEnabled());
@@ -253,7 +250,7 @@ class ProjectWindowResultsTest : public QObject {
     tree->selectionModel()->select(down, QItemSelectionModel::Select);
     tree->selectionModel()->select(QItemSelection(up, down), QItemSelectionModel::Select);
     QCOMPARE(tree->selectionOrder(), (QModelIndexList{down, up}));
-    dialogs_ = ScriptedDialogs();
+    dialogs_.reset();
     ui::fileListPage(w)->removeSelected();
     QCOMPARE(dialogs_.messages.size(), 1);
     const QString& message = dialogs_.messages[0];
@@ -319,14 +316,14 @@ class ProjectWindowResultsTest : public QObject {
     ui::fileListPage(w)->removeSelected();
     const QString target = out_.filePath(QStringLiteral("list"));
     int asked = 0;
-    viewServices().saveFile = [&](QWidget*, const QString&, const QString& name,
+    dialogs_.saveFileAnswers.always([&](const QString&, const QString& name,
                                   const QStringList& filters, int& filter) {
       ++asked;
       [&] { QVERIFY(name.isEmpty()); }();  // the name is emptied first
       [&] { QCOMPARE(filters.value(0), QStringLiteral("CSV Files (*.csv)")); }();
       filter = 0;
       return target;
-    };
+    });
     ui::fileListPage(w)->exportFileList(ExportKind::Csv);
     QCOMPARE(asked, 1);
     QVERIFY(QFileInfo::exists(target + QStringLiteral(".csv")));
@@ -339,8 +336,8 @@ class ProjectWindowResultsTest : public QObject {
 
     // A cancelled dialog writes nothing.
     const QString second = out_.filePath(QStringLiteral("names.txt"));
-    viewServices().saveFile = [](QWidget*, const QString&, const QString&, const QStringList&,
-                                 int&) { return QString(); };
+    dialogs_.saveFileAnswers.always([](const QString&, const QString&, const QStringList&,
+                                 int&) { return QString(); });
     ui::fileListPage(w)->exportFileList(ExportKind::NamesOnly);
     QVERIFY(!QFileInfo::exists(second));
   }
@@ -461,7 +458,7 @@ class ProjectWindowResultsTest : public QObject {
     select(*w, {QStringLiteral("b.txt")});
     tree->setFocus();
     QTRY_VERIFY(tree->hasFocus());
-    dialogs_ = ScriptedDialogs();
+    dialogs_.reset();
     QTest::keyClick(tree, Qt::Key_Delete);
     QCOMPARE(ui::fileListPage(w)->fileRowCount(), 2);
     QVERIFY(!rowOf(*w, QStringLiteral("b.txt")).isValid());
@@ -483,7 +480,7 @@ class ProjectWindowResultsTest : public QObject {
     QTreeView* tree = ui::resultsList(w)->tree();
     tree->clearSelection();
     tree->setCurrentIndex(onFolder ? tree->model()->index(0, 0) : QModelIndex());
-    dialogs_ = ScriptedDialogs();
+    dialogs_.reset();
     auto* a = w->findChild<QAction*>(action);
     QVERIFY(a);
     a->trigger();
@@ -564,7 +561,7 @@ class ProjectWindowResultsTest : public QObject {
     QDir(out_.path()).removeRecursively();
     QDir().mkpath(out_.path());
     select(*fresh, {QStringLiteral("b.txt")});
-    dialogs_ = ScriptedDialogs();
+    dialogs_.reset();
     ui::fileListPage(fresh)->viewDiff(FileListPage::kViewNormal);
     QVERIFY(topLevelOf<TDiffF>().isEmpty());
     QCOMPARE(dialogs_.messages.size(), 1);
@@ -573,11 +570,11 @@ class ProjectWindowResultsTest : public QObject {
   void reportIsSaved() {
     auto w = ranWindow();
     const QString target = out_.filePath(QStringLiteral("report"));
-    viewServices().saveFile = [&](QWidget*, const QString&, const QString&, const QStringList&,
+    dialogs_.saveFileAnswers.always([&](const QString&, const QString&, const QStringList&,
                                   int& filter) {
       filter = 0;  // the text filter
       return target;
-    };
+    });
     ui::reportPage(w)->save();
     const QByteArray saved = readFile(target + QStringLiteral(".txt"));
     QVERIFY(!saved.isEmpty());

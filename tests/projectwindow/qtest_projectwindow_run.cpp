@@ -22,6 +22,7 @@
 #include "project/ResultRecordFiles.h"
 #include "project/RunControl.h"
 #include "project/UserDialogs.h"
+#include "views/ScriptedDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "projectwindow/TProcessViewF.h"
 #include "projectwindow/TRepFrmF.h"
@@ -79,7 +80,7 @@ class ProjectWindowRunTest : public QObject {
 
  private slots:
   void initTestCase() { makeTree(); }
-  void init() { dialogs_ = ScriptedDialogs(); }
+  void init() { dialogs_.reset(); }
 
   // A rule that does not compile is named before the run, which starts only on Yes.
   void brokenRuleAskedBeforeTheRun_data() {
@@ -95,7 +96,7 @@ class ProjectWindowRunTest : public QObject {
     TWordObj broken = rule("foo(");
     broken.RegExUse = true;
     w->document().AddWordRule(broken);
-    dialogs_.answers = {answer};
+    dialogs_.setNextAnswers({answer});
     QSignalSpy ended(w->runControl(), &RunControl::runEnded);
     w->SearchBtnClick();
     QCOMPARE(dialogs_.asked.size(), 1);
@@ -121,7 +122,7 @@ class ProjectWindowRunTest : public QObject {
     TWordObj broken = rule("(");
     broken.RegExUse = true;
     w->document().AddWordRule(broken);
-    dialogs_.answers = {kAnswerNo};
+    dialogs_.setNextAnswers({kAnswerNo});
     w->SearchBtnClick();
     QCOMPARE(dialogs_.asked.size(), 1);
     QVERIFY(!w->runControl()->isRunning());

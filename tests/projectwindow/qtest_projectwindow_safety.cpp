@@ -23,6 +23,7 @@
 #include "project/ReplaceRun.h"
 #include "project/RunControl.h"
 #include "project/UserDialogs.h"
+#include "views/ScriptedDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "projectwindow/ReplaceConfirmF.h"
 #include "projectwindow/TRepFrmF.h"
@@ -105,7 +106,7 @@ class ProjectWindowSafetyTest : public QObject {
     writeFile(tree_ + "/a.txt", "one needle\r\ntwo needle\r\n");
     writeFile(tree_ + "/b.txt", "nothing here\r\n");
     writeFile(tree_ + "/sub/c.txt", "needle and pin\n");
-    dialogs_ = ScriptedDialogs();
+    dialogs_.reset();
     settings_ = TAppDefRec();
   }
   void cleanup() {

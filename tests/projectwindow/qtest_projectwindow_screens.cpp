@@ -17,6 +17,7 @@
 #include "project/QtTextConvert.h"
 #include "project/RunControl.h"
 #include "project/UserDialogs.h"
+#include "views/ScriptedDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "projectwindow/TProcessViewF.h"
 #include "projectwindow/TRepFrmF.h"

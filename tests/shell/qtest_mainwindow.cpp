@@ -20,11 +20,14 @@
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "project/settings/RecentFiles.h"
-#include "projectwindow/ProjectWindowDialogs.h"
 #include "projectwindow/ProjectWindowHost.h"
 #include "projectwindow/TRepFrmF.h"
 #include "shell/DropAreaPanel.h"
+#include "shell/ShellDialogs.h"
 #include "shell/TRepMainF.h"
+#include "views/DialogDefaults.h"
+#include "views/ScriptedDialogs.h"
+#include "views/SourceDialogs.h"
 #include "views/TImportFilesF.h"
 #include "views/TWordEditF.h"
 
@@ -124,9 +127,10 @@ class MainWindowTest : public QObject {
   }
   void answerImportDialog(bool ok);
   void openThroughDialog(const QString& file) {
-    main_->setOpenDialogHook([file](const QString&) { return file; });
+    dialogs_.setNextPath(file);
     main_->OpenBtnClick();
   }
+  ScriptedDialogs dialogs_;
   TRepMainF* main_ = nullptr;
   double clock_ = 45000;
   QStringList log_;
@@ -136,7 +140,9 @@ class MainWindowTest : public QObject {
 void MainWindowTest::init() {
   log_.clear();
   openSettingsStore()->clear();
+  dialogs_.reset();
   main_ = new TRepMainF;
+  main_->setDialogs(dialogs_);
   clock_ = 45000;
   main_->Recent.now = [this] { return clock_ += 0.01; };
   main_->StartupTimer->stop();
@@ -272,6 +278,12 @@ void MainWindowTest::dropSplitsProjectsFromPaths() {
 }
 
 void MainWindowTest::answerImportDialog(bool ok) {
+  // The real import dialog, answered by its own buttons.
+  dialogs_.importFilesAnswers.setNext([](const std::vector<std::string>& paths, int mode,
+                                         const std::string& dest, const SourceDefaults& defaults,
+                                         std::vector<std::string>& rows) {
+    return ShowImportFilesDlg(paths, mode, dest, defaults, rows, nullptr);
+  });
   QTimer::singleShot(0, this, [ok] {
     auto* dlg = qobject_cast<TImportFilesF*>(QApplication::activeModalWidget());
     QVERIFY(dlg);
@@ -371,8 +383,6 @@ void MainWindowTest::startupTicks() {
   QFETCH(QStringList, args);
   QFETCH(bool, shown);
   QFETCH(QStringList, errors);
-  ScriptedDialogs errorBoxes;
-  main_->setErrorDialogs(&errorBoxes);
   main_->setCommandLineArguments(args);
   main_->StartupTimer->start();
   QSignalSpy done(main_, &TRepMainF::startupFinished);
@@ -380,7 +390,7 @@ void MainWindowTest::startupTicks() {
   QCOMPARE(main_->StartupTicks, 3);
   QVERIFY(!main_->StartupTimer->isActive());
   QCOMPARE(main_->isVisible(), shown);
-  QCOMPARE(errorBoxes.messages, errors);
+  QCOMPARE(dialogs_.errors, errors);
   QVERIFY(main_->projectWindows().isEmpty());
 }
 
@@ -417,21 +427,18 @@ void MainWindowTest::commandLineOpensProjectFiles() {
 }
 
 void MainWindowTest::openUsesDialogAndOpensProject() {
-  QString asked;
-  main_->setOpenDialogHook([&](const QString&) {
-    asked = QStringLiteral("asked");
-    return QString();
-  });
+  dialogs_.setNextPath(QString());  // cancelled
   main_->Flags.AutoCloseFlag = true;
   main_->OpenBtnClick();
-  QCOMPARE(asked, QStringLiteral("asked"));
+  QCOMPARE(dialogs_.openFileFilters, QStringList{TRepMainF::projectFileFilter()});
+  QCOMPARE(dialogs_.parents.value(0).data(), main_);
   QVERIFY(!main_->Flags.AutoCloseFlag);
   QVERIFY(main_->projectWindows().isEmpty());
   QCOMPARE(main_->ProjectCounter, 1);  // counted even when cancelled
 
   const QString file =
       QDir(dir_.path()).filePath(QStringLiteral("x") + TRepMainF::projectFileExtension());
-  main_->setOpenDialogHook([&](const QString&) { return file; });
+  dialogs_.setNextPath(file);
   main_->BitBtn1->click();
   QCOMPARE(main_->projectWindows().size(), 1);
   QCOMPARE(main_->projectWindows().first()->projectFileName(), file);
@@ -552,10 +559,8 @@ void MainWindowTest::unwritableStoreKeepsTheRecentMenu() {
   const QString path = blocker.fileName() + QStringLiteral("/Quillon.conf");
   main_->setStoreFactory(
       [path] { return std::make_unique<QSettings>(path, QSettings::IniFormat); });
-  ScriptedDialogs errorBoxes;
-  main_->setErrorDialogs(&errorBoxes);
   openThroughDialog(projectPath(QStringLiteral("lost")));
-  QCOMPARE(errorBoxes.messages,
+  QCOMPARE(dialogs_.errors,
            (QStringList{"Error ! Quillon default settings can not read from your registry.",
                         "Error ! Quillon settings can not save to your registry."}));
   QCOMPARE(recentMenu(), before);
@@ -572,7 +577,7 @@ void MainWindowTest::savingPutsTheProjectOnRecentFiles_data() {
 void MainWindowTest::savingPutsTheProjectOnRecentFiles() {
   QFETCH(bool, saveAs);
   main_->setProjectWindowFactory([](int mode, TRepMainF* owner) -> ProjectWindowHost* {
-    return new TRepFrmF(mode, owner->AppDefRec, *owner);
+    return new TRepFrmF(mode, owner->AppDefRec, owner->dialogs(), owner);
   });
   main_->StartBtn3->click();
   auto* w = dynamic_cast<TRepFrmF*>(main_->projectWindows().value(0));
@@ -583,9 +588,10 @@ void MainWindowTest::savingPutsTheProjectOnRecentFiles() {
   // Started as from "-AC": a save means the user goes on working with the project.
   main_->Flags.AutoCloseFlag = true;
   const QString file = projectPath(saveAs ? QStringLiteral("savedAs") : QStringLiteral("saved"));
-  projectWindowDialogs().saveProjectAs = [file](const QString&, QWidget*) { return file; };
+  dialogs_.setNextPath(file);
   QVERIFY(saveAs ? w->SaveProjectAs() : w->SaveProject());
-  resetProjectWindowDialogs();
+  QCOMPARE(dialogs_.pendingAnswers(), 0);
+  QCOMPARE(dialogs_.parents.value(0).data(), w);
   QVERIFY(!main_->Flags.AutoCloseFlag);
   QStringList names;
   for (const RecentFileEntry& e : main_->Recent.Entries) names << e.FileName;
@@ -602,8 +608,8 @@ void MainWindowTest::dialogServicesTakeTheSettings() {
   QCOMPARE(d.includeMasks, T("*.log"));
   QVERIFY(!d.subDirs);
 
-  MainWindowServices* services = mainWindowServices();
-  QCOMPARE(services, static_cast<MainWindowServices*>(main_));
+  // The program's dialogs open the word dialog with the settings' defaults.
+  ShellDialogs shell;
   bool seen = false;
   QTimer::singleShot(0, this, [&seen] {
     auto* dlg = qobject_cast<TWordEditF*>(QApplication::activeModalWidget());
@@ -613,7 +619,8 @@ void MainWindowTest::dialogServicesTakeTheSettings() {
     dlg->OldE->setPlainText(QStringLiteral("word"));
     dlg->OkBtn->click();
   });
-  const WordDlgResult r = services->ShowAddWordDlg(kModeMultiSearch, nullptr);
+  const WordDlgResult r =
+      shell.addWord(nullptr, kModeMultiSearch, wordDefaultsOf(main_->AppDefRec));
   QVERIFY(seen);
   QVERIFY(r.ok);
   QCOMPARE(r.rule.SearchText, T("word"));
@@ -632,8 +639,6 @@ int main(int argc, char** argv) {
 
 #include "qtest_mainwindow.moc"
 
-// A question asked while another window is active is that window's box: it does not
-// bring the main window up above it.
 // Every button of the main window has an Alt key of its own, none taken by the menu bar.
 void MainWindowTest::buttonsHaveMnemonics() {
   QList<QChar> keys{QLatin1Char('f'), QLatin1Char('t')};  // File, Tools
@@ -648,6 +653,8 @@ void MainWindowTest::buttonsHaveMnemonics() {
   }
 }
 
+// A box belongs to the window that asked: a project window's question does not bring the
+// main window up above it.
 void MainWindowTest::messageBoxBelongsToTheWindowThatAsked() {
   main_->show();
   QWidget project;
@@ -655,7 +662,12 @@ void MainWindowTest::messageBoxBelongsToTheWindowThatAsked() {
   project.show();
   project.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&project));
-  QCOMPARE(TRepMainF::messageOwner(main_), &project);
+  // No asker: the active window; an asker that is shown: its own window.
+  QCOMPARE(ShellDialogs::boxOwner(nullptr), &project);
+  QCOMPARE(ShellDialogs::boxOwner(main_), main_);
+  QPushButton inProject(&project);
+  QCOMPARE(ShellDialogs::boxOwner(&inProject), &project);
+  ShellDialogs shell;
   QPointer<QWidget> owner;
   bool seen = false;
   QTimer::singleShot(0, this, [&] {
@@ -665,11 +677,11 @@ void MainWindowTest::messageBoxBelongsToTheWindowThatAsked() {
     owner = box->parentWidget();
     box->close();
   });
-  main_->AskDialog(kAskYesNo, QStringLiteral("Go on?"));
+  shell.ask(&inProject, kAskYesNo, QStringLiteral("Go on?"));
   QVERIFY(seen);
   QCOMPARE(owner.data(), &project);
-  // Without an active window the main window (when shown) takes it.
+  // A hidden asker and no active window: no owner (a hidden parent would hide the box).
   project.hide();
   main_->hide();
-  QCOMPARE(TRepMainF::messageOwner(main_), nullptr);
+  QCOMPARE(ShellDialogs::boxOwner(main_), nullptr);
 }

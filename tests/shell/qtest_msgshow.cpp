@@ -210,7 +210,7 @@ void MsgShowTest::askReturnsTheAnswer() {
 
 void MsgShowTest::dialogsInterfaceUsesTheWindows() {
   // The document logic's questions: kind 4 answered "NO" with "All" gives 5.
-  MsgShowDialogs dialogs;
+  ShellDialogs dialogs;
   UserDialogs& ui = dialogs;
   QTimer::singleShot(0, [] {
     auto* dlg = qobject_cast<TMsgShowF*>(QApplication::activeModalWidget());
@@ -236,7 +236,7 @@ void MsgShowTest::dialogsInterfaceUsesTheWindows() {
   QCOMPARE(shown, QStringLiteral("&OK|Done."));
 
   // Settings failures are error boxes with one OK button.
-  ErrorBoxDialogs errors;
+  WindowErrors errors(dialogs, nullptr);
   QTimer::singleShot(0, [&shown] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     QVERIFY(box);
@@ -245,7 +245,7 @@ void MsgShowTest::dialogsInterfaceUsesTheWindows() {
     QCOMPARE(box->standardButtons(), QMessageBox::Ok);
     box->accept();
   });
-  static_cast<UserDialogs&>(errors).ShowMessageText(QStringLiteral("Error ! x"));
+  errors.ShowMessageText(QStringLiteral("Error ! x"));
   QCOMPARE(shown, QStringLiteral("Error ! x"));
 }
 

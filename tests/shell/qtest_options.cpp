@@ -20,6 +20,7 @@
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "shell/TPrmF.h"
+#include "views/ScriptedDialogs.h"
 
 using namespace quillon;
 
@@ -53,7 +54,8 @@ class OptionsTest : public QObject {
 };
 
 void OptionsTest::init() {
-  dialogs_ = ScriptedDialogs();
+  dialogs_.reset();
+  dialogs_.attachTo(qApp);
   openSettingsStore()->clear();
 }
 
@@ -289,7 +291,7 @@ void OptionsTest::saveChecks() {
   TAppDefRec rec;
   const TAppDefRec before = rec;
   TPrmF dlg(rec);
-  dlg.setDialogs(&dialogs_);
+  dialogs_.attachTo(&dlg);
   dlg.show();
   QSignalSpy finished(&dlg, &QDialog::finished);
   QTest::keyClicks(dlg.MaxFileSizeE, QString());
@@ -306,7 +308,7 @@ void OptionsTest::saveChecks() {
   dlg.SaveBtn->click();
   auto store = openSettingsStore();
   if (message.isEmpty()) {
-    QCOMPARE(dialogs_.messages, QStringList());
+    QCOMPARE(dialogs_.errors, QStringList());
     QCOMPARE(finished.count(), 1);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(rec.GenMaxFileSize, maxMb.toInt());
@@ -319,7 +321,7 @@ void OptionsTest::saveChecks() {
     QCOMPARE(store->value("FileSizeOption").toInt(), sizeChoice);
   } else {
     // The message, the dialog still open with what was typed, nothing stored.
-    QCOMPARE(dialogs_.messages, QStringList{message});
+    QCOMPARE(dialogs_.errors, QStringList{message});
     QCOMPARE(finished.count(), 0);
     QVERIFY(dlg.isVisible());
     QCOMPARE(dlg.MaxFileSizeE->text(), maxMb);
@@ -345,7 +347,7 @@ void OptionsTest::customDatesAreStored() {
   QFETCH(bool, before);
   TAppDefRec rec;
   TPrmF dlg(rec);
-  dlg.setDialogs(&dialogs_);
+  dialogs_.attachTo(&dlg);
   dlg.FileModifyGroup->button(7)->click();
   dlg.AfterDateChk->setChecked(after);
   dlg.AfterDateE->setDate(QDate(2023, 1, 2));
@@ -365,7 +367,7 @@ void OptionsTest::customDatesAreStored() {
 void OptionsTest::escapeClosesWithoutSaving() {
   TAppDefRec rec;
   TPrmF dlg(rec);
-  dlg.setDialogs(&dialogs_);
+  dialogs_.attachTo(&dlg);
   dlg.show();
   QSignalSpy finished(&dlg, &QDialog::finished);
   dlg.CaseSens1->setChecked(true);
@@ -376,7 +378,7 @@ void OptionsTest::escapeClosesWithoutSaving() {
   QVERIFY(!rec.CaseSensChk);
   QCOMPARE(rec.GenMaxFileSize, kDefaultGenMaxFileSize);
   QVERIFY(openSettingsStore()->allKeys().isEmpty());
-  QVERIFY(dialogs_.messages.isEmpty());
+  QVERIFY(dialogs_.errors.isEmpty());
 }
 
 void OptionsTest::escapeWithModifierKeepsTheDialog() {
@@ -406,7 +408,7 @@ void OptionsTest::closeButtonDoesNotSave() {
 void OptionsTest::backupsAndDestinationAreEdited() {
   TAppDefRec rec;
   TPrmF dlg(rec);
-  dlg.setDialogs(&dialogs_);
+  dialogs_.attachTo(&dlg);
   dlg.show();
   QCOMPARE(dlg.DestE1->text(), QDir::homePath() + QStringLiteral("/Quillon Replaced/"));
   QVERIFY(dlg.KeepBackupsChk->isChecked());
@@ -423,7 +425,7 @@ void OptionsTest::backupsAndDestinationAreEdited() {
 void OptionsTest::altSSavesFromTheKeyboard() {
   TAppDefRec rec;
   TPrmF dlg(rec);
-  dlg.setDialogs(&dialogs_);
+  dialogs_.attachTo(&dlg);
   dlg.show();
   dlg.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&dlg));
@@ -447,13 +449,13 @@ void OptionsTest::unwritableStoreChangesNothing() {
   const QString path = blocker.fileName() + QStringLiteral("/Quillon.conf");
   TAppDefRec rec;
   TPrmF dlg(rec);
-  dlg.setDialogs(&dialogs_);
+  dialogs_.attachTo(&dlg);
   dlg.setStoreFactory([path] { return std::make_unique<QSettings>(path, QSettings::IniFormat); });
   dlg.show();
   QSignalSpy finished(&dlg, &QDialog::finished);
   dlg.CaseSens1->setChecked(true);
   dlg.SaveBtn->click();
-  QCOMPARE(dialogs_.messages,
+  QCOMPARE(dialogs_.errors,
            QStringList{"Error ! Quillon default settings can not save to your registry"});
   QVERIFY(!rec.CaseSensChk);
   // The dialog closes all the same.
@@ -466,7 +468,7 @@ void OptionsTest::saveKeepsUneditedFields() {
   rec.KeepCaseDefault = true;
   rec.MaxRecentFileCount = 3;
   TPrmF dlg(rec);
-  dlg.setDialogs(&dialogs_);
+  dialogs_.attachTo(&dlg);
   dlg.RegExMultiLineChk1->setChecked(true);
   dlg.InMaskE->setText(QStringLiteral("*.cpp;*.h"));
   QVERIFY(dlg.SaveOptions());
@@ -485,19 +487,16 @@ void OptionsTest::browseButtonsFillTheEdits() {
   TAppDefRec rec;
   rec.SourceDir = T("/start/");
   TPrmF dlg(rec);
-  QStringList starts;
-  QString answer = QStringLiteral("/picked");
-  dlg.setDirectoryPicker([&](QWidget*, const QString& start) {
-    starts << start;
-    return answer;
-  });
+  dialogs_.setNextPath(QStringLiteral("/picked"));
+  dialogs_.setNextPath(QString());  // cancelled: the edit keeps its text
   dlg.DirBtn->click();
   QCOMPARE(dlg.DirE->text(), QStringLiteral("/picked"));
-  answer.clear();  // cancelled: the edit keeps its text
   dlg.DestE1->setText(QStringLiteral("/dest"));
   dlg.DestBtn->click();
   QCOMPARE(dlg.DestE1->text(), QStringLiteral("/dest"));
-  QCOMPARE(starts, (QStringList{"/start/", "/dest"}));
+  QCOMPARE(dialogs_.pickerStarts, (QStringList{"/start/", "/dest"}));
+  QCOMPARE(dialogs_.parents.size(), 2);
+  QCOMPARE(dialogs_.parents[0].data(), &dlg);
 }
 
 int main(int argc, char** argv) {

@@ -12,6 +12,7 @@
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "shell/TPrmF.h"
+#include "views/ScriptedDialogs.h"
 
 using namespace quillon;
 
@@ -20,7 +21,8 @@ class OptionsCodePageTest : public QObject {
 
  private slots:
   void init() {
-    dialogs_ = ScriptedDialogs();
+    dialogs_.reset();
+    dialogs_.attachTo(qApp);
     openSettingsStore()->clear();
     setSystemCodePage("UTF-8");
   }
@@ -52,10 +54,10 @@ class OptionsCodePageTest : public QObject {
     QFETCH(bool, utf8);
     TAppDefRec rec;
     TPrmF dlg(rec);
-    dlg.setDialogs(&dialogs_);
+    dialogs_.attachTo(&dlg);
     dlg.CodePageE->setEditText(typed);
     QVERIFY(dlg.SaveOptions());
-    QVERIFY2(dialogs_.messages.isEmpty(), qPrintable(dialogs_.messages.join(QLatin1Char('\n'))));
+    QVERIFY2(dialogs_.errors.isEmpty(), qPrintable(dialogs_.errors.join(QLatin1Char('\n'))));
     QCOMPARE(QString::fromStdString(rec.CodePage), stored);
     QCOMPARE(openSettingsStore()->value("CodePage").toString(), stored);
     QCOMPARE(systemCodePageIsUtf8(), utf8);
@@ -66,7 +68,7 @@ class OptionsCodePageTest : public QObject {
     rec.CodePage = "windows-1252";
     selectCodePage("windows-1252");
     TPrmF dlg(rec);
-    dlg.setDialogs(&dialogs_);
+    dialogs_.attachTo(&dlg);
     dlg.CodePageE->setEditText(QString());
     QVERIFY(dlg.SaveOptions());
     QVERIFY(rec.CodePage.empty());
@@ -77,10 +79,10 @@ class OptionsCodePageTest : public QObject {
   void unknownNameIsRefused() {
     TAppDefRec rec;
     TPrmF dlg(rec);
-    dlg.setDialogs(&dialogs_);
+    dialogs_.attachTo(&dlg);
     dlg.CodePageE->setEditText(QStringLiteral("no-such-page"));
     QVERIFY(!dlg.SaveOptions());
-    QCOMPARE(dialogs_.messages, QStringList{QStringLiteral("Unknown code page \"no-such-page\".")});
+    QCOMPARE(dialogs_.errors, QStringList{QStringLiteral("Unknown code page \"no-such-page\".")});
     QVERIFY(rec.CodePage.empty());
     QVERIFY(!openSettingsStore()->contains("CodePage"));
     QVERIFY(systemCodePageIsUtf8());

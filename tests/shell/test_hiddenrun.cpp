@@ -20,6 +20,7 @@
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "shell/startup/CommandLine.h"
+#include "views/ScriptedDialogs.h"
 
 using namespace quillon;
 

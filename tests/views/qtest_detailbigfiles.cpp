@@ -25,7 +25,7 @@
 #include "views/DetailTextArea.h"
 #include "views/LineNumberGutter.h"
 #include "views/TDetailF.h"
-#include "views/ViewServices.h"
+#include "views/ScriptedDialogs.h"
 
 using namespace quillon;
 
@@ -110,10 +110,13 @@ int caretLine(const TDetailF& f) { return f.TextArea->textCursor().blockNumber()
 
 class DetailBigFilesTest : public QObject {
   Q_OBJECT
+  ScriptedDialogs dialogs_;
 
  private slots:
-  void init() { resetViewServices(); }
-  void cleanupTestCase() { resetViewServices(); }
+  void init() {
+    dialogs_.reset();
+    dialogs_.attachTo(qApp);
+  }
 
   // ---- line numbers --------------------------------------------------------------------
 
@@ -278,8 +281,7 @@ class DetailBigFilesTest : public QObject {
     setSystemCodePage("UTF-8");
     QTemporaryDir dir;
     const BigFile big = writeBigFile(dir.path(), (int64_t(17) << 20), 997);
-    QStringList messages;
-    viewServices().showMessage = [&](QWidget*, const QString& t) { messages << t; };
+    const QStringList& messages = dialogs_.messages;
     QPointer<TDetailF> f = TDetailF::openLater(big.rec, {needleRule()},
                                                dir.path().toStdString() + "/", 1, kDetailNormal, 0);
     QSignalSpy done(f.data(), &TDetailF::buildFinished);

@@ -1,6 +1,6 @@
 // The detail viewer: the three views' text, where the marks land and in which style,
 // walking the marks, the progress window and its cancel, Save As, Shell Open and the
-// folder open through replaced view services. With QUILLON_SHOT_DIR set, pictures of the
+// folder open through scripted dialogs. With QUILLON_SHOT_DIR set, pictures of the
 // three views are written there.
 
 #include <QAction>
@@ -36,7 +36,7 @@
 #include "views/LineNumberGutter.h"
 #include "views/ShellOpen.h"
 #include "views/TDetailF.h"
-#include "views/ViewServices.h"
+#include "views/ScriptedDialogs.h"
 
 using namespace quillon;
 
@@ -110,10 +110,13 @@ QByteArray counting(int n) {
 
 class DetailViewerTest : public QObject {
   Q_OBJECT
+  ScriptedDialogs dialogs_;
 
  private slots:
-  void init() { resetViewServices(); }
-  void cleanupTestCase() { resetViewServices(); }
+  void init() {
+    dialogs_.reset();
+    dialogs_.attachTo(qApp);
+  }
 
   void captionAndMenus() {
     TDetailF f;
@@ -553,14 +556,12 @@ class DetailViewerTest : public QObject {
   void saveAsWritesTheMarkedText() {
     QTemporaryDir dir;
     const QString base = dir.filePath(QStringLiteral("result"));
-    viewServices().saveFile = [&](QWidget*, const QString&, const QString&, const QStringList& filters,
-                                  int& selected) {
-      selected = 1;  // the rich text filter
-      return filters.size() == 3 ? base : QString();
-    };
+    dialogs_.setNextPath(base, 1);  // the rich text filter
     auto f = built(textInputs(QStringLiteral("plain MARK plain"), {{{7, 4}}}));
     QVERIFY(f);
     QVERIFY(f->SaveAs());
+    QCOMPARE(dialogs_.saveFilters.size(), 1);
+    QCOMPARE(dialogs_.saveFilters[0].size(), 3);
     QFile saved(base + QStringLiteral(".rtf"));
     QVERIFY(saved.open(QIODevice::ReadOnly));
     const QByteArray rtf = saved.readAll();
@@ -570,11 +571,8 @@ class DetailViewerTest : public QObject {
   }
 
   void saveAsCancelledWritesNothing() {
-    QStringList messages;
-    viewServices().saveFile = [](QWidget*, const QString&, const QString&, const QStringList&, int&) {
-      return QString();
-    };
-    viewServices().showMessage = [&](QWidget*, const QString& t) { messages << t; };
+    const QStringList& messages = dialogs_.messages;
+    dialogs_.setNextPath(QString());
     auto f = built(textInputs(QStringLiteral("x"), {}));
     QVERIFY(f);
     QVERIFY(!f->SaveAs());
@@ -582,13 +580,8 @@ class DetailViewerTest : public QObject {
   }
 
   void saveAsFailureIsShown() {
-    QStringList messages;
-    viewServices().saveFile = [](QWidget*, const QString&, const QString&, const QStringList&,
-                                 int& selected) {
-      selected = 0;
-      return QStringLiteral("/nonexistent-folder-for-test/out.txt");
-    };
-    viewServices().showMessage = [&](QWidget*, const QString& t) { messages << t; };
+    const QStringList& messages = dialogs_.messages;
+    dialogs_.setNextPath(QStringLiteral("/nonexistent-folder-for-test/out.txt"), 0);
     auto f = built(textInputs(QStringLiteral("x"), {}));
     QVERIFY(f);
     QVERIFY(!f->SaveAs());
@@ -599,12 +592,12 @@ class DetailViewerTest : public QObject {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     QString docName;
-    viewServices().choosePrinter = [&](QWidget*, QPrinter& printer, int, int, bool) {
+    dialogs_.printerAnswers.setNext([&](QPrinter& printer, int, int, bool) {
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(pdf);
       docName = printer.docName();
       return true;
-    };
+    });
     auto f = built(textInputs(QStringLiteral("printed MARK"), {{{9, 4}}}));
     QVERIFY(f);
     f->Print();
@@ -649,16 +642,10 @@ class DetailViewerTest : public QObject {
     QFETCH(bool, answer);
     QFETCH(bool, asked);
     QFETCH(bool, opened);
-    QStringList questions;
-    QList<QUrl> urls;
-    viewServices().warnYesNo = [&](QWidget*, const QString& t) {
-      questions << t;
-      return answer;
-    };
-    viewServices().openUrl = [&](const QUrl& u) {
-      urls << u;
-      return true;
-    };
+    if (asked) dialogs_.setNextAnswer(answer);
+    if (opened) dialogs_.setNextUrlResult(true);
+    const QStringList& questions = dialogs_.asked;
+    const QList<QUrl>& urls = dialogs_.openedUrls;
     TDetailF f;
     f.setInputs(textInputs(QStringLiteral("x"), {}));
     f.inputs();  // the viewer keeps its own copy
@@ -675,32 +662,27 @@ class DetailViewerTest : public QObject {
   }
 
   void shellOpenReportsADesktopFailure() {
-    viewServices().openUrl = [](const QUrl&) { return false; };
+    dialogs_.setNextUrlResult(false);
     QVERIFY(!shellOpenFile(nullptr, QStringLiteral("/data/a.txt"), QString()));
   }
 
   // A byte of a name that is not UTF-8 goes to the desktop as that byte.
   void shellOpenOfANameThatIsNotUtf8() {
-    QList<QUrl> urls;
-    viewServices().openUrl = [&](const QUrl& u) {
-      urls << u;
-      return true;
-    };
+    const QList<QUrl>& urls = dialogs_.openedUrls;
+    dialogs_.setNextUrlResult(true);
+    dialogs_.setNextUrlResult(true);
     const QString path = pathToQString("/data/d\xE9j\xE0/caf\xE9 #1.txt");
     QVERIFY(shellOpenFile(nullptr, path, QString()));
-    QVERIFY(openFileDirectory(path));
+    QVERIFY(openFileDirectory(nullptr, path));
     QCOMPARE(urls.size(), 2);
     QCOMPARE(urls[0].toEncoded(), QByteArray("file:///data/d%E9j%E0/caf%E9%20%231.txt"));
     QCOMPARE(urls[1].toEncoded(), QByteArray("file:///data/d%E9j%E0"));
   }
 
   void openFileDirectoryOpensTheFolder() {
-    QList<QUrl> urls;
-    viewServices().openUrl = [&](const QUrl& u) {
-      urls << u;
-      return true;
-    };
-    QVERIFY(openFileDirectory(QStringLiteral("/data/docs/a.txt")));
+    const QList<QUrl>& urls = dialogs_.openedUrls;
+    dialogs_.setNextUrlResult(true);
+    QVERIFY(openFileDirectory(nullptr, QStringLiteral("/data/docs/a.txt")));
     QCOMPARE(urls, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/data/docs"))});
   }
 
@@ -713,8 +695,7 @@ class DetailViewerTest : public QObject {
     out.close();
     TFoundFileRec r;
     r.fullPath = r.textFile = temp + "r.txt";
-    QStringList messages;
-    viewServices().showMessage = [&](QWidget*, const QString& t) { messages << t; };
+    const QStringList& messages = dialogs_.messages;
     QPointer<TDetailF> f = TDetailF::openFor(r, {}, temp, 1, kDetailHex, 0, QString());
     QVERIFY(f);
     QVERIFY(f->isVisible());

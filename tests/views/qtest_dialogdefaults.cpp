@@ -1,5 +1,5 @@
-// The dialogs take their defaults from the settings record and speak through the main
-// window's message window.
+// The dialogs take their defaults from the settings record and speak through the
+// dialogs of their window.
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -9,9 +9,9 @@
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "views/DialogDefaults.h"
+#include "views/ScriptedDialogs.h"
 #include "views/TSelDirF.h"
 #include "views/TWordEditF.h"
-#include "views/ViewServices.h"
 
 using namespace quillon;
 
@@ -19,8 +19,6 @@ class DialogDefaultsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanup() { resetViewServices(); }
-
   void sourceDefaultsFromSettings() {
     TAppDefRec rec;
     rec.SourceDir = T("/src/");
@@ -53,21 +51,17 @@ class DialogDefaultsTest : public QObject {
     QCOMPARE(r.CsvSeparator, T(";"));
   }
 
-  void messagesGoThroughUserDialogs() {
+  // A dialog's own message goes to the dialogs of its window, parented to the dialog.
+  void messagesGoThroughTheWindowsDialogs() {
     ScriptedDialogs answers;
-    answers.answers = {kAnswerYes, kAnswerNo};
-    routeViewMessagesTo(&answers);
     TWordEditF dlg(kModeMultiSearch, TWordObj{}, false);
+    answers.attachTo(&dlg);
     dlg.show();
     QTest::mouseClick(dlg.OkBtn, Qt::LeftButton);
     QCOMPARE(answers.messages, QStringList{QStringLiteral("Please enter the search text.")});
+    QCOMPARE(answers.parents.size(), 1);
+    QCOMPARE(answers.parents[0].data(), &dlg);
     QVERIFY(dlg.isVisible());
-    QVERIFY(viewServices().confirm(nullptr, QStringLiteral("q1")));
-    QVERIFY(!viewServices().confirm(nullptr, QStringLiteral("q2")));
-    QCOMPARE(answers.asked, (QStringList{"q1", "q2"}));
-    routeViewMessagesTo(nullptr);
-    QVERIFY(viewServices().showMessage);
-    QVERIFY(viewServices().selectDirectory);
   }
 };
 

@@ -16,8 +16,8 @@
 #include "engine/QText.h"
 #include "views/FileListExportDialog.h"
 #include "views/FileListPrint.h"
+#include "views/ScriptedDialogs.h"
 #include "views/TPreviewF.h"
-#include "views/ViewServices.h"
 
 using namespace quillon;
 
@@ -55,10 +55,13 @@ TFoundFileRec record(const char* path) {
 
 class FileListPrintTest : public QObject {
   Q_OBJECT
+  ScriptedDialogs dialogs_;
 
  private slots:
-  void init() { resetViewServices(); }
-  void cleanupTestCase() { resetViewServices(); }
+  void init() {
+    dialogs_.reset();
+    dialogs_.attachTo(qApp);
+  }
 
   void pageCount_data() {
     QTest::addColumn<int>("rows");
@@ -279,17 +282,17 @@ class FileListPrintTest : public QObject {
     bool selection = true;
     QString docName;
     QMarginsF margins;
-    viewServices().choosePrinter = [&](QWidget*, QPrinter& printer, int minPage, int maxPage,
-                                       bool allowSelection) {
-      offeredMin = minPage;
-      selection = allowSelection;
-      offeredMax = maxPage;
-      docName = printer.docName();
-      margins = printer.pageLayout().margins(QPageLayout::Millimeter);
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(pdf);
-      return true;
-    };
+    dialogs_.printerAnswers.always(
+        [&](QPrinter& printer, int minPage, int maxPage, bool allowSelection) {
+          offeredMin = minPage;
+          selection = allowSelection;
+          offeredMax = maxPage;
+          docName = printer.docName();
+          margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+          printer.setOutputFormat(QPrinter::PdfFormat);
+          printer.setOutputFileName(pdf);
+          return true;
+        });
     QTextDocument doc;
     QStringList lines;
     for (int i = 0; i < 300; ++i) lines << QStringLiteral("Report line %1").arg(i);
@@ -318,11 +321,11 @@ class FileListPrintTest : public QObject {
   void reportPrintCancelledPrintsNothing() {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("none.pdf"));
-    viewServices().choosePrinter = [&](QWidget*, QPrinter& printer, int, int, bool) {
+    dialogs_.printerAnswers.always([&](QPrinter& printer, int, int, bool) {
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(pdf);
       return false;
-    };
+    });
     QTextDocument doc(QStringLiteral("text"));
     QVERIFY(!printReport(nullptr, doc, QStringLiteral("t")));
     QVERIFY(!QFile::exists(pdf));
@@ -355,15 +358,14 @@ class FileListPrintTest : public QObject {
     QTemporaryDir dir;
     QString proposed = QStringLiteral("not asked");
     QStringList offered;
-    viewServices().saveFile = [&](QWidget*, const QString&, const QString& name,
-                                  const QStringList& f, int& index) {
-      proposed = name;
-      offered = f;
-      index = 1;
-      return dir.filePath(answer);
-    };
-    QStringList messages;
-    viewServices().showMessage = [&](QWidget*, const QString& t) { messages << t; };
+    dialogs_.saveFileAnswers.always(
+        [&](const QString&, const QString& name, const QStringList& f, int& index) {
+          proposed = name;
+          offered = f;
+          index = 1;
+          return dir.filePath(answer);
+        });
+    const QStringList& messages = dialogs_.messages;
     const TFoundFileList results{record("/d/a.txt")};
     QCOMPARE(exportFileList(nullptr, results, ExportKind(kind), dir.path()), dir.filePath(written));
     QCOMPARE(proposed, QString());
@@ -374,8 +376,8 @@ class FileListPrintTest : public QObject {
 
   void exportCancelledWritesNoFile() {
     QTemporaryDir dir;
-    viewServices().saveFile = [](QWidget*, const QString&, const QString&, const QStringList&,
-                                 int&) { return QString(); };
+    dialogs_.saveFileAnswers.always(
+        [](const QString&, const QString&, const QStringList&, int&) { return QString(); });
     QVERIFY(exportFileList(nullptr, {record("/d/a.txt")}, ExportKind::Csv, dir.path()).isEmpty());
     QVERIFY(QDir(dir.path()).isEmpty());
   }
@@ -383,10 +385,9 @@ class FileListPrintTest : public QObject {
   void exportWriteErrorIsShown() {
     QTemporaryDir dir;
     const QString bad = dir.filePath(QStringLiteral("missing/list.txt"));
-    viewServices().saveFile = [&](QWidget*, const QString&, const QString&, const QStringList&,
-                                  int&) { return bad; };
-    QStringList messages;
-    viewServices().showMessage = [&](QWidget*, const QString& t) { messages << t; };
+    dialogs_.saveFileAnswers.always(
+        [&](const QString&, const QString&, const QStringList&, int&) { return bad; });
+    const QStringList& messages = dialogs_.messages;
     QVERIFY(exportFileList(nullptr, {record("/d/a.txt")}, ExportKind::NamesOnly).isEmpty());
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages[0].contains(bad));

@@ -20,8 +20,8 @@
 #include "project/QtTextConvert.h"
 #include "support/FontCheck.h"
 #include "support/OfficeConvert.h"
+#include "views/ScriptedDialogs.h"
 #include "views/TDosyaGosterF.h"
-#include "views/ViewServices.h"
 
 using namespace quillon;
 
@@ -49,9 +49,10 @@ const QStringList kLines{
 
 class FileShowTest : public QObject {
   Q_OBJECT
+  ScriptedDialogs dialogs_;
   QTemporaryDir tmp;
   QList<QPointer<TDosyaGosterF>> opened;
-  QStringList messages;
+  const QStringList& messages = dialogs_.messages;
 
   TDosyaGosterF* track(TDosyaGosterF* w) {
     opened << w;
@@ -59,24 +60,22 @@ class FileShowTest : public QObject {
   }
   // The save picker answers name with the filter index given.
   void answerSave(const QString& name, int filter) {
-    viewServices().saveFile = [name, filter](QWidget*, const QString&, const QString&,
-                                             const QStringList&, int& selected) {
-      selected = filter;
-      return name;
-    };
+    dialogs_.saveFileAnswers.always(
+        [name, filter](const QString&, const QString&, const QStringList&, int& selected) {
+          selected = filter;
+          return name;
+        });
   }
 
  private slots:
   void init() {
-    resetViewServices();
-    messages.clear();
-    viewServices().showMessage = [this](QWidget*, const QString& t) { messages << t; };
+    dialogs_.reset();
+    dialogs_.attachTo(qApp);
   }
   void cleanup() {
     for (const QPointer<TDosyaGosterF>& w : opened) delete w.data();
     opened.clear();
   }
-  void cleanupTestCase() { resetViewServices(); }
 
   void emptyRunOpensEmptyMatchedLines() {
     TDosyaGosterF* w = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), {}));
@@ -161,15 +160,14 @@ class FileShowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(w));
     int pickers = 0;
     int printers = 0;
-    viewServices().saveFile = [&](QWidget*, const QString&, const QString&, const QStringList&,
-                                  int&) {
+    dialogs_.saveFileAnswers.always([&](const QString&, const QString&, const QStringList&, int&) {
       ++pickers;
       return QString();
-    };
-    viewServices().choosePrinter = [&](QWidget*, QPrinter&, int, int, bool) {
+    });
+    dialogs_.printerAnswers.always([&](QPrinter&, int, int, bool) {
       ++printers;
       return false;
-    };
+    });
     QTest::keyClick(w->TextArea, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(pickers, 1);
     QTest::keyClick(w->TextArea, Qt::Key_P, Qt::ControlModifier);
@@ -237,12 +235,12 @@ class FileShowTest : public QObject {
     TDosyaGosterF* w = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), kLines));
     const QString pdf = tmp.filePath(QStringLiteral("shown.pdf"));
     QString docName;
-    viewServices().choosePrinter = [&](QWidget*, QPrinter& printer, int, int, bool) {
+    dialogs_.printerAnswers.always([&](QPrinter& printer, int, int, bool) {
       docName = printer.docName();
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(pdf);
       return true;
-    };
+    });
     w->PrintAction->trigger();
     QCOMPARE(docName, QStringLiteral("Matched Lines"));
     QVERIFY(readAll(pdf).startsWith("%PDF"));

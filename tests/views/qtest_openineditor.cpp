@@ -7,16 +7,19 @@
 #include <QUrl>
 
 #include "views/OpenInEditor.h"
-#include "views/ViewServices.h"
+#include "views/ScriptedDialogs.h"
 
 using namespace quillon;
 
 class OpenInEditorTest : public QObject {
   Q_OBJECT
+  ScriptedDialogs dialogs_;
 
  private slots:
-  void init() { resetViewServices(); }
-  void cleanupTestCase() { resetViewServices(); }
+  void init() {
+    dialogs_.reset();
+    dialogs_.attachTo(qApp);
+  }
 
   void commandOfTheSetting_data() {
     QTest::addColumn<QString>("setting");
@@ -58,10 +61,10 @@ class OpenInEditorTest : public QObject {
     QFETCH(QString, setting);
     QVERIFY(!editorCommand(setting, QStringLiteral("/a.txt"), 3));
     QList<QUrl> opened;
-    viewServices().openUrl = [&](const QUrl& url) {
+    dialogs_.urlAnswers.always([&](const QUrl& url) {
       opened << url;
       return true;
-    };
+    });
     QVERIFY(openInEditor(nullptr, setting, QStringLiteral("/data/a.txt"), 3));
     QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/data/a.txt"))});
   }
@@ -76,8 +79,7 @@ class OpenInEditorTest : public QObject {
   }
 
   void aMissingEditorIsReported() {
-    QStringList messages;
-    viewServices().showMessage = [&](QWidget*, const QString& t) { messages << t; };
+    const QStringList& messages = dialogs_.messages;
     QVERIFY(!openInEditor(nullptr, QStringLiteral("/no/such/editor %f"), QStringLiteral("/a"), 1));
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages[0].contains(QStringLiteral("/no/such/editor")), qPrintable(messages[0]));

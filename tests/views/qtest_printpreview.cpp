@@ -21,9 +21,10 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "views/FileChoosers.h"
+#include "views/ScriptedDialogs.h"
 #include "views/TNicePreview.h"
 #include "views/TPreviewF.h"
-#include "views/ViewServices.h"
 
 using namespace quillon;
 
@@ -91,12 +92,15 @@ int pdfPages(const QString& pdf, QString* title = nullptr) {
 
 class PrintPreviewTest : public QObject {
   Q_OBJECT
+  ScriptedDialogs dialogs_;
 
   QTemporaryDir tmp;
 
  private slots:
-  void init() { resetViewServices(); }
-  void cleanupTestCase() { resetViewServices(); }
+  void init() {
+    dialogs_.reset();
+    dialogs_.attachTo(qApp);
+  }
 
   void initialState() {
     TNicePreview preview;
@@ -534,7 +538,7 @@ class PrintPreviewTest : public QObject {
     const QString pdf = tmp.filePath(QStringLiteral("%1.pdf").arg(QTest::currentDataTag()));
     int minPage = 0, maxPage = 0;
     bool selection = false;
-    viewServices().choosePrinter = [&](QWidget*, QPrinter& printer, int min, int max, bool sel) {
+    dialogs_.printerAnswers.always([&](QPrinter& printer, int min, int max, bool sel) {
       minPage = min;
       maxPage = max;
       selection = sel;
@@ -543,7 +547,7 @@ class PrintPreviewTest : public QObject {
       printer.setPrintRange(QPrinter::PrintRange(range));
       if (range == QPrinter::PageRange) printer.setFromTo(from, std::min(to, max));
       return true;
-    };
+    });
     TPreviewF win;
     win.Preview->setTitle(QStringLiteral("Matches Report"));
     drawPages(*win.Preview, 5);
@@ -597,13 +601,19 @@ class PrintPreviewTest : public QObject {
       QSKIP("this machine has a printer: Print shows the print dialog");
     QStringList filters;
     const QString chosen = tmp.filePath(QStringLiteral("out-%1").arg(QTest::currentDataTag()));
-    viewServices().saveFile = [&](QWidget*, const QString&, const QString&, const QStringList& f,
-                                  int& filter) {
-      filters = f;
-      filter = 0;
-      return chosen;
-    };
+    dialogs_.saveFileAnswers.always(
+        [&](const QString&, const QString&, const QStringList& f, int& filter) {
+          filters = f;
+          filter = 0;
+          return chosen;
+        });
     TPreviewF win;
+    // The program's print dialog takes the PDF path when there is no printer
+    // (ShellDialogs, tested with the shell); here the scripted one does the same.
+    if (throughPrint)
+      dialogs_.printerAnswers.setNext([&](QPrinter& printer, int, int, bool) {
+        return choosePdfFile(dialogs_, &win, printer);
+      });
     QVERIFY(win.PrintPdfBtn);
     QCOMPARE(win.PrintPdfBtn->text(), QStringLiteral("Print to PDF"));
     drawPages(*win.Preview, 3);
@@ -611,17 +621,17 @@ class PrintPreviewTest : public QObject {
     QCOMPARE(filters, QStringList{QStringLiteral("PDF File (*.pdf)")});
     QCOMPARE(pdfPages(chosen + QStringLiteral(".pdf"), nullptr), 3);
     // Cancelling the picker prints nothing.
-    viewServices().saveFile = [](QWidget*, const QString&, const QString&, const QStringList&,
-                                 int&) { return QString(); };
+    dialogs_.saveFileAnswers.always(
+        [](const QString&, const QString&, const QStringList&, int&) { return QString(); });
     QVERIFY(!win.printToPdf());
   }
 
   void printCancelledOrEmpty() {
     int asked = 0;
-    viewServices().choosePrinter = [&](QWidget*, QPrinter&, int, int, bool) {
+    dialogs_.printerAnswers.always([&](QPrinter&, int, int, bool) {
       ++asked;
       return false;
-    };
+    });
     TPreviewF win;
     QVERIFY(!win.printDocument());  // no pages: no dialog
     QCOMPARE(asked, 0);

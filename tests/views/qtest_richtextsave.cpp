@@ -21,7 +21,7 @@
 #include "project/QtTextConvert.h"
 #include "support/OfficeConvert.h"
 #include "views/RichTextSave.h"
-#include "views/ViewServices.h"
+#include "views/ScriptedDialogs.h"
 
 using namespace quillon;
 using quillon::test::convertWithOffice;
@@ -77,11 +77,14 @@ bool bracesBalanced(const QByteArray& rtf) {
 
 class RichTextSaveTest : public QObject {
   Q_OBJECT
+  ScriptedDialogs dialogs_;
   QTemporaryDir tmp;
 
  private slots:
-  void init() { resetViewServices(); }
-  void cleanupTestCase() { resetViewServices(); }
+  void init() {
+    dialogs_.reset();
+    dialogs_.attachTo(qApp);
+  }
 
   void saveExtension_data() {
     QTest::addColumn<QString>("name");
@@ -316,12 +319,12 @@ class RichTextSaveTest : public QObject {
     QFETCH(bool, rich);
     QTemporaryDir dir;
     QStringList filtersSeen;
-    viewServices().saveFile = [&](QWidget*, const QString&, const QString&,
-                                  const QStringList& filters, int& selected) {
-      filtersSeen = filters;
-      selected = filter;
-      return dir.filePath(answer);
-    };
+    dialogs_.saveFileAnswers.always(
+        [&](const QString&, const QString&, const QStringList& filters, int& selected) {
+          filtersSeen = filters;
+          selected = filter;
+          return dir.filePath(answer);
+        });
     QTextDocument doc(QStringLiteral("saved text"));
     QString error = QStringLiteral("stale");
     QVERIFY(saveTextDocumentAs(nullptr, doc, &error));
@@ -334,8 +337,8 @@ class RichTextSaveTest : public QObject {
   }
 
   void saveDialogCancelled() {
-    viewServices().saveFile = [](QWidget*, const QString&, const QString&, const QStringList&,
-                                 int&) { return QString(); };
+    dialogs_.saveFileAnswers.always(
+        [](const QString&, const QString&, const QStringList&, int&) { return QString(); });
     QTextDocument doc(QStringLiteral("text"));
     QString error = QStringLiteral("stale");
     QVERIFY(!saveTextDocumentAs(nullptr, doc, &error));
@@ -351,12 +354,12 @@ class RichTextSaveTest : public QObject {
     QFETCH(double, margin);
     const QString pdf = tmp.filePath(QStringLiteral("printed-%1.pdf").arg(margin));
     QString docName;
-    viewServices().choosePrinter = [&](QWidget*, QPrinter& printer, int, int, bool) {
+    dialogs_.printerAnswers.always([&](QPrinter& printer, int, int, bool) {
       docName = printer.docName();
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(pdf);
       return true;
-    };
+    });
     QTextDocument doc;
     fillMarkedDocument(doc);
     // Long enough for a few pages; every line must reach the paper.
@@ -393,11 +396,11 @@ class RichTextSaveTest : public QObject {
 
   void printCancelled() {
     const QString pdf = tmp.filePath(QStringLiteral("cancelled.pdf"));
-    viewServices().choosePrinter = [&](QWidget*, QPrinter& printer, int, int, bool) {
+    dialogs_.printerAnswers.always([&](QPrinter& printer, int, int, bool) {
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(pdf);
       return false;
-    };
+    });
     QTextDocument doc(QStringLiteral("text"));
     QVERIFY(!printTextDocument(nullptr, doc, QStringLiteral("t")));
     QVERIFY(!QFile::exists(pdf));

@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "views/ViewServices.h"
+#include "views/FileChoosers.h"
 
 using namespace quillon;
 

@@ -31,7 +31,6 @@
 #include "views/ViewText.h"
 
 using namespace quillon;
-using quillon::test::FakeServices;
 using quillon::test::onNextModal;
 
 namespace {
@@ -76,14 +75,13 @@ QString labelText(QWidget& w, QWidget* buddy) {
 
 class SourceDialogsTest : public QObject {
   Q_OBJECT
-  FakeServices fake;
+  ScriptedDialogs fake;
 
  private slots:
   void init() {
-    fake.clear();
-    fake.install();
+    fake.reset();
+    fake.attachTo(qApp);
   }
-  void cleanupTestCase() { resetViewServices(); }
 
   // ---- source dialog -------------------------------------------------------------
 
@@ -470,7 +468,7 @@ class SourceDialogsTest : public QObject {
     if (button == 1) click(dlg.Dest1->specificRadio);
     if (button == 2) click(dlg.Dest2->specificRadio);
     field->setText(before);
-    fake.pickerAnswers.push_back(answer);
+    fake.setNextPath(answer);
     click(btn);
     QCOMPARE(fake.pickerStarts, QStringList{start});
     QCOMPARE(field->text(), after);
@@ -901,7 +899,7 @@ class SourceDialogsTest : public QObject {
     QCOMPARE(fake.messages, QStringList{QStringLiteral("Please select destination directory.")});
     QVERIFY(dlg.isVisible());
     click(dlg.Dest1->specificRadio);
-    fake.pickerAnswers.push_back(QStringLiteral("/picked"));
+    fake.setNextPath(QStringLiteral("/picked"));
     click(dlg.Dest1->DestBtn);
     QCOMPARE(dlg.Dest1->text(), QStringLiteral("/picked"));
     click(dlg.OkBtn1);
@@ -933,10 +931,10 @@ class SourceDialogsTest : public QObject {
     SelectDirectoryF dlg(tmp.path());
     showAndWait(dlg);
     typeInto(dlg.pathEdit(), wanted + QStringLiteral("/"));
-    fake.confirmAnswers.push_back(answer);
+    fake.setNextAnswer(bool(answer));
     click(dlg.okButton());
-    QCOMPARE(fake.questions.size(), 1);
-    QVERIFY(fake.questions[0].contains(wanted));
+    QCOMPARE(fake.asked.size(), 1);
+    QVERIFY(fake.asked[0].contains(wanted));
     QCOMPARE(QFileInfo(wanted).isDir(), answer);
     QCOMPARE(dlg.isVisible(), !answer);
     QCOMPARE(dlg.directory(), wanted);
@@ -948,7 +946,7 @@ class SourceDialogsTest : public QObject {
     showAndWait(dlg);
     QCOMPARE(dlg.pathEdit()->text(), tmp.path());
     click(dlg.okButton());
-    QVERIFY(fake.questions.isEmpty());
+    QVERIFY(fake.asked.isEmpty());
     QVERIFY(!dlg.isVisible());
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
   }
@@ -967,9 +965,10 @@ class SourceDialogsTest : public QObject {
   }
 
   void selectDirectoryDlgUsesThePicker() {
-    fake.pickerAnswers.push_back(QStringLiteral("/chosen"));
+    fake.setNextPath(QStringLiteral("/chosen"));
     QCOMPARE(SelectDirectoryDlg(QStringLiteral("/start")), QStringLiteral("/chosen"));
     QCOMPARE(fake.pickerStarts, QStringList{QStringLiteral("/start")});
+    fake.setNextPath(QString());  // cancelled
     QCOMPARE(SelectDirectoryDlg(QStringLiteral("/start")), QString());
   }
 

@@ -23,7 +23,6 @@
 #include "views/ViewText.h"
 
 using namespace quillon;
-using quillon::test::FakeServices;
 using quillon::test::onNextModal;
 
 Q_DECLARE_METATYPE(quillon::TString)
@@ -44,14 +43,13 @@ void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
 class WordDialogsTest : public QObject {
   Q_OBJECT
-  FakeServices fake;
+  ScriptedDialogs fake;
 
  private slots:
   void init() {
-    fake.clear();
-    fake.install();
+    fake.reset();
+    fake.attachTo(qApp);
   }
-  void cleanupTestCase() { resetViewServices(); }
 
   // ---- word editor ---------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "project/UserDialogs.h"
 #include "project/settings/AppSettings.h"
 #include "tests/project/support/ProjectTestUtil.h"
+#include "views/ScriptedDialogs.h"
 
 namespace quillon {
 namespace {

@@ -21,6 +21,7 @@
 #include "projectwindow/ReplaceConfirmF.h"
 #include "projectwindow/TRepFrmF.h"
 #include "tests/projectwindow/WindowChildren.h"
+#include "views/ScriptedDialogs.h"
 
 using namespace quillon;
 

@@ -644,7 +644,6 @@ int modeFromCommandLine(const CommandLineState& s) {
 CommandLineState RunCommandLine(const QStringList& args, const CommandLineDefaults& defaults,
                                 CommandLineHost& host) {
   host.flags() = CommandLineFlags{};
-  host.clearSourceRows();
   CommandLineState s = parseCommandLine(args, defaults);
   // For this program's run only: the settings keep their own.
   if (!s.codePage.isEmpty()) setSystemCodePage(s.codePage.toStdString());

@@ -43,7 +43,6 @@ class SingleDestinationTest : public QObject {
     f.close();
     // Nothing of this test may land in the user's own folders.
     settings_.DestDir = toTString(path("default") + QLatin1Char('/'));
-    // The question before writing is answered "Replace".
     dialogs_.reset();
     dialogs_.modalAnswers.always([](QDialog&) { return int(QDialog::Accepted); });
   }

@@ -16,6 +16,8 @@
 //   QUILLON_BENCH_DIR      where the files live (default $TMPDIR/quillon-bench); files
 //                          made before with the same sizes are reused
 //   QUILLON_BENCH_ARGS     more switches for the program (";"-separated)
+//   QUILLON_BENCH_OUT      where the outputs and the report go (default /dev/shm when
+//                          writable, else $TMPDIR)
 //   QUILLON_BENCH_ONLY     the workloads to run, ","-separated (default: all); the stop
 //                          check runs only with the big files' workloads
 #include <signal.h>
@@ -347,7 +349,13 @@ int main(int argc, char** argv) {
       {"ugrep", {"ugrep", "-r", "-c", "-H", "--no-messages"}},
       {"grep -r", {"grep", "-r", "-c", "-H"}},
   };
-  const std::string scratch = fs::temp_directory_path().string() + "/quillon-bench-out-" + std::to_string(::getpid());
+  // Every tool's output (and the program's report) goes to memory when the machine has a
+  // tmpfs: the report is synced to its disk before it is renamed into place, which on a
+  // busy disk costs tens of milliseconds the peers never pay. QUILLON_BENCH_OUT names
+  // another folder (a disk one, to time that sync too).
+  const std::string outBase = envText(
+      "QUILLON_BENCH_OUT", ::access("/dev/shm", W_OK) == 0 ? std::string("/dev/shm") : fs::temp_directory_path().string());
+  const std::string scratch = outBase + "/quillon-bench-out-" + std::to_string(::getpid());
   fs::create_directories(scratch);
   // The program's own settings, in a folder of the bench: the 8-bit build skips files above
   // "GenMaxFileSize" (64 MB by default), which would leave the big files unsearched.

@@ -26,6 +26,8 @@ InputFile::InputFile(const std::string& path) {
   }
   // The flag stays: reads of a regular file ignore it, and two calls per file add up.
   size_ = static_cast<long long>(st.st_size);
+  stamp_ = FileStamp{true, static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
+                     static_cast<int>(st.st_mtim.tv_nsec)};
   result_ = OpenResult::Ok;
 }
 
@@ -57,6 +59,11 @@ bool InputFile::rewind() { return fd_ >= 0 && ::lseek(fd_, 0, SEEK_SET) == 0; }
 bool readWholeFile(const std::string& path, std::string& out) {
   out.clear();
   InputFile file(path);
+  return readWholeFile(file, out);
+}
+
+bool readWholeFile(InputFile& file, std::string& out) {
+  out.clear();
   if (file.result() != OpenResult::Ok) return false;
   // Sized once from the file's size, so a large file is never copied while growing;
   // a file that grows meanwhile (or reports size 0, as /proc does) is read to its end.

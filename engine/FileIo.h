@@ -2,6 +2,7 @@
 // Whole-file reading and writing for the loaders and the converters: POSIX calls, errors
 // as values. Only regular files are read (a FIFO would block, a device never ends).
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,14 @@ namespace quillon::fileio {
 enum class OpenResult { Ok, Failed, NotRegular };
 
 // An open regular file, closed on destruction.
+// A file's size and modification time as read from its descriptor when it was opened.
+struct FileStamp {
+  bool taken = false;
+  int64_t size = 0;
+  int64_t modifySec = 0;
+  int modifyNsec = 0;
+};
+
 class InputFile {
 public:
   explicit InputFile(const std::string& path);
@@ -19,6 +28,8 @@ public:
 
   OpenResult result() const { return result_; }
   long long size() const { return size_; }
+  // Taken when the open succeeded, before any byte was read.
+  const FileStamp& stamp() const { return stamp_; }
   // Reads up to n bytes, retrying after signals; -1 on error, 0 at the end.
   long long read(char* buffer, size_t n);
   // Reads until n bytes or the end; -1 on error.
@@ -30,11 +41,14 @@ private:
   int fd_ = -1;
   OpenResult result_ = OpenResult::Failed;
   long long size_ = 0;
+  FileStamp stamp_;
 };
 
 // The whole file into out (sized once from the file's size). False when it cannot be
 // opened or read, or is not a regular file.
 bool readWholeFile(const std::string& path, std::string& out);
+// The same from an open file, from where it stands to its end.
+bool readWholeFile(InputFile& file, std::string& out);
 
 // Creates or truncates path and writes data; false on any error.
 bool writeWholeFile(const std::string& path, std::string_view data);

@@ -209,14 +209,35 @@ bool LineRecordWalk::run(const Sink& sink) {
   return true;
 }
 
+// Whether a line break lies in [from, to): a CR, or an LF that does not end a CR LF.
+// 1 yes, 0 no, -1 stopped. Scans only up to the first break.
+int LineRecordWalk::breakWithin(size_t from, size_t to) const {
+  size_t i = from;
+  while (i < to) {
+    const size_t pieceEnd = std::min(to, i + kStopPiece);
+    const size_t at = i + findLineBreak(text_.data() + i, pieceEnd - i);
+    if (at < pieceEnd) {
+      if (text_[at] == kCr || at == 0 || text_[at - 1] != kCr) return 1;
+      i = at + 1;  // the LF of a CR LF that began before from
+      continue;
+    }
+    i = pieceEnd;
+    if (i < to && stopRequested(stop_)) return -1;
+  }
+  return 0;
+}
+
 int64_t LineRecordWalk::countLines() {
-  LineCutter cutter(text_, stop_);
-  int64_t count = 0, lineNo = -1;
+  // Two entries share a record unless a line break lies between them: only the text up
+  // to the first break after each entry is looked at, not every line of the file.
+  int64_t count = 0;
+  size_t last = 0;
   for (const MatchEntry* m : order_) {
-    const int64_t line = cutter.lineAt(static_cast<size_t>(m->position - 1));
-    if (line < 0) return -1;
-    if (line != lineNo) ++count;
-    lineNo = line;
+    const size_t p = static_cast<size_t>(m->position - 1);
+    const int between = count == 0 ? 1 : breakWithin(last, p);
+    if (between < 0) return -1;
+    count += between;
+    last = p;
   }
   return count;
 }

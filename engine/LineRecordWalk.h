@@ -34,6 +34,7 @@ class LineRecordWalk {
   void paint(size_t begin, size_t end, uint8_t mark);
   bool emit(int64_t lineNo, size_t lineStart, size_t lineEnd, const Sink& sink);
   bool putSegment(size_t begin, size_t end, uint8_t mark, const Sink& sink);
+  int breakWithin(size_t from, size_t to) const;
 
   TStringView text_;
   std::vector<const MatchEntry*> order_;

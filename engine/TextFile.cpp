@@ -134,11 +134,12 @@ BlockRead forEachBlock(fileio::InputFile& file, size_t skip, unsigned char* buf,
 
 template <typename Char>
 void loadWide(const std::string& path, std::basic_string<Char>& text, ReadStatus& status,
-              StopFlag stop) {
+              fileio::FileStamp& stamp, StopFlag stop) {
   status = ReadStatus::Failed;
   if constexpr (sizeof(Char) == 2) {
     fileio::InputFile file(path);
     if (file.result() != fileio::OpenResult::Ok) return;
+    stamp = file.stamp();
     if (file.size() >= kStreamFrom) {
       char head[3] = {};
       const long long got = file.readFull(head, sizeof head);
@@ -151,10 +152,17 @@ void loadWide(const std::string& path, std::basic_string<Char>& text, ReadStatus
           status = ReadStatus::Ok;
         return;
       }
+      if (!file.rewind()) return;
     }
+    // The bytes in one buffer from the file already open, then decoded.
+    std::string bytes;
+    if (!fileio::readWholeFile(file, bytes)) return;
+    if (stopRequested(stop)) return;
+    text = decodeFileText(bytes);
+    status = ReadStatus::Ok;
+    return;
   }
-  // UTF-16 files (whose text is no larger than their bytes), other code pages and small
-  // files: the bytes in one buffer, then decoded.
+  // (Units of one byte are not loaded here: only the wide build calls this.)
   std::string bytes;
   if (!fileio::readWholeFile(path, bytes)) return;
   if (stopRequested(stop)) return;
@@ -178,6 +186,7 @@ LoadedText loadBytes(const std::string& path, bool byFileName, int genMaxFileSiz
   result.status = ReadStatus::Failed;
   fileio::InputFile file(path);
   if (file.result() != fileio::OpenResult::Ok) return result;
+  result.stamp = file.stamp();
   const long long limit = genMaxFileSize >= 1 ? static_cast<long long>(genMaxFileSize) << 20 : -1;
   if (limit >= 0 && file.size() > limit) {
     result.status = ReadStatus::TooLarge;
@@ -269,7 +278,7 @@ LoadedText loadText(const std::string& path, bool byFileName, int genMaxFileSize
     }
     LoadedText result;
     if constexpr (kWideBuild) {
-      loadWide<TChar>(path, result.text, result.status, limits.stop);
+      loadWide<TChar>(path, result.text, result.status, result.stamp, limits.stop);
     } else {
       result = loadBytes(path, byFileName, genMaxFileSize, progress, limits.stop);
     }

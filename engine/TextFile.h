@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FileIo.h"
 #include "engine/QText.h"
 #include "engine/StopFlag.h"
 
@@ -24,6 +25,9 @@ struct LoadedText {
   std::string failReason;
   // The file's share of the run's memory bound, given back when the text is dropped.
   std::shared_ptr<void> memoryHold;
+  // The file as it was opened, before its bytes were read (not taken for a rule on the
+  // file's name, nor when it could not be opened).
+  fileio::FileStamp stamp;
 };
 
 // What a run's scanner adds to a load: a stop flag (looked at between blocks; a stopped

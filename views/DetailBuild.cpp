@@ -1,6 +1,5 @@
 #include "views/DetailBuild.h"
 
-#include <QPlainTextDocumentLayout>
 #include <QThread>
 
 #include "views/DetailLayout.h"
@@ -27,6 +26,7 @@ std::optional<DetailBuildResult> buildDetail(const DetailInputs& in, DetailBuild
   if (progress.cancelled) return std::nullopt;
 
   DetailBuildResult out;
+  std::vector<MarkedPiece> marked;
   const auto& lists = in.matchLists;
   std::vector<size_t> next(lists.size(), 0);
   for (size_t step = 1;; ++step) {
@@ -44,7 +44,7 @@ std::optional<DetailBuildResult> buildDetail(const DetailInputs& in, DetailBuild
     if (pieces.empty()) continue;
     const int order = static_cast<int>(out.index.size());
     for (const MarkPiece& p : pieces)
-      out.pieces.push_back({p.pos, p.len, rule % kDetailMarkStyles, order});
+      marked.push_back({p.pos, p.len, rule % kDetailMarkStyles, order});
     out.index.push_back({offset - 1, pieces.back().pos, pieces.back().len});
     if (step % kCancelCheckEvery == 0) {
       if (progress.cancelled) return std::nullopt;
@@ -53,6 +53,7 @@ std::optional<DetailBuildResult> buildDetail(const DetailInputs& in, DetailBuild
                                          static_cast<double>(std::max<int64_t>(size, 1)));
     }
   }
+  out.marks = DetailMarks(std::move(marked));
   progress.percent = kMarksDone;
   if (progress.cancelled) return std::nullopt;
 
@@ -60,7 +61,8 @@ std::optional<DetailBuildResult> buildDetail(const DetailInputs& in, DetailBuild
   // copy of the whole text.
   auto doc = std::make_unique<QTextDocument>();
   doc->setUndoRedoEnabled(false);
-  doc->setDocumentLayout(new QPlainTextDocumentLayout(doc.get()));
+  // Only the text here: fonts and layouts belong to the window thread (a font resolved on
+  // this thread would keep glyph data that goes away with the thread).
   doc->setPlainText(layout.text());
   progress.percent = kDocumentDone;
   if (progress.cancelled) return std::nullopt;

@@ -26,9 +26,9 @@ struct DetailIndexEntry {
 };
 
 struct DetailBuildResult {
-  std::unique_ptr<QTextDocument> document;  // laid out as plain text, undo off
+  std::unique_ptr<QTextDocument> document;  // the text, undo off
   std::vector<DetailIndexEntry> index;
-  std::vector<MarkedPiece> pieces;  // in marking order
+  DetailMarks marks;
 };
 
 // What a build running on another thread shares with the window that waits for it.
@@ -40,9 +40,10 @@ struct DetailBuildProgress {
 // Mark styles: rule k marks in style k mod kDetailMarkStyles.
 inline constexpr int kDetailMarkStyles = 8;
 
-// Builds what the viewer shows for the inputs. The document is moved to documentThread
-// (when given) before it is returned. nullopt when cancelled, or when a byte view's
-// content is too large to lay out.
+// Builds what the viewer shows for the inputs. The document has neither a font nor a
+// layout yet (the window thread gives it both); it is moved to documentThread (when given)
+// before it is returned. nullopt when cancelled, or when a byte view's content is too
+// large to lay out.
 std::optional<DetailBuildResult> buildDetail(const DetailInputs& in, DetailBuildProgress& progress,
                                              QThread* documentThread);
 

@@ -4,6 +4,7 @@
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
+#include <new>
 
 namespace quillon {
 namespace {
@@ -36,9 +37,17 @@ void DetailLoader::start() {
   QPointer<DetailLoader> self(this);
   QThread* thread = QThread::create([shared = shared_, gather = gather_, self] {
     QThread* windowThread = QCoreApplication::instance()->thread();
-    shared->inputs = gather(&shared->error);
-    if (shared->inputs && !shared->progress.cancelled)
-      shared->result = buildDetail(*shared->inputs, shared->progress, windowThread);
+    try {
+      shared->inputs = gather(&shared->error);
+      if (shared->inputs && !shared->progress.cancelled)
+        shared->result = buildDetail(*shared->inputs, shared->progress, windowThread);
+    } catch (const std::bad_alloc&) {
+      // Memory ran out after all (the estimate before reading is only an estimate).
+      shared->inputs.reset();
+      shared->result.reset();
+      shared->error =
+          QStringLiteral("There is not enough memory to show this file in the detail view.");
+    }
     // The application object outlives every window: the answer goes through it, and only
     // reaches a loader that still exists.
     QMetaObject::invokeMethod(

@@ -7,13 +7,6 @@
 #include "views/LineNumberGutter.h"
 
 namespace quillon {
-namespace {
-
-// A block's user state once its marks were given to its layout.
-constexpr int kBlockMarked = 1;
-
-}  // namespace
-
 DetailTextArea::DetailTextArea(QWidget* parent) : QPlainTextEdit(parent) {
   setUndoRedoEnabled(false);
   setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -25,15 +18,14 @@ DetailTextArea::DetailTextArea(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void DetailTextArea::showDocument(QTextDocument* doc) {
+  gutter_->updateWidthFor(doc->blockCount());
   setDocument(doc);
-  gutter_->updateWidth();
 }
 
 void DetailTextArea::setMarks(DetailMarks marks, std::vector<QTextCharFormat> formats) {
   marks_ = std::move(marks);
   formats_ = std::move(formats);
-  for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
-    if (b.userState() == kBlockMarked) b.setUserState(-1);
+  ++marksGeneration_;  // every block takes the new marks when it is next drawn
   viewport()->update();
 }
 
@@ -51,10 +43,10 @@ void DetailTextArea::markShownBlocks() {
   qreal top = shownTop(block);
   const int bottom = viewport()->height();
   while (block.isValid() && top <= bottom) {
-    if (block.userState() != kBlockMarked) {
-      block.setUserState(kBlockMarked);
+    if (block.userState() != marksGeneration_) {
+      block.setUserState(marksGeneration_);
       const QList<QTextLayout::FormatRange> ranges = marksOfBlock(block);
-      if (!ranges.isEmpty()) {
+      if (!ranges.isEmpty() || !block.layout()->formats().isEmpty()) {
         block.layout()->setFormats(ranges);
         // As a highlighter does: the block is laid out again with its formats.
         document()->markContentsDirty(block.position(), block.length());

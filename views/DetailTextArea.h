@@ -50,6 +50,8 @@ class DetailTextArea : public QPlainTextEdit {
   LineNumberGutter* gutter_ = nullptr;
   DetailMarks marks_;
   std::vector<QTextCharFormat> formats_;
+  // A block whose user state is this has this set of marks (a new set, a new number).
+  int marksGeneration_ = 1;
 };
 
 }  // namespace quillon

@@ -26,17 +26,23 @@ LineNumberGutter::LineNumberGutter(DetailTextArea* area) : QWidget(area), area_(
   updateWidth();
 }
 
-int LineNumberGutter::neededWidth() const {
+int LineNumberGutter::neededWidth() const { return neededWidthFor(area_->blockCount()); }
+
+int LineNumberGutter::neededWidthFor(int blockCount) const {
   int digits = 1;
-  for (int n = std::max(1, area_->blockCount()); n >= 10; n /= 10) ++digits;
+  for (int n = std::max(1, blockCount); n >= 10; n /= 10) ++digits;
   digits = std::max(digits, kMinDigits);
   const int digit = area_->fontMetrics().horizontalAdvance(QLatin1Char('9'));
   return digit * (digits + kMarginDigits);
 }
 
-void LineNumberGutter::updateWidth() {
-  area_->setGutterWidth(neededWidth());
-  place();
+void LineNumberGutter::updateWidth() { updateWidthFor(area_->blockCount()); }
+
+void LineNumberGutter::updateWidthFor(int blockCount) {
+  const int width = neededWidthFor(blockCount);
+  area_->setGutterWidth(width);
+  const QRect cr = area_->contentsRect();
+  setGeometry(QRect(cr.left(), cr.top(), width, cr.height()));
   update();
 }
 
@@ -49,7 +55,7 @@ void LineNumberGutter::follow(const QRect& rect, int dy) {
 
 void LineNumberGutter::place() {
   const QRect cr = area_->contentsRect();
-  setGeometry(QRect(cr.left(), cr.top(), neededWidth(), cr.height()));
+  setGeometry(QRect(cr.left(), cr.top(), width(), cr.height()));
 }
 
 bool LineNumberGutter::eventFilter(QObject* watched, QEvent* event) {

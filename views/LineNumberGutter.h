@@ -17,10 +17,13 @@ class LineNumberGutter : public QWidget {
 
   // Width for the area's block count: its digits (at least 2) and a margin each side.
   int neededWidth() const;
+  int neededWidthFor(int blockCount) const;
   QSize sizeHint() const override { return QSize(neededWidth(), 0); }
 
-  // Takes the width the area's lines need now (after a new document, say).
+  // Takes the width the area's lines need now, or will need with blockCount lines (before
+  // a new document is shown: a new width later would lay out all of its lines again).
   void updateWidth();
+  void updateWidthFor(int blockCount);
 
   // The number drawn on each line that is on the screen, from the top (for tests).
   QList<int> shownNumbers() const;

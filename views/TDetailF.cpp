@@ -18,6 +18,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QEventLoop>
+#include <QPlainTextDocumentLayout>
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
@@ -159,13 +160,11 @@ TDetailF* TDetailF::openLater(const TFoundFileRec& rec, const std::vector<TWordO
     return gatherDetailInputs(rec, rules, tempDir, windowNumber, view, genMaxFileSize, error);
   };
   auto* loader = new DetailLoader(gather, rec.size, f);
+  f->showWhenBuilt_ = true;
   if (!showError)
     showError = [f](const QString& error) { Dialogs::of(f).showMessage(f, error); };
   connect(f, &TDetailF::buildFinished, f, [f](bool built) {
-    if (built)
-      f->show();
-    else
-      f->deleteLater();
+    if (!built) f->deleteLater();
   });
   connect(loader, &DetailLoader::failed, f, [showError](const QString& error) {
     if (!error.isEmpty()) showError(error);
@@ -229,7 +228,12 @@ void TDetailF::takeLoaded() {
   inputs_.bytes.clear();
   QTextDocument* doc = result.document.release();
   doc->setParent(TextArea);
+  // The font before the layout, so that only the layout goes over every line.
   doc->setDefaultFont(TextArea->font());
+  doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
+  // Shown at its size first: each new width of the area goes over every line once more.
+  TextArea->show();
+  if (showWhenBuilt_) show();
   // The area's own first document goes with this (a built one is the area's child).
   TextArea->showDocument(doc);
 
@@ -237,7 +241,7 @@ void TDetailF::takeLoaded() {
   std::vector<QTextCharFormat> formats;
   const QColor base = TextArea->palette().color(QPalette::Base);
   for (int s = 1; s <= kDetailMarkStyles; ++s) formats.push_back(markFormat(styles.style(s), base));
-  TextArea->setMarks(DetailMarks(std::move(result.pieces)), std::move(formats));
+  TextArea->setMarks(std::move(result.marks), std::move(formats));
 
   index_ = std::move(result.index);
   markStarts_.reserve(index_.size());
@@ -245,7 +249,6 @@ void TDetailF::takeLoaded() {
   std::sort(markStarts_.begin(), markStarts_.end());
   TextArea->moveCursor(QTextCursor::Start);
   showPosition();
-  TextArea->show();
   if (!inputs_.matchNote.isEmpty()) statusBar()->showMessage(inputs_.matchNote);
   emit buildFinished(true);
 }

@@ -112,6 +112,7 @@ class TDetailF : public QMainWindow {
   std::vector<int> markStarts_;  // the marks' display positions, ascending
   QString warnPatterns_;
   QString editorCommand_;
+  bool showWhenBuilt_ = false;  // openLater: the window shows when its content is ready
 };
 
 }  // namespace quillon

@@ -82,8 +82,11 @@ std::optional<ScannedFile> FileScanner::scan(const WorkItem& item, const RunToke
     return std::nullopt;
   }
 
+  // The found file as it stood before it was read: when its own text is read, as the
+  // loader opened it (one look at the file fewer); else looked up here.
+  const bool readsFoundFile = copy.empty() && !found.byFileName;
   struct stat st {};
-  if (statAnyLength(found.path, st)) {  // deep paths too
+  if (!readsFoundFile && statAnyLength(found.path, st)) {  // deep paths too
     out.statted = true;
     out.size = st.st_size;
     out.modifySec = st.st_mtim.tv_sec;
@@ -103,6 +106,12 @@ std::optional<ScannedFile> FileScanner::scan(const WorkItem& item, const RunToke
   if (token.halted()) {  // a halted load is no read error
     dropCopy();
     return std::nullopt;
+  }
+  if (readsFoundFile && loaded.stamp.taken) {
+    out.statted = true;
+    out.size = loaded.stamp.size;
+    out.modifySec = loaded.stamp.modifySec;
+    out.modifyNsec = loaded.stamp.modifyNsec;
   }
   if (loaded.status == ReadStatus::Failed) {
     out.readFailed = true;

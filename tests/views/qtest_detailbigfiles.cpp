@@ -22,6 +22,7 @@
 #include "engine/MatchEngine.h"
 #include "project/DetailInputs.h"
 #include "project/QtTextConvert.h"
+#include "views/DetailLoader.h"
 #include "views/DetailTextArea.h"
 #include "views/LineNumberGutter.h"
 #include "views/TDetailF.h"
@@ -296,6 +297,17 @@ class DetailBigFilesTest : public QObject {
     QTRY_VERIFY(f.isNull());
     QVERIFY(messages.isEmpty());
     setSystemCodePage("");
+  }
+
+  // Memory that runs out while the file is read is said, not a crash.
+  void memoryRunningOutIsSaid() {
+    DetailLoader loader([](QString*) -> std::optional<DetailInputs> { throw std::bad_alloc(); }, 0);
+    QSignalSpy failed(&loader, &DetailLoader::failed);
+    loader.start();
+    QVERIFY(failed.wait(10000));
+    QVERIFY2(failed.first().first().toString().contains(QStringLiteral("not enough memory")),
+             qPrintable(failed.first().first().toString()));
+    QVERIFY(!loader.running());
   }
 
   // ---- pictures ------------------------------------------------------------------------

@@ -31,6 +31,7 @@
 #include "engine/CodePage.h"
 #include "engine/MatchEngine.h"
 #include "project/DetailInputs.h"
+#include "views/DetailTextArea.h"
 #include "views/TDetailF.h"
 
 using namespace quillon;
@@ -169,6 +170,23 @@ void BM_OpenDetailViewer(benchmark::State& state, double mb) {
   }
 }
 
+// Save As and Print take a copy of the document with every mark as a character format.
+void BM_MarkedCopy(benchmark::State& state, double mb) {
+  setSystemCodePage("UTF-8");
+  const BigText sample(static_cast<int64_t>(mb * 1e6));
+  QString error;
+  auto in = gatherDetailInputs(sample.rec(), sample.rules(), sample.dir(), kWindow, kDetailNormal,
+                               0, &error);
+  if (!in) {
+    state.SkipWithError(error.toUtf8().constData());
+    return;
+  }
+  TDetailF viewer;
+  viewer.setInputs(std::move(*in));
+  if (!viewer.Build()) state.SkipWithError("not built");
+  for (auto _ : state) benchmark::DoNotOptimize(viewer.TextArea->markedCopy());
+}
+
 // The peer: the same text in a plain text area, shown and painted, without marks.
 void BM_PlainTextArea(benchmark::State& state, double mb) {
   const BigText sample(static_cast<int64_t>(mb * 1e6));
@@ -203,6 +221,8 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark(("BM_PlainTextArea/" + tag).c_str(), BM_PlainTextArea, mb)
         ->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark(("BM_MarkedCopy/" + tag).c_str(), BM_MarkedCopy, mb)
+        ->Unit(benchmark::kMillisecond)->Iterations(1);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

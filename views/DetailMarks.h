@@ -26,6 +26,8 @@ class DetailMarks {
   explicit DetailMarks(std::vector<MarkedPiece> pieces);
 
   bool empty() const { return byPos_.empty(); }
+  // All pieces, ascending by position (equal positions in marking order).
+  const std::vector<MarkedPiece>& byPosition() const { return byPos_; }
   size_t size() const { return byPos_.size(); }
 
   // The pieces that cover any of [from, to), in marking order.

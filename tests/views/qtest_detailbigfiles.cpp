@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <memory>
 
@@ -25,12 +27,13 @@
 #include "views/DetailLoader.h"
 #include "views/DetailTextArea.h"
 #include "views/LineNumberGutter.h"
-#include "views/TDetailF.h"
 #include "views/ScriptedDialogs.h"
+#include "views/TDetailF.h"
 
 using namespace quillon;
 
 using Matches = std::vector<std::pair<int64_t, int64_t>>;
+Q_DECLARE_METATYPE(Matches)
 
 namespace {
 
@@ -200,6 +203,59 @@ class DetailBigFilesTest : public QObject {
     QTextCursor c(doc->findBlockByNumber(4500));
     c.movePosition(QTextCursor::Right);
     QVERIFY(c.charFormat().fontWeight() != QFont::Bold);
+  }
+
+  // Save As and Print take a copy with every mark as a character format: the same text,
+  // and each character in the format it is drawn in (the last of overlapping marks on top).
+  void markedCopyIsWhatIsDrawn_data() {
+    QTest::addColumn<int>("view");
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<Matches>("first");
+    QTest::addColumn<Matches>("second");
+    QTest::newRow("overlapping rules over lines")
+        << int(kDetailNormal) << QStringLiteral("alpha beta\r\ngamma\ndelta\u00a0nbsp\tend")
+        << Matches{{1, 5}, {7, 8}, {20, 3}} << Matches{{3, 6}, {9, 1}, {26, 4}};
+    QTest::newRow("equal offsets") << int(kDetailNormal) << QStringLiteral("abcdef")
+                                   << Matches{{1, 2}} << Matches{{1, 3}, {5, 1}};
+    QTest::newRow("separators") << int(kDetailNormal) << QStringLiteral("a\u2029b\u2028c xy")
+                                << Matches{{1, 3}} << Matches{{6, 2}};
+    QTest::newRow("hex across lines") << int(kDetailHex) << QStringLiteral("0123456789ABCDEFGHIJ")
+                                      << Matches{{15, 3}} << Matches{{2, 1}};
+  }
+  void markedCopyIsWhatIsDrawn() {
+    QFETCH(int, view);
+    QFETCH(QString, raw);
+    QFETCH(Matches, first);
+    QFETCH(Matches, second);
+    DetailInputs in;
+    in.fileName = QStringLiteral("/data/copy.txt");
+    in.view = view;
+    if (view == kDetailNormal)
+      in.text = completeLineBreaks(raw, in.insertList);
+    else
+      in.bytes = raw.toLatin1();
+    in.matchLists = {first, second};
+    auto f = built(std::move(in));
+    QVERIFY(f);
+    DetailTextArea* area = f->TextArea;
+    const std::unique_ptr<QTextDocument> copy = area->markedCopy();
+    QCOMPARE(copy->toRawText(), area->document()->toRawText());
+    QCOMPARE(copy->characterCount(), area->document()->characterCount());
+    for (int p = 0; p + 1 < copy->characterCount(); ++p) {
+      QTextCursor c(copy.get());
+      c.setPosition(p + 1);
+      const QTextCharFormat saved = c.charFormat();
+      QTextCharFormat drawn;
+      const QTextBlock block = area->document()->findBlock(p);
+      for (const QTextLayout::FormatRange& r : area->marksOfBlock(block))
+        if (p - block.position() >= r.start && p - block.position() < r.start + r.length)
+          drawn.merge(r.format);
+      const QString at = QString::number(p);
+      QCOMPARE(saved.fontWeight() == QFont::Bold, drawn.fontWeight() == QFont::Bold);
+      QCOMPARE(saved.fontUnderline(), drawn.fontUnderline());
+      if (drawn.hasProperty(QTextFormat::ForegroundBrush))
+        QVERIFY2(saved.foreground().color() == drawn.foreground().color(), qPrintable(at));
+    }
   }
 
   // ---- big files -----------------------------------------------------------------------

@@ -237,6 +237,13 @@ class FilePass {
     return TStringView(folded_.get(), text_.size());
   }
 
+  static bool isLiteralPattern(TStringView pattern) {
+    return !pattern.empty() && std::all_of(pattern.begin(), pattern.end(), [](TChar c) {
+      return (c >= TChar('a') && c <= TChar('z')) || (c >= TChar('A') && c <= TChar('Z')) ||
+             (c >= TChar('0') && c <= TChar('9')) || c == TChar('_');
+    });
+  }
+
   static bool hasSysVars(const TWordObj& r) {
     static const TString kMark = T("@sv");
     return r.SearchText.find(kMark) != TString::npos || r.SubMatchText.find(kMark) != TString::npos ||
@@ -321,7 +328,11 @@ class FilePass {
   int64_t findMatches(const TWordObj& rule, size_t index, GroupState& g, PositionFile& positions) {
     std::optional<PlainSearcher> plain;
     TStringView work = text_;
-    if (rule.RegExUse) {
+    if (rule.RegExUse && rule.CaseSens && isLiteralPattern(rule.SearchText)) {
+      // Letters, digits and "_" match themselves whatever the modifiers: the plain search
+      // finds the same matches, faster, and looks at the stop flag inside a long text.
+      plain.emplace(rule.SearchText);
+    } else if (rule.RegExUse) {
       regex_->setCaseless(!rule.CaseSens);
       if (!regex_->compile(rule.SearchText)) return 0;
     } else if (rule.CaseSens) {

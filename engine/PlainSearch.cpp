@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -138,23 +139,30 @@ size_t countLineEnds(const TChar* text, size_t begin, size_t end) {
     lf = _mm_set1_epi16('\n');
   }
   const __m128i zero = _mm_setzero_si128();
-  // Each counted unit adds 1 to the bytes of its lane (two bytes for a 16-bit unit); the
-  // bytes are summed before they can overflow.
-  while (end - i >= kLanes) {
-    __m128i acc = zero;
-    for (int round = 0; round < 255 && end - i >= kLanes; ++round, i += kLanes) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-      const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i - 1));
-      __m128i counted;
-      if constexpr (sizeof(TChar) == 1) {
-        const __m128i lone = _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(v, lf));
-        counted = _mm_or_si128(_mm_cmpeq_epi8(v, cr), lone);
-      } else {
-        const __m128i lone = _mm_andnot_si128(_mm_cmpeq_epi16(before, cr), _mm_cmpeq_epi16(v, lf));
-        counted = _mm_or_si128(_mm_cmpeq_epi16(v, cr), lone);
-      }
-      acc = _mm_sub_epi8(acc, counted);
+  auto counted = [&](size_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at - 1));
+    if constexpr (sizeof(TChar) == 1) {
+      const __m128i lone = _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(v, lf));
+      return _mm_or_si128(_mm_cmpeq_epi8(v, cr), lone);
+    } else {
+      const __m128i lone = _mm_andnot_si128(_mm_cmpeq_epi16(before, cr), _mm_cmpeq_epi16(v, lf));
+      return _mm_or_si128(_mm_cmpeq_epi16(v, cr), lone);
     }
+  };
+  // Each counted unit adds 1 to the bytes of its lane (two bytes for a 16-bit unit); the
+  // bytes are summed before they can overflow (at most 252 vectors, four at a step).
+  size_t blocks = (end - i) / kLanes;
+  while (blocks > 0) {
+    const size_t steps = std::min<size_t>(blocks, 252) / 4;
+    if (steps == 0) break;
+    __m128i acc = zero;
+    for (size_t k = 0; k < steps; ++k, i += 4 * kLanes) {
+      const __m128i a = _mm_add_epi8(counted(i), counted(i + kLanes));
+      const __m128i b = _mm_add_epi8(counted(i + 2 * kLanes), counted(i + 3 * kLanes));
+      acc = _mm_sub_epi8(acc, _mm_add_epi8(a, b));
+    }
+    blocks -= 4 * steps;
     const __m128i sums = _mm_sad_epu8(acc, zero);
     const size_t bytes = static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
                          static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
@@ -231,24 +239,44 @@ size_t PlainSearcher::findPair(const TChar* h, size_t from, size_t to) const {
     want1 = _mm_set1_epi16(static_cast<short>(c1));
     want2 = _mm_set1_epi16(static_cast<short>(c2));
   }
-  // Every load stays inside [from, to): the last lane of a block is a start <= lastStart.
-  for (; s <= lastStart && lastStart - s >= kLanes - 1; s += kLanes) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1 + s));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p2 + s));
-    __m128i both;
-    if constexpr (sizeof(TChar) == 1)
-      both = _mm_and_si128(_mm_cmpeq_epi8(a, want1), _mm_cmpeq_epi8(b, want2));
-    else
-      both = _mm_and_si128(_mm_cmpeq_epi16(a, want1), _mm_cmpeq_epi16(b, want2));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(both));
+  auto both = [&](size_t at) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1 + at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p2 + at));
+    const __m128i hit = sizeof(TChar) == 1
+                            ? _mm_and_si128(_mm_cmpeq_epi8(a, want1), _mm_cmpeq_epi8(b, want2))
+                            : _mm_and_si128(_mm_cmpeq_epi16(a, want1), _mm_cmpeq_epi16(b, want2));
+    return hit;
+  };
+  auto maskOf = [](__m128i hit) { return static_cast<unsigned>(_mm_movemask_epi8(hit)); };
+  // The candidates of one vector of starts from `at`: a match, or npos after counting the
+  // false ones; nullopt-like kSwitch when the skip table should take over after them.
+  constexpr size_t kSwitch = npos - 1;
+  auto check = [&](unsigned mask, size_t at) -> size_t {
     while (mask) {
       const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
-      const size_t cand = s + bit / sizeof(TChar);
+      const size_t cand = at + bit / sizeof(TChar);
       if (std::memcmp(h + cand, n, m * sizeof(TChar)) == 0) return cand;
       mask &= sizeof(TChar) == 1 ? mask - 1 : ~(3u << bit);
       ++falseHits;
     }
-    if (bmh_ && falseHits > 64 && s + kLanes - from < falseHits * 32) return findBmh(h, s + kLanes, to);
+    if (bmh_ && falseHits > 64 && at + kLanes - from < falseHits * 32) return kSwitch;
+    return npos;
+  };
+  // Every load stays inside [from, to): the last lane of a block is a start <= lastStart.
+  // Two vectors a step, one test for both: the common case is no candidate at all.
+  for (; s <= lastStart && lastStart - s >= 2 * kLanes - 1; s += 2 * kLanes) {
+    const __m128i h0 = both(s), h1 = both(s + kLanes);
+    if (maskOf(_mm_or_si128(h0, h1)) == 0) continue;
+    for (const auto& [mask, at] : {std::pair{maskOf(h0), s}, std::pair{maskOf(h1), s + kLanes}}) {
+      const size_t k = check(mask, at);
+      if (k == kSwitch) return findBmh(h, at + kLanes, to);
+      if (k != npos) return k;
+    }
+  }
+  for (; s <= lastStart && lastStart - s >= kLanes - 1; s += kLanes) {
+    const size_t k = check(maskOf(both(s)), s);
+    if (k == kSwitch) return findBmh(h, s + kLanes, to);
+    if (k != npos) return k;
   }
 #endif
   for (; s <= lastStart; ++s) {

@@ -1,5 +1,7 @@
 #include "engine/TextCodec.h"
 
+#include <algorithm>
+
 namespace quillon::codec {
 
 namespace {
@@ -15,15 +17,22 @@ size_t countCrLf(const Unit* in, size_t n) {
   const __m128i cr = sizeof(Unit) == 1 ? _mm_set1_epi8('\r') : _mm_set1_epi16('\r');
   const __m128i lf = sizeof(Unit) == 1 ? _mm_set1_epi8('\n') : _mm_set1_epi16('\n');
   const __m128i zero = _mm_setzero_si128();
-  while (n - i >= kLanes) {
+  auto hit = [&](size_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+    return sizeof(Unit) == 1 ? _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))
+                             : _mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf));
+  };
+  // At most 252 vectors (four at a step) per sum, so that no byte counter wraps.
+  size_t blocks = (n - i) / kLanes;
+  while (blocks >= 4) {
+    const size_t steps = std::min<size_t>(blocks, 252) / 4;
     __m128i acc = zero;
-    for (int round = 0; round < 255 && n - i >= kLanes; ++round, i += kLanes) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-      const __m128i hit = sizeof(Unit) == 1
-                              ? _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))
-                              : _mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf));
-      acc = _mm_sub_epi8(acc, hit);
+    for (size_t k = 0; k < steps; ++k, i += 4 * kLanes) {
+      const __m128i a = _mm_add_epi8(hit(i), hit(i + kLanes));
+      const __m128i b = _mm_add_epi8(hit(i + 2 * kLanes), hit(i + 3 * kLanes));
+      acc = _mm_sub_epi8(acc, _mm_add_epi8(a, b));
     }
+    blocks -= 4 * steps;
     const __m128i sums = _mm_sad_epu8(acc, zero);
     count += (static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
               static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)))) /

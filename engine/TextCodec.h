@@ -136,6 +136,15 @@ char16_t* decodeUtf8(const unsigned char* in, size_t n, char16_t* out, LineState
         out += k;
         if constexpr (kJoin) st.pendingCr = false, st.atLineStart = false;
       }
+      if constexpr (kJoin) {
+        // A line break, the common stop of ASCII text, is joined here and the vector
+        // loop goes on; anything else goes to the unit-by-unit code below.
+        if (in[i] == '\r' || in[i] == '\n') {
+          out = putBreakOrUnit<true>(in[i], out, st);
+          ++i;
+          continue;
+        }
+      }
       break;
     }
     if (i >= n) break;

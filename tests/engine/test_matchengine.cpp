@@ -250,6 +250,45 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- position files ------------------------------------------------------------------------
 
+// A pattern of letters, digits and "_" is looked for as plain text; the same pattern in a
+// group that the regular-expression engine runs must give exactly the same matches, over
+// whole words, once in the file and the scopes of characters and lines, in every mode.
+TEST_F(Engine, LiteralPatternsFindWhatTheRegexEngineFinds) {
+  std::mt19937 rng(2027);
+  const char alphabet[] = {'a', 'b', '_', '1', ' ', '.', '\r', '\n', 'A'};
+  for (int round = 0; round < 600; ++round) {
+    std::string text;
+    const int len = int(rng() % 120);
+    for (int i = 0; i < len; ++i) text += alphabet[rng() % sizeof alphabet];
+    std::string needle;
+    const int nlen = 1 + int(rng() % 3);
+    for (int i = 0; i < nlen; ++i) needle += "ab_1A"[rng() % 5];
+    TWordObj literal = rule(needle);
+    literal.RegExUse = true;
+    literal.WholeWords = rng() % 3 == 0;
+    literal.OnceInFile = rng() % 5 == 0;
+    const int scope = int(rng() % 3);  // none, characters, lines
+    literal.FileFormatKind = scope;
+    literal.RangeFirst = scope ? int(rng() % 6) : 0;
+    literal.RangeLast = scope ? int(rng() % 40) : 0;
+    TWordObj grouped = literal;
+    grouped.SearchText = T("(?:" + needle + ")");
+    settings.regexGreedy = rng() % 2;
+    settings.regexMultiLine = rng() % 2;
+    settings.regexSingleLine = rng() % 2;
+    settings.regexExtended = rng() % 2;
+    regex.setModifiers(settings.regexGreedy, settings.regexMultiLine, settings.regexSingleLine,
+                       settings.regexExtended);
+    words = {literal};
+    const FilePassResult plain = run(text);
+    words = {grouped};
+    const FilePassResult engine = run(text);
+    ASSERT_EQ(positionsOf(plain, 0), positionsOf(engine, 0))
+        << "round " << round << " needle " << needle << " text " << text;
+    ASSERT_EQ(plain.matchTotal, engine.matchTotal) << round;
+  }
+}
+
 TEST(RulePositionFileName, PadsAndKeepsTheLastDigits) {
   EXPECT_EQ(rulePositionFileName("/t/", 3, 42, 0), "/t/sf3_00004200001.tmp");
   EXPECT_EQ(rulePositionFileName("/t/", 12, 0, 9), "/t/sf12_00000000010.tmp");

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "views/DetailMarkedCopy.h"
 #include "views/DetailMarks.h"
 
 namespace quillon {
@@ -32,6 +33,8 @@ class DetailTextArea : public QPlainTextEdit {
 
   // A copy of the document with every mark as a character format (saving, printing).
   std::unique_ptr<QTextDocument> markedCopy() const;
+  // What that copy is made of, to make it on another thread (markedDocument).
+  DetailMarkedText markedText() const;
 
   LineNumberGutter* gutter() const { return gutter_; }
 

@@ -130,7 +130,20 @@ bool ProjectDocument::AddWordRule(const TWordObj& rule) {
   return true;
 }
 
+void ProjectDocument::takeSingleDestinationFromPage() {
+  if (mode_ != kModeSingleReplace || Sources.size() != 1 || !SinglePage.destTyped ||
+      SinglePage.destDir.empty())
+    return;
+  TString dest = SinglePage.destDir;
+  if (dest.back() != TChar('/')) dest.push_back(TChar('/'));
+  if (Sources.front().DestDir == dest) return;
+  Sources.front().DestDir = dest;
+  setModified(true);
+  emit sourcesChanged();
+}
+
 bool ProjectDocument::takeSingleRuleFromPage() {
+  takeSingleDestinationFromPage();
   TWordObj r;
   r.SearchText = SinglePage.searchText;
   r.SubMatchText = SinglePage.subMatchText;
@@ -185,6 +198,7 @@ bool ProjectDocument::ApplySourceRows(std::vector<std::string> rows) {
     Sources.push_back(readSourceRow(rows.front()));
     SinglePage.sourceText = sourceFieldText(Sources.front());
     SinglePage.destDir = Sources.front().DestDir;
+    SinglePage.destTyped = false;
     emit singlePageChanged();
   }
   // The first source with the same path and include patterns takes a row's fields;
@@ -213,6 +227,8 @@ bool ProjectDocument::ApplySourceRows(const QStringList& rows) {
 }
 
 std::vector<TString> ProjectDocument::buildProjectLines() {
+  // The source line below must carry the destination the page shows.
+  takeSingleDestinationFromPage();
   std::vector<TString> lines;
   lines.push_back(projectMagicLine());
   lines.push_back(T(kProjectFileVersion));
@@ -302,6 +318,7 @@ void ProjectDocument::readLines(bool loaded, const std::vector<TString>& lines) 
         first = 4;
       }
       SinglePage.destDir = dest;
+      SinglePage.destTyped = false;
       DefaultDestDir = dest;
       emit singlePageChanged();
 

@@ -24,6 +24,7 @@ struct TAppDefRec;
 struct SinglePageFields {
   TString sourceText;  // the read-only source field
   TString destDir;     // the destination field (shown in Single Replace)
+  bool destTyped = false;  // the user typed in it since a source set it
   TString searchText;  // whole texts, line breaks included
   TString subMatchText;
   TString replaceText;
@@ -71,7 +72,14 @@ class ProjectDocument : public QObject {
   // The rule as the single search page gives it (texts, the four boxes and the
   // on-matched item; scope fields from singlePageScope()), handed to AddWordRule. An
   // empty search box in a single mode leaves no rule (false); its scope is kept.
+  // In Single Replace the page's destination field becomes the source's destination
+  // first (see takeSingleDestinationFromPage).
   bool takeSingleRuleFromPage();
+
+  // Single Replace: a destination the user typed into the field (not empty) is where
+  // the one source's changed copies go, also when it was typed after the source was
+  // chosen.
+  void takeSingleDestinationFromPage();
 
   // The single page's "File Format Options": those of its rule, or, while the page has
   // no rule (an empty search box), the ones kept for the next one. Only the scope fields

@@ -10,16 +10,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "views/Dialogs.h"
 #include "views/TDiffF.h"
 
 namespace quillon {
 namespace {
 
 constexpr int kShownDestinations = 4;
-ReplaceConfirmF::AnswerHook& answerHook() {
-  static ReplaceConfirmF::AnswerHook hook;
-  return hook;
-}
 
 }  // namespace
 
@@ -214,11 +211,6 @@ TDiffF* ReplaceConfirmF::previewRow(int row) {
   return diff;
 }
 
-int ReplaceConfirmF::ask() {
-  if (answerHook()) return answerHook()(*this);
-  return exec();
-}
-
-void ReplaceConfirmF::setAnswerHook(AnswerHook hook) { answerHook() = std::move(hook); }
+int ReplaceConfirmF::ask() { return Dialogs::of(this).runModal(*this); }
 
 }  // namespace quillon

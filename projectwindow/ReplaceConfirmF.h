@@ -55,10 +55,8 @@ class ReplaceConfirmF : public QDialog {
   TDiffF* previewRow(int row);
   QString previewError() const { return previewError_; }
 
-  // Shows the dialog modally; Accepted means "write". Tests answer through the hook.
+  // Shows the dialog modally through the window's dialogs; Accepted means "write".
   int ask();
-  using AnswerHook = std::function<int(ReplaceConfirmF&)>;
-  static void setAnswerHook(AnswerHook hook);
 
   QLabel* SummaryLbl = nullptr;
   QLabel* WhereLbl = nullptr;

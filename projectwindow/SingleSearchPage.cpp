@@ -81,6 +81,8 @@ void SingleSearchPage::createSourceFields() {
   destLabel_->setObjectName(QStringLiteral("singleDestinationLabel"));
   dest_ = new QLineEdit(sourcePanel_);
   dest_->setObjectName(QStringLiteral("singleDestinationField"));
+  // Only typing (not a source filling the field in) makes it the source's destination.
+  connect(dest_, &QLineEdit::textEdited, this, [this] { doc_.SinglePage.destTyped = true; });
   top->addWidget(destLabel_, 1, 0);
   top->addWidget(dest_, 1, 1, 1, 2);
 }
@@ -237,6 +239,7 @@ void SingleSearchPage::chooseSource() {
   doc_.setModified(true);
   doc_.notifySourcesChanged();
   doc_.SinglePage.destDir = copy.DestDir;
+  doc_.SinglePage.destTyped = false;
   doc_.SinglePage.sourceText = copy.SourceKind == 'F'
                                    ? copy.SourcePath + copy.IncludeMasks
                                    : copy.SourcePath + T(" +(") + copy.IncludeMasks + T(") -(") +

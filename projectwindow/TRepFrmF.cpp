@@ -470,7 +470,7 @@ void TRepFrmF::StopTimerTimer() {
       stopStep_ = 2;
       break;
     case 2:
-      // Wait for the queue thread, then drop the drop hooks.
+      // Wait for the walk and the scanners, then drop the drop hooks.
       if (run_ && run_->isRunning()) break;
       if (replace_ && replace_->isRunning()) break;
       singlePage_->stopTakingDrops();

@@ -15,8 +15,6 @@ class DropAreaPanel : public QFrame {
  public:
   explicit DropAreaPanel(QWidget* parent = nullptr);
 
-  QLabel* panelText() const { return text_; }
-
  signals:
   void pathsDropped(const QStringList& paths);
 

@@ -130,4 +130,6 @@ bool ShellDialogs::importFiles(QWidget* parent, const std::vector<std::string>& 
   return ShowImportFilesDlg(paths, mode, defaultDest, defaults, rows, parent);
 }
 
+int ShellDialogs::runModal(QDialog& dialog) { return dialog.exec(); }
+
 }  // namespace quillon

@@ -45,6 +45,7 @@ class ShellDialogs : public Dialogs {
   bool importFiles(QWidget* parent, const std::vector<std::string>& paths, int mode,
                    const std::string& defaultDest, const SourceDefaults& defaults,
                    std::vector<std::string>& rows) override;
+  int runModal(QDialog& dialog) override;
 };
 
 }  // namespace quillon

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -232,9 +231,8 @@ ProjectWindowHost* TRepMainF::newProject(int mode) {
     const bool ok =
         dialogs_->importFiles(isVisible() ? this : nullptr, paths, mode,
                               toCodePageBytes(AppDefRec.DestDir), sourceDefaults(), rows);
-    SourceRows = rows;
     if (ok) {
-      host->applySourceRows(SourceRows);
+      host->applySourceRows(rows);
       DroppedFiles.clear();
     }
   }

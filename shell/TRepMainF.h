@@ -50,7 +50,6 @@ class TRepMainF : public QMainWindow, public ProjectWindowOwner, public CommandL
   RecentFiles Recent;
   int ProjectCounter = 0;
   int StartupTicks = 0;
-  std::vector<std::string> SourceRows;
   QStringList DroppedFiles;
   // StartSearchFlag, StartReplaceFlag, AutoCloseFlag, IgnoreErrorsFlag, HideFlag and
   // the output files named on the command line.
@@ -125,7 +124,6 @@ class TRepMainF : public QMainWindow, public ProjectWindowOwner, public CommandL
 
   // CommandLineHost
   CommandLineFlags& flags() override { return Flags; }
-  void clearSourceRows() override { SourceRows.clear(); }
   int projectCounter() const override { return ProjectCounter; }
   int nextProjectCounter() override { return ++ProjectCounter; }
   CommandLineProject* openProjectWindow(const QString& fileName, const QString& caption) override;

@@ -80,11 +80,8 @@ bool TRepMainF::showImportFilesDlg(const ImportDialogRequest& request,
   d.filters.UseIgnoreFiles = s.useIgnoreFiles;
   std::vector<std::string> paths;
   for (const QString& p : request.paths) paths.push_back(toCodePageBytes(toTString(p)));
-  const bool ok =
-      dialogs_->importFiles(isVisible() ? this : nullptr, paths, request.mode,
-                            toCodePageBytes(toTString(request.settingsDestDir)), d, rows);
-  SourceRows = rows;
-  return ok;
+  return dialogs_->importFiles(isVisible() ? this : nullptr, paths, request.mode,
+                               toCodePageBytes(toTString(request.settingsDestDir)), d, rows);
 }
 
 void TRepMainF::showErrorLines(const QString& text) { dialogs_->showError(this, text); }

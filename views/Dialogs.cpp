@@ -1,6 +1,7 @@
 #include "views/Dialogs.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -48,6 +49,10 @@ class MissingDialogs : public Dialogs {
   WordDlgResult addWord(QWidget*, int, const WordDefaults&) override { return {false, {}}; }
   WordDlgResult editWord(QWidget*, int, const TWordObj& rule) override { return {false, rule}; }
   bool hexData(QWidget*, TString&) override { return !none().isNull(); }
+  int runModal(QDialog& dialog) override {
+    missing(dialog.windowTitle());
+    return QDialog::Rejected;
+  }
   bool fileFormat(QWidget*, FileFormatScope&) override { return !none().isNull(); }
   bool newSource(QWidget*, const std::string&, int, const SourceDefaults&,
                  std::vector<std::string>&) override {

@@ -20,6 +20,7 @@
 #include "views/TFileFormatSelF.h"
 #include "views/TWordEditF.h"
 
+class QDialog;
 class QPrinter;
 class QUrl;
 class QWidget;
@@ -79,6 +80,10 @@ class Dialogs : public QObject, public UserDialogs {
   virtual bool importFiles(QWidget* parent, const std::vector<std::string>& paths, int mode,
                            const std::string& defaultDest, const SourceDefaults& defaults,
                            std::vector<std::string>& rows) = 0;
+
+  // ---- a window's own modal dialog ---------------------------------------------------
+  // Runs dialog modally (exec) and returns its result; tests answer it instead.
+  virtual int runModal(QDialog& dialog) = 0;
 
   // ---- UserDialogs: the document logic's questions, with no window of their own -------
   int AskDialog(int kind, const QString& text) override { return ask(nullptr, kind, text); }

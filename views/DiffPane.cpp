@@ -198,8 +198,6 @@ int DiffPane::widthFor(int characters) const {
          verticalScrollBar()->sizeHint().width() + frame + 2;
 }
 
-int DiffPane::firstVisibleRow() const { return firstVisibleBlock().blockNumber(); }
-
 void DiffPane::showRow(int row) {
   const QTextBlock block = document()->findBlockByNumber(row);
   if (!block.isValid()) return;

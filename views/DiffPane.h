@@ -45,8 +45,6 @@ class DiffPane : public QPlainTextEdit {
 
   // The width that shows lines of this many characters whole.
   int widthFor(int characters) const;
-  // The first row whose top is in view.
-  int firstVisibleRow() const;
   // Puts the row near the top of the view (a few rows of context above it) and the caret
   // on it.
   void showRow(int row);

@@ -1,5 +1,6 @@
 #include "views/ScriptedDialogs.h"
 
+#include <QDialog>
 #include <QWidget>
 
 namespace quillon {
@@ -41,6 +42,7 @@ void ScriptedDialogs::reset() {
   newSourceAnswers.clear();
   editSourceAnswers.clear();
   importFilesAnswers.clear();
+  modalAnswers.clear();
 }
 
 void ScriptedDialogs::fail(const QString& what) {
@@ -203,6 +205,16 @@ bool ScriptedDialogs::importFiles(QWidget* parent, const std::vector<std::string
   parents << parent;
   return answerFrom(importFilesAnswers, "the import files dialog", false, paths, mode, defaultDest,
                     defaults, rows);
+}
+
+int ScriptedDialogs::runModal(QDialog& dialog) {
+  parents << dialog.parentWidget();
+  auto answer = modalAnswers.take();
+  if (!answer) {
+    fail(QStringLiteral("the dialog \"%1\"").arg(dialog.windowTitle()));
+    return QDialog::Rejected;
+  }
+  return answer(dialog);
 }
 
 }  // namespace quillon

@@ -106,6 +106,8 @@ class ScriptedDialogs : public Dialogs {
   AnswerQueue<bool(const std::vector<std::string>& paths, int mode, const std::string& defaultDest,
                    const SourceDefaults& defaults, std::vector<std::string>& rows)>
       importFilesAnswers;
+  // A window's own modal dialog, answered with its result (QDialog::Accepted ...).
+  AnswerQueue<int(QDialog& dialog)> modalAnswers;
 
   // Called with a description of a question that found no answer; then it is answered
   // Cancel (or empty). The default stops the program with that description.
@@ -139,6 +141,7 @@ class ScriptedDialogs : public Dialogs {
   bool importFiles(QWidget* parent, const std::vector<std::string>& paths, int mode,
                    const std::string& defaultDest, const SourceDefaults& defaults,
                    std::vector<std::string>& rows) override;
+  int runModal(QDialog& dialog) override;
 
  private:
   struct PathAnswer {

@@ -62,7 +62,6 @@ class TNicePreview : public QFrame {
   QSize pageSize() const { return pageSize_; }
   void setPageSize(QSize size);
   QMargins margins() const { return margins_; }
-  void setMargins(QMargins margins) { margins_ = margins; }
   QString title() const { return title_; }
   void setTitle(const QString& title) { title_ = title; }
 

@@ -177,6 +177,11 @@ bool TSelDirF::filePageShowing() const { return PageControl->currentWidget() == 
 
 void TSelDirF::showFilePage(bool file) { PageControl->setCurrentWidget(file ? FilePage : DirPage); }
 
+void TSelDirF::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  (filePageShowing() ? FileNameE : DirE)->setFocus(Qt::OtherFocusReason);
+}
+
 void TSelDirF::pageChanged() {
   const bool file = filePageShowing();
   OkBtn1->setDefault(!file);

@@ -65,6 +65,10 @@ class TSelDirF : public QDialog {
   QPushButton* OkBtn2;
   QPushButton* CancelBtn2;
 
+ protected:
+  // The dialog opens with the keyboard in the first field of the page showing.
+  void showEvent(QShowEvent* event) override;
+
  private:
   void OkBtnClick();
   void CancelBtnClick();

@@ -54,7 +54,6 @@ class TWordEditF : public QDialog {
   bool okFlag() const { return okFlag_; }
   // Everything read back, whatever closed the editor.
   TWordObj readRule() const;
-  bool replaceVisible() const { return replaceVisible_; }
   int sysVarTarget() const { return sysVarTarget_; }
   FileFormatScope scopeCopy;
 

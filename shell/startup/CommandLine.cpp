@@ -328,7 +328,14 @@ void applySwitch(const SwitchDef& d, const QString& value, CommandLineState& s) 
         break;
       }
       s.dateOption = 7;
-      (d.id == Sw::CdmAfter ? s.fromDate : s.toDate) = date;
+      // "On or before" a day takes the whole day in: up to its last second, so that
+      // -CDMA and -CDMB of one day find what was changed that day.
+      if (d.id == Sw::CdmAfter) {
+        s.fromDate = date;
+      } else {
+        const DateTimeParts day = decodeDateTime(date);
+        s.toDate = encodeDateTime(day.year, day.month, day.day, 23, 59, 59);
+      }
       break;
     }
     case Sw::MinSize:
@@ -637,7 +644,6 @@ int modeFromCommandLine(const CommandLineState& s) {
 CommandLineState RunCommandLine(const QStringList& args, const CommandLineDefaults& defaults,
                                 CommandLineHost& host) {
   host.flags() = CommandLineFlags{};
-  host.clearSourceRows();
   CommandLineState s = parseCommandLine(args, defaults);
   // For this program's run only: the settings keep their own.
   if (!s.codePage.isEmpty()) setSystemCodePage(s.codePage.toStdString());

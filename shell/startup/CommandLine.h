@@ -172,8 +172,6 @@ class CommandLineHost {
  public:
   virtual ~CommandLineHost() = default;
   virtual CommandLineFlags& flags() = 0;
-  // Empties the main window's SourceRows.
-  virtual void clearSourceRows() {}
   // The current ProjectCounter; nextProjectCounter() increments it first.
   virtual int projectCounter() const = 0;
   virtual int nextProjectCounter() = 0;

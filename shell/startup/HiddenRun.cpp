@@ -58,6 +58,24 @@ class StderrDialogs : public UserDialogs {
   }
 };
 
+// A file or folder the run could not read is an error for a script, as it is for grep:
+// each is named on standard error, and the exit status says so even when other files
+// matched. The report keeps its own lines for them.
+int reportUnreadable(const RunControl& run) {
+  int count = 0;
+  for (const QString& entry : run.report()) {
+    if (!entry.startsWith(QLatin1String("Can not reading file \""))) continue;
+    printErr(QStringLiteral("-Error:") + entry);
+    ++count;
+  }
+  for (const std::string& dir : run.counters().unreadableFolders) {
+    printErr(QStringLiteral("-Error:The folder \"%1\" can not be read.")
+                 .arg(QString::fromStdString(dir)));
+    ++count;
+  }
+  return count;
+}
+
 bool wantsExtractedTexts(const CommandLineFlags& flags) {
   return !flags.MatchedWordsFile.isEmpty() || !flags.MatchedLinesFile.isEmpty();
 }
@@ -258,7 +276,8 @@ QString helpText() {
       "\nWith -STARTSEARCH (or -STARTREPLACE), -HIDE and -AUTOCLOSE no window is shown and no\n"
       "display is needed: errors go to standard error, the report and extracted files are\n"
       "written when every run has ended, and the exit status is 0 when some file matched,\n"
-      "1 when none did, 2 on errors.\n"
+      "1 when none did, 2 on errors (a file or folder that can not be read is one, even\n"
+      "beside matches, and is named on standard error).\n"
       "Replacing without a window needs -DESTDIR or -INPLACE; a file a copy overwrites is\n"
       "kept as name.~1~ (not with -NOBACKUP), and -UNDOREPLACE=folder with -HIDE and\n"
       "-AUTOCLOSE puts the files of the last replacement into that folder back.\n\n"
@@ -397,6 +416,7 @@ int runHidden(const QStringList& args) {
     });
   }
   QCoreApplication::exec();
+  for (HiddenProject* p : started) dialogs.errors += reportUnreadable(p->run);
 
   // One set of output files for all the runs, in the order they were started.
   const CommandLineFlags& flags = host.flags();

@@ -105,9 +105,8 @@ class ProjectWindowReplaceTest : public QObject {
   void init() {
     dialogs_.reset();
     // The question before writing is answered "Replace" (its own tests answer otherwise).
-    ReplaceConfirmF::setAnswerHook([](ReplaceConfirmF&) { return int(QDialog::Accepted); });
+    dialogs_.modalAnswers.always([](QDialog&) { return int(QDialog::Accepted); });
   }
-  void cleanup() { ReplaceConfirmF::setAnswerHook({}); }
 
   void multiReplaceByButton() {
     const QString dest = root_.filePath(QStringLiteral("multi"));

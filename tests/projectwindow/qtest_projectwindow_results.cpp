@@ -150,8 +150,8 @@ class ProjectWindowResultsTest : public QObject {
  private slots:
   void initTestCase() { makeTree(); }
   void init() {
-    ReplaceConfirmF::setAnswerHook([](ReplaceConfirmF&) { return int(QDialog::Accepted); });
     dialogs_.reset();
+    dialogs_.modalAnswers.always([](QDialog&) { return int(QDialog::Accepted); });
     opened_.clear();
     dialogs_.urlAnswers.always([this](const QUrl& url) {
       opened_.append(url);
@@ -159,7 +159,6 @@ class ProjectWindowResultsTest : public QObject {
     });
   }
   void cleanup() {
-    ReplaceConfirmF::setAnswerHook({});
     closeAll<TDetailF>();
     closeAll<TDosyaGosterF>();
     closeAll<TDiffF>();

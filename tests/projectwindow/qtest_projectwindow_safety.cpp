@@ -86,11 +86,12 @@ class ProjectWindowSafetyTest : public QObject {
   }
 
   // Start Replace with the answer; true when the replacement ran to its end.
-  bool replace(TRepFrmF& w, ReplaceConfirmF::AnswerHook answer) {
-    ReplaceConfirmF::setAnswerHook(std::move(answer));
+  bool replace(TRepFrmF& w, std::function<int(ReplaceConfirmF&)> answer) {
+    dialogs_.modalAnswers.setNext(
+        [answer](QDialog& d) { return answer(static_cast<ReplaceConfirmF&>(d)); });
     QSignalSpy finished(w.replaceRun(), &ReplaceRun::finished);
     w.StartReplaceClick();
-    ReplaceConfirmF::setAnswerHook({});
+    dialogs_.modalAnswers.clear();
     return w.replacing() ? finished.wait(10000) : finished.count() == 1;
   }
 
@@ -110,7 +111,6 @@ class ProjectWindowSafetyTest : public QObject {
     settings_ = TAppDefRec();
   }
   void cleanup() {
-    ReplaceConfirmF::setAnswerHook({});
     QList<QPointer<TDiffF>> diffs;
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* d = qobject_cast<TDiffF*>(w)) diffs << d;

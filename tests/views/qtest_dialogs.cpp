@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -50,6 +51,11 @@ QString askUnanswered(ScriptedDialogs& d, const QString& kind) {
   if (kind == "fileFormat") {
     FileFormatScope scope;
     return flag(d.fileFormat(p, scope));
+  }
+  if (kind == "modal") {
+    QDialog dialog;
+    dialog.setWindowTitle("Confirm");
+    return QString::number(d.runModal(dialog));
   }
   std::vector<std::string> rows;
   if (kind == "newSource") return flag(d.newSource(p, "/d/", 3, SourceDefaults{}, rows));
@@ -207,6 +213,8 @@ class DialogsTest : public QObject {
     QTest::newRow("new source") << "newSource" << "false" << "the new source dialog";
     QTest::newRow("edit source") << "editSource" << "false" << "the edit source dialog";
     QTest::newRow("import") << "importFiles" << "false" << "the import files dialog";
+    QTest::newRow("modal") << "modal" << QString::number(QDialog::Rejected)
+                           << "the dialog \"Confirm\"";
   }
   void unansweredIsReported() {
     QFETCH(QString, kind);

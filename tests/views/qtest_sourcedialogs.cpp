@@ -263,6 +263,20 @@ class SourceDialogsTest : public QObject {
     QCOMPARE(s.DestDir, t("/out/"));
   }
 
+  void keyboardStartsInTheFirstFieldOfThePage_data() {
+    QTest::addColumn<bool>("filePage");
+    QTest::newRow("directory page") << false;
+    QTest::newRow("file page") << true;
+  }
+  void keyboardStartsInTheFirstFieldOfThePage() {
+    QFETCH(bool, filePage);
+    TSelDirF dlg(kModeMultiReplace, someDefaults());
+    dlg.showFilePage(filePage);
+    showAndWait(dlg);
+    QWidget* first = filePage ? static_cast<QWidget*>(dlg.FileNameE) : dlg.DirE;
+    QTRY_COMPARE(QApplication::focusWidget(), first);
+  }
+
   void sourceDialogCloses_data() {
     QTest::addColumn<int>("how");
     QTest::newRow("cancel on directory page") << 0;

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,7 +29,11 @@ struct ProgramRunOptions {
   int stopSignal = 0;                      // sent once waitForFile exists
   std::string waitForFile;
   int timeoutMs = 60000;  // then the child is killed and `finished` stays false
+  bool unprivileged = false;  // root runs the child as "nobody", so file modes apply to it
 };
+
+// The exit code of a child that was to run unprivileged and could not give up root.
+inline constexpr int kCannotDropRoot = 125;
 
 struct ProgramRunResult {
   bool finished = false;
@@ -76,6 +81,9 @@ inline ProgramRunResult runProgram(const std::string& program, const std::vector
       struct rlimit lim {opt.fileSizeLimit, opt.fileSizeLimit};
       ::setrlimit(RLIMIT_FSIZE, &lim);
     }
+    if (opt.unprivileged && ::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+      ::_exit(kCannotDropRoot);
     ::execve(prog.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }

@@ -43,9 +43,9 @@ class SingleDestinationTest : public QObject {
     f.close();
     // Nothing of this test may land in the user's own folders.
     settings_.DestDir = toTString(path("default") + QLatin1Char('/'));
-    ReplaceConfirmF::setAnswerHook([](ReplaceConfirmF&) { return int(QDialog::Accepted); });
+    dialogs_.reset();
+    dialogs_.modalAnswers.always([](QDialog&) { return int(QDialog::Accepted); });
   }
-  void cleanup() { ReplaceConfirmF::setAnswerHook({}); }
 
   void typedDestinationTakesTheCopies() {
     TRepFrmF w(kModeSingleReplace, settings_, dialogs_);

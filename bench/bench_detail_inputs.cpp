@@ -11,7 +11,8 @@
 // the marked copy printed to a PDF on that thread, beside a plain text document printed to
 // a PDF on the window thread. Hand-over: the window thread's part of the end of an open
 // (the layout attached, the document given to the area, the first paint), beside a plain
-// QPlainTextEdit taking the same text.
+// QPlainTextEdit taking the same text (QUILLON_BENCH_HANDOVER_AS_BEFORE: the hand-over as
+// the viewer did it before, the wrap mode given after the layout).
 //
 //   QUILLON_BENCH_DETAIL_MB   comma-separated sizes in MB of the opened texts
 //   QUILLON_BENCH_DETAIL_PRINT_MB  comma-separated sizes in MB of the printed texts (1)
@@ -347,7 +348,7 @@ void BM_HandOver(benchmark::State& state, double mb) {
     state.SkipWithError(error.toUtf8().constData());
     return;
   }
-  double layoutMs = 0, setMs = 0, paintMs = 0, peerMs = 0;
+  double setMs = 0, paintMs = 0, peerMs = 0;
   for (auto _ : state) {
     DetailBuildProgress progress;
     std::optional<DetailBuildResult> result = buildDetail(*in, progress, nullptr);
@@ -360,13 +361,16 @@ void BM_HandOver(benchmark::State& state, double mb) {
     area.show();
     QTextDocument* doc = result->document.release();
     doc->setParent(&area);
-    doc->setDefaultFont(area.font());
     QElapsedTimer clock;
     clock.start();
-    doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
-    layoutMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    clock.restart();
-    area.showDocument(doc);
+    if (qEnvironmentVariableIsSet("QUILLON_BENCH_HANDOVER_AS_BEFORE")) {
+      // As the viewer did before: the area's wrap mode given after the layout.
+      doc->setDefaultFont(area.font());
+      doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
+      area.setDocument(doc);
+    } else {
+      area.showDocument(doc);
+    }
     setMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
     clock.restart();
     benchmark::DoNotOptimize(area.grab());
@@ -383,11 +387,10 @@ void BM_HandOver(benchmark::State& state, double mb) {
     peerMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["layout_ms"] = layoutMs / n;
-  state.counters["set_document_ms"] = setMs / n;
+  state.counters["hand_over_ms"] = setMs / n;
   state.counters["first_paint_ms"] = paintMs / n;
   state.counters["peer_set_plain_text_ms"] = peerMs / n;
-  state.counters["ratio"] = peerMs > 0 ? (layoutMs + setMs + paintMs) / peerMs : 0;
+  state.counters["ratio"] = peerMs > 0 ? (setMs + paintMs) / peerMs : 0;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "views/DetailTextArea.h"
 
+#include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -19,6 +20,13 @@ DetailTextArea::DetailTextArea(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void DetailTextArea::showDocument(QTextDocument* doc) {
+  // Each of these given to a document with a layout goes over every line once more: the
+  // font and the area's wrap mode first, then the layout, then the area.
+  doc->setDefaultFont(font());
+  QTextOption option = doc->defaultTextOption();
+  option.setWrapMode(QTextOption::NoWrap);
+  doc->setDefaultTextOption(option);
+  doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
   gutter_->updateWidthFor(doc->blockCount());
   setDocument(doc);
 }

@@ -22,7 +22,8 @@ class DetailTextArea : public QPlainTextEdit {
  public:
   explicit DetailTextArea(QWidget* parent = nullptr);
 
-  // Shows the document (which the caller gives a parent); the line numbers follow it.
+  // Shows a document that has no layout yet (which the caller gives a parent), giving it
+  // the area's font, its wrap mode and a plain text layout; the line numbers follow it.
   void showDocument(QTextDocument* doc);
   // formats[style] for each piece's style.
   void setMarks(DetailMarks marks, std::vector<QTextCharFormat> formats);

@@ -236,9 +236,6 @@ void TDetailF::takeLoaded() {
   inputs_.bytes.clear();
   QTextDocument* doc = result.document.release();
   doc->setParent(TextArea);
-  // The font before the layout, so that only the layout goes over every line.
-  doc->setDefaultFont(TextArea->font());
-  doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
   // Shown at its size first: each new width of the area goes over every line once more.
   TextArea->show();
   if (showWhenBuilt_) show();

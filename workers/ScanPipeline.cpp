@@ -68,35 +68,44 @@ void ScanPipeline::scannerMain() {
 }
 
 void ScanPipeline::deliver(ScannedFile&& file) {
-  std::lock_guard<std::mutex> lock(commitMutex_);
+  // A scanner never waits for another's commits: it leaves its result, and whoever
+  // commits at the time (or this scanner, when nobody does) commits every result whose
+  // turn has come, outside the lock, one committer at a time.
+  std::unique_lock<std::mutex> lock(commitMutex_);
   if (ended_ || token_.stopped()) return;
-  const uint64_t seq = file.item.seq;
-  if (seq != nextSeq_) {
-    ready_.emplace(seq, std::move(file));
-    return;
-  }
-  bool goOn = sink_.commit(std::move(file));
-  ++nextSeq_;
-  // A stop that came meanwhile (even from inside commit()) holds back the rest.
-  while (goOn && !token_.stopped()) {
-    auto it = ready_.find(nextSeq_);
-    if (it == ready_.end()) break;
-    ScannedFile next = std::move(it->second);
-    ready_.erase(it);
-    goOn = sink_.commit(std::move(next));
-    ++nextSeq_;
-  }
-  if (!goOn) {
-    // A rule ended the run: nothing later counts, and the scanners let go at once.
-    ended_ = true;
-    ready_.clear();
-    token_.stop();
-    work_.interrupt();
-    if (!drainedSent_) {
-      drainedSent_ = true;
-      sink_.drained();
+  ready_.emplace(file.item.seq, std::move(file));
+  if (committing_) return;
+  committing_ = true;
+  std::vector<ScannedFile> turn;
+  for (;;) {
+    for (auto it = ready_.begin(); it != ready_.end() && it->first == nextSeq_; it = ready_.erase(it)) {
+      turn.push_back(std::move(it->second));
+      ++nextSeq_;
+    }
+    if (turn.empty() || ended_ || token_.stopped()) break;
+    lock.unlock();
+    bool goOn = true;
+    // A stop that came meanwhile (even from inside commit()) holds back the rest.
+    for (ScannedFile& f : turn) {
+      if (!goOn || token_.stopped()) break;
+      goOn = sink_.commit(std::move(f));
+    }
+    turn.clear();
+    lock.lock();
+    if (!goOn) {
+      // A rule ended the run: nothing later counts, and the scanners let go at once.
+      ended_ = true;
+      ready_.clear();
+      token_.stop();
+      work_.interrupt();
+      if (!drainedSent_) {
+        drainedSent_ = true;
+        sink_.drained();
+      }
+      break;
     }
   }
+  committing_ = false;
 }
 
 }  // namespace quillon

@@ -3,6 +3,8 @@
 // scans it and hands the result to the committer, which passes results on to the sink
 // strictly in walk order (a result waits until every earlier file was committed), so
 // file numbers, counts, extracted texts and "stop" rules come out as with one scanner.
+// A scanner never waits for another's commits: it leaves its result and goes on, and the
+// scanner committing at the time commits it when its turn comes.
 //
 // A pause halts the token: a file under way is given back to the work list and scanned
 // again after the pause. A stop drops everything not committed yet.
@@ -56,7 +58,6 @@ class ScanPipeline {
  private:
   void scannerMain();
   void deliver(ScannedFile&& file);
-  void skip(uint64_t seq);  // a file that was dropped: later ones need not wait for it
 
   WorkList& work_;
   RunToken& token_;
@@ -72,6 +73,7 @@ class ScanPipeline {
   uint64_t nextSeq_ = 0;                   // guarded by commitMutex_
   bool ended_ = false;                     // guarded by commitMutex_: commit() said stop
   bool drainedSent_ = false;               // guarded by commitMutex_
+  bool committing_ = false;                // guarded by commitMutex_: a scanner commits
 };
 
 }  // namespace quillon

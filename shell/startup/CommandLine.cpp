@@ -328,14 +328,7 @@ void applySwitch(const SwitchDef& d, const QString& value, CommandLineState& s) 
         break;
       }
       s.dateOption = 7;
-      // "On or before" a day takes the whole day in: up to its last second, so that
-      // -CDMA and -CDMB of one day find what was changed that day.
-      if (d.id == Sw::CdmAfter) {
-        s.fromDate = date;
-      } else {
-        const DateTimeParts day = decodeDateTime(date);
-        s.toDate = encodeDateTime(day.year, day.month, day.day, 23, 59, 59);
-      }
+      (d.id == Sw::CdmAfter ? s.fromDate : s.toDate) = date;
       break;
     }
     case Sw::MinSize:

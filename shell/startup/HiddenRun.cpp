@@ -361,6 +361,21 @@ int runHidden(const QStringList& args) {
   const CommandLineState line = RunCommandLine(args, commandLineDefaultsOf(settings), host);
   for (auto& p : host.projects)
     if (p->fromFileArgs) p->destDirGiven = line.destDirGiven;
+  // -DESTDIR says where the copies of the files and folders named on the command line go;
+  // a project keeps the destinations of its own sources. Its copies would land somewhere
+  // else than the folder the command line names, so such a project is searched but not
+  // replaced, and the run is an error.
+  if (line.destDirGiven) {
+    for (auto& p : host.projects) {
+      if (p->fromFileArgs || !p->startReplace) continue;
+      p->startReplace = false;
+      printErr(QStringLiteral("-Error:-DESTDIR is for the files and folders named on the command "
+                              "line; the project \"%1\" keeps its own destinations, so nothing "
+                              "of it is replaced.")
+                   .arg(p->doc.ProjectFileName));
+      ++dialogs.errors;
+    }
+  }
   // A source that is not there finds nothing; the others still run, but the run is an error.
   for (const QString& arg : line.FileArgs) {
     const QString error = sourceArgumentError(arg);

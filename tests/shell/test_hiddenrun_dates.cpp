@@ -1,5 +1,6 @@
 // The custom date switches of a hidden run against files with a known modification
-// time: a day given to -CDMA and -CDMB is taken in whole on both sides.
+// time: each day stands for its midnight, and the file must lie at or after -CDMA and
+// at or before -CDMB.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -49,7 +50,7 @@ class CustomDateRun : public ::testing::TestWithParam<DateCase> {
   std::string root, file;
 };
 
-TEST_P(CustomDateRun, FindsTheFileExactlyWhenItsDayIsInside) {
+TEST_P(CustomDateRun, FindsTheFileExactlyWhenItsTimeIsInside) {
   std::vector<std::string> args = {"-STS", "-HIDE", "-AUTOCLOSE", "-STX=needle", "-PF"};
   for (const std::string& s : GetParam().switches) args.push_back(s);
   args.push_back(root + "/tree");
@@ -69,10 +70,11 @@ TEST_P(CustomDateRun, FindsTheFileExactlyWhenItsDayIsInside) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CustomDateRun,
-    ::testing::Values(DateCase{"ThatDayOnBothSides", {"-CDMA=15062021", "-CDMB=15062021"}, true},
-                      DateCase{"BeforeThatDay", {"-CDMB=15062021"}, true},
+    ::testing::Values(DateCase{"ThatDayOnBothSides", {"-CDMA=15062021", "-CDMB=15062021"}, false},
+                      DateCase{"ThatDayAndTheNext", {"-CDMA=15062021", "-CDMB=16062021"}, true},
+                      DateCase{"BeforeThatDay", {"-CDMB=15062021"}, false},
+                      DateCase{"BeforeTheDayAfter", {"-CDMB=16062021"}, true},
                       DateCase{"AfterThatDay", {"-CDMA=15062021"}, true},
-                      DateCase{"BeforeTheDayBefore", {"-CDMB=14062021"}, false},
                       DateCase{"AfterTheDayAfter", {"-CDMA=16062021"}, false}),
     [](const ::testing::TestParamInfo<DateCase>& i) { return std::string(i.param.name); });
 

@@ -437,6 +437,68 @@ TEST_P(PipelineTest, APauseGivesPartialWorkBackAndTheResultIsWhole) {
   EXPECT_EQ(sink.totals()[0], 400000);  // never a part of the big file
 }
 
+// Holds the commit of the first file until every file was prepared (or a limit passed).
+class SlowFirstCommit : public ScanSink {
+ public:
+  explicit SlowFirstCommit(size_t files) : files_(files) {}
+  void prepare(ScannedFile&) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++prepared_;
+    changed_.notify_all();
+  }
+  bool commit(ScannedFile&& file) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (file.item.seq == 0)
+      othersWentOn_ = changed_.wait_for(lock, kLimit, [&] { return prepared_ >= files_; });
+    seqs_.push_back(file.item.seq);
+    return true;
+  }
+  void drained() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    drained_ = true;
+    changed_.notify_all();
+  }
+  bool waitDrained() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, kLimit, [&] { return drained_; });
+  }
+  bool othersWentOn() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return othersWentOn_;
+  }
+  std::vector<uint64_t> seqs() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return seqs_;
+  }
+
+ private:
+  const size_t files_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  size_t prepared_ = 0;
+  bool othersWentOn_ = false;
+  bool drained_ = false;
+  std::vector<uint64_t> seqs_;
+};
+
+TEST_P(PipelineTest, ScannersGoOnWhileAnEarlierFileIsBeingCommitted) {
+  if (GetParam() < 2) GTEST_SKIP() << "needs a second scanner";
+  std::vector<std::string> paths;
+  for (int i = 0; i < 12; ++i) paths.push_back(tree.file("s/f" + std::to_string(i) + ".txt", "hello\r\n"));
+  SlowFirstCommit slow(paths.size());
+  ScanPipeline pipeline(work, token, setup, slow, GetParam());
+  pipeline.start();
+  pushAll(paths);
+  ASSERT_TRUE(slow.waitDrained());
+  pipeline.join();
+  // While the first file's commit waited, the other scanners scanned every later file
+  // instead of waiting for the commit to end; the commits still came in walk order.
+  EXPECT_TRUE(slow.othersWentOn());
+  std::vector<uint64_t> expected(paths.size());
+  for (size_t i = 0; i < expected.size(); ++i) expected[i] = i;
+  EXPECT_EQ(slow.seqs(), expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scanners, PipelineTest, ::testing::Values(1, 2, 4, 8),
                          [](const auto& info) { return std::to_string(info.param); });
 

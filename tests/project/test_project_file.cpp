@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QTemporaryDir>
 
@@ -445,6 +446,45 @@ TEST_F(ProjectFileTest, SaveThroughASymbolicLinkKeepsTheLink) {
   EXPECT_EQ(readBytes(target).size(), readBytes(link).size());
   EXPECT_NE(readBytes(target), "old");
 }
+
+struct ProjectModeCase {
+  const char* name;
+  bool exists;      // a file of that name is there before the save
+  mode_t before;    // its permissions
+  mode_t mask;      // the umask of the save
+  mode_t expected;  // the saved file's permissions
+};
+
+class ProjectFilePermissions : public ProjectFileTest,
+                               public ::testing::WithParamInterface<ProjectModeCase> {};
+
+// A saved project keeps the permissions of the file it replaces; a new one gets what the
+// user's umask allows, like any file the user makes (a private umask keeps it private).
+TEST_P(ProjectFilePermissions, AsTheUserWants) {
+  const ProjectModeCase& c = GetParam();
+  const std::string p = path("perm.uqvf");
+  if (c.exists) {
+    writeBytes(p, "old");
+    ASSERT_EQ(::chmod(p.c_str(), c.before), 0);
+  }
+  auto d = newDoc(kModeMultiSearch);
+  d->ProjectFileName = QString::fromStdString(p);
+  const mode_t old = ::umask(c.mask);
+  const bool saved = d->WriteProjectFile();
+  ::umask(old);
+  ASSERT_TRUE(saved);
+  struct stat st {};
+  ASSERT_EQ(::stat(p.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProjectFilePermissions,
+    ::testing::Values(ProjectModeCase{"new_usual_umask", false, 0, 022, 0644},
+                      ProjectModeCase{"new_private_umask", false, 0, 077, 0600},
+                      ProjectModeCase{"new_group_umask", false, 0, 002, 0664},
+                      ProjectModeCase{"existing_keeps_its_mode", true, 0640, 077, 0640}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProjectFileTest, ExtensionOfTheBuild) {
   EXPECT_EQ(withProjectExtension("a/b"), QString(kWideBuild ? "a/b.uqvf" : "a/b.qvf"));

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <sys/stat.h>
+
 #include <vector>
 
 #include "engine/CodePage.h"
@@ -284,6 +286,27 @@ class RichTextSaveTest : public QObject {
     QVERIFY(!writeTextDocument(doc, path, &error));
     QVERIFY2(error.contains(path), qPrintable(error));
     QVERIFY(!QFileInfo(path).isFile());
+  }
+
+  // A FIFO or a device named as the file is refused at once with a reason: nothing waits
+  // for a reader and nothing is put in its place.
+  void notARegularFileIsRefused_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("FIFO, plain") << "pipe.txt";
+    QTest::newRow("FIFO, rich text") << "pipe.rtf";
+  }
+  void notARegularFileIsRefused() {
+    QFETCH(QString, name);
+    const QString path = tmp.filePath(name);
+    QFile::remove(path);
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QTextDocument doc(QStringLiteral("text"));
+    QString error;
+    QVERIFY(!writeTextDocument(doc, path, &error));
+    QVERIFY2(error.contains(path), qPrintable(error));
+    struct stat st {};
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
   }
 
   void overwriteReplacesTheWholeFile() {

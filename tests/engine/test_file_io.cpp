@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,7 +100,10 @@ TEST_P(Refused, WithAReasonAndWithoutBlocking) {
       ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
       break;
     case 2:
-      path = "/dev/null";
+      // A device node of our own, like /dev/null: a writer that failed to refuse it would
+      // replace only this node, never the system's.
+      if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "no device node can be made here (needs root and a dev mount)";
       break;
     case 3:
       path = dir + "/no/such/out";
@@ -111,10 +115,10 @@ TEST_P(Refused, WithAReasonAndWithoutBlocking) {
   std::string reason;
   EXPECT_FALSE(writeFileAtomically(path, "data", &reason));
   EXPECT_FALSE(reason.empty());
-  if (GetParam().kind == 0) {
+  if (GetParam().kind == 0 || GetParam().kind == 2) {
     struct stat st {};
     ASSERT_EQ(::lstat(path.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(GetParam().kind == 0 ? S_ISFIFO(st.st_mode) : S_ISCHR(st.st_mode));
   }
   for (const std::string& n : entries(dir)) EXPECT_EQ(n.find(".quillon-"), std::string::npos) << n;
 }

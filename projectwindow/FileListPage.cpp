@@ -38,7 +38,6 @@
 #include "views/TDiffF.h"
 #include "views/TDosyaGosterF.h"
 #include "views/TMatchesF.h"
-#include "views/TRecycleBinF.h"
 
 namespace quillon {
 
@@ -336,10 +335,7 @@ void FileListPage::removeSelected() {
 }
 
 void FileListPage::showRemovedFiles() {
-  TRecycleBinF bin(doc_.Results, images_, folderImageIndex(), window());
-  bin.Build();
-  bin.exec();
-  if (!bin.BinChanged) return;
+  if (!Dialogs::of(this).removedFiles(window(), doc_.Results, images_, folderImageIndex())) return;
   host_.setStatusText(QStringLiteral("Preparing the list of founded files"));
   rebuild();
   if (matches_) {
@@ -414,7 +410,8 @@ void FileListPage::exportFileList(ExportKind exportKind) {
 void FileListPage::showMatchedWords() {
   RunControl* run = host_.runControl();
   if (!run) return;
-  TDosyaGosterF::showText(QStringLiteral("matched Words"), toQString(run->extractedWords().joined()));
+  TDosyaGosterF::showText(QStringLiteral("matched Words"), toQString(run->extractedWords().joined()),
+                          this);
 }
 
 void FileListPage::showMatchedLines() {
@@ -422,7 +419,7 @@ void FileListPage::showMatchedLines() {
   if (!run) return;
   QStringList lines;
   for (const TString& line : run->extractedLines().lines()) lines.append(toQString(line));
-  TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), lines);
+  TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), lines, this);
 }
 
 void FileListPage::printFileList() {

@@ -11,11 +11,16 @@
 #include <algorithm>
 
 #include "engine/BuildNames.h"
+#include "shell/TAboutF.h"
 #include "shell/TMsgShowF.h"
+#include "shell/TPrmF.h"
 #include "views/FileChoosers.h"
 #include "views/SelectDirectoryF.h"
 #include "views/SourceDialogs.h"
+#include "views/TExSelDirF.h"
+#include "views/TFileFormatSelF.h"
 #include "views/THexDataF.h"
+#include "views/TRecycleBinF.h"
 
 namespace quillon {
 
@@ -128,6 +133,28 @@ bool ShellDialogs::importFiles(QWidget* parent, const std::vector<std::string>& 
                                const std::string& defaultDest, const SourceDefaults& defaults,
                                std::vector<std::string>& rows) {
   return ShowImportFilesDlg(paths, mode, defaultDest, defaults, rows, parent);
+}
+
+bool ShellDialogs::searchProperties(QWidget* parent, SourceFilters& filters) {
+  return ShowSearchPropsDlg(filters, parent);
+}
+
+void ShellDialogs::showOptions(QWidget* parent, TAppDefRec& settings) {
+  TPrmF dialog(settings, parent);
+  dialog.exec();
+}
+
+void ShellDialogs::showAbout(QWidget* parent) {
+  TAboutF about(parent);
+  about.exec();
+}
+
+bool ShellDialogs::removedFiles(QWidget* parent, TFoundFileList& results, TSysImageList* images,
+                                int folderImageIndex) {
+  TRecycleBinF bin(results, images, folderImageIndex, parent);
+  bin.Build();
+  bin.exec();
+  return bin.BinChanged;
 }
 
 int ShellDialogs::runModal(QDialog& dialog) { return dialog.exec(); }

@@ -45,6 +45,11 @@ class ShellDialogs : public Dialogs {
   bool importFiles(QWidget* parent, const std::vector<std::string>& paths, int mode,
                    const std::string& defaultDest, const SourceDefaults& defaults,
                    std::vector<std::string>& rows) override;
+  bool searchProperties(QWidget* parent, SourceFilters& filters) override;
+  void showOptions(QWidget* parent, TAppDefRec& settings) override;
+  void showAbout(QWidget* parent) override;
+  bool removedFiles(QWidget* parent, TFoundFileList& results, TSysImageList* images,
+                    int folderImageIndex) override;
   int runModal(QDialog& dialog) override;
 };
 

@@ -23,7 +23,6 @@
 #include "projectwindow/TRepFrmF.h"
 #include "shell/DropAreaPanel.h"
 #include "shell/ShellDialogs.h"
-#include "shell/TAboutF.h"
 #include "shell/TMsgShowF.h"
 
 namespace quillon {
@@ -333,8 +332,7 @@ void TRepMainF::closeEvent(QCloseEvent* event) {
 // ---- dialogs ---------------------------------------------------------------
 
 void TRepMainF::AboutMClick() {
-  TAboutF about(this);
-  about.exec();
+  dialogs_->showAbout(this);
 }
 
 }  // namespace quillon

@@ -3,7 +3,6 @@
 #include <QMenu>
 #include <QSettings>
 
-#include "shell/TPrmF.h"
 #include "shell/TRepMainF.h"
 #include "views/Dialogs.h"
 
@@ -62,8 +61,7 @@ void TRepMainF::ClearRecentFilesClick() {
 }
 
 void TRepMainF::OptionsMClick() {
-  TPrmF dlg(AppDefRec, this);
-  dlg.exec();
+  dialogs_->showOptions(this, AppDefRec);
 }
 
 }  // namespace quillon

@@ -66,6 +66,12 @@ class MissingDialogs : public Dialogs {
                    const SourceDefaults&, std::vector<std::string>&) override {
     return !none().isNull();
   }
+  bool searchProperties(QWidget*, SourceFilters&) override { return !none().isNull(); }
+  void showOptions(QWidget*, TAppDefRec&) override { missing(QStringLiteral("the options")); }
+  void showAbout(QWidget*) override { missing(QStringLiteral("the about box")); }
+  bool removedFiles(QWidget*, TFoundFileList&, TSysImageList*, int) override {
+    return !none().isNull();
+  }
 
  private:
   static int missing(const QString& text) {

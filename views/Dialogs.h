@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/JobModel.h"
+#include "project/ResultRecord.h"
 #include "project/UserDialogs.h"
 #include "views/SourceFilters.h"
 #include "views/TFileFormatSelF.h"
@@ -26,6 +27,9 @@ class QUrl;
 class QWidget;
 
 namespace quillon {
+
+struct TAppDefRec;
+class TSysImageList;
 
 class Dialogs : public QObject, public UserDialogs {
   Q_OBJECT
@@ -80,6 +84,17 @@ class Dialogs : public QObject, public UserDialogs {
   virtual bool importFiles(QWidget* parent, const std::vector<std::string>& paths, int mode,
                            const std::string& defaultDest, const SourceDefaults& defaults,
                            std::vector<std::string>& rows) = 0;
+  // "File Search Properties" of a source: the name, size, date and attribute filters.
+  virtual bool searchProperties(QWidget* parent, SourceFilters& filters) = 0;
+
+  // ---- the program's windows -------------------------------------------------------
+  // The options window on settings (it stores them itself when saved).
+  virtual void showOptions(QWidget* parent, TAppDefRec& settings) = 0;
+  virtual void showAbout(QWidget* parent) = 0;
+  // "Removed Files" of a project window's results, restoring records in place; true when
+  // something came back (the owner rebuilds its list then). images may be null.
+  virtual bool removedFiles(QWidget* parent, TFoundFileList& results, TSysImageList* images,
+                            int folderImageIndex) = 0;
 
   // ---- a window's own modal dialog ---------------------------------------------------
   // Runs dialog modally (exec) and returns its result; tests answer it instead.

@@ -42,6 +42,10 @@ void ScriptedDialogs::reset() {
   newSourceAnswers.clear();
   editSourceAnswers.clear();
   importFilesAnswers.clear();
+  searchPropertiesAnswers.clear();
+  optionsAnswers.clear();
+  removedFilesAnswers.clear();
+  aboutBoxes = 0;
   modalAnswers.clear();
 }
 
@@ -205,6 +209,32 @@ bool ScriptedDialogs::importFiles(QWidget* parent, const std::vector<std::string
   parents << parent;
   return answerFrom(importFilesAnswers, "the import files dialog", false, paths, mode, defaultDest,
                     defaults, rows);
+}
+
+bool ScriptedDialogs::searchProperties(QWidget* parent, SourceFilters& filters) {
+  parents << parent;
+  return answerFrom(searchPropertiesAnswers, "the File Search Properties dialog", false, filters);
+}
+
+void ScriptedDialogs::showOptions(QWidget* parent, TAppDefRec& settings) {
+  parents << parent;
+  auto answer = optionsAnswers.take();
+  if (!answer) {
+    fail(QStringLiteral("the options window"));
+    return;
+  }
+  answer(settings);
+}
+
+void ScriptedDialogs::showAbout(QWidget* parent) {
+  parents << parent;
+  ++aboutBoxes;
+}
+
+bool ScriptedDialogs::removedFiles(QWidget* parent, TFoundFileList& results, TSysImageList*,
+                                   int) {
+  parents << parent;
+  return answerFrom(removedFilesAnswers, "the Removed Files window", false, results);
 }
 
 int ScriptedDialogs::runModal(QDialog& dialog) {

@@ -106,6 +106,14 @@ class ScriptedDialogs : public Dialogs {
   AnswerQueue<bool(const std::vector<std::string>& paths, int mode, const std::string& defaultDest,
                    const SourceDefaults& defaults, std::vector<std::string>& rows)>
       importFilesAnswers;
+  AnswerQueue<bool(SourceFilters& filters)> searchPropertiesAnswers;
+  // The options window: an answer edits settings as the user would (nothing is stored).
+  AnswerQueue<void(TAppDefRec& settings)> optionsAnswers;
+  // "Removed Files": an answer restores records (clears their removed mark) and says
+  // whether it did.
+  AnswerQueue<bool(TFoundFileList& results)> removedFilesAnswers;
+  // About boxes shown (they need no answer).
+  int aboutBoxes = 0;
   // A window's own modal dialog, answered with its result (QDialog::Accepted ...).
   AnswerQueue<int(QDialog& dialog)> modalAnswers;
 
@@ -141,6 +149,11 @@ class ScriptedDialogs : public Dialogs {
   bool importFiles(QWidget* parent, const std::vector<std::string>& paths, int mode,
                    const std::string& defaultDest, const SourceDefaults& defaults,
                    std::vector<std::string>& rows) override;
+  bool searchProperties(QWidget* parent, SourceFilters& filters) override;
+  void showOptions(QWidget* parent, TAppDefRec& settings) override;
+  void showAbout(QWidget* parent) override;
+  bool removedFiles(QWidget* parent, TFoundFileList& results, TSysImageList* images,
+                    int folderImageIndex) override;
   int runModal(QDialog& dialog) override;
 
  private:

@@ -17,7 +17,7 @@ bool ShowNewSourceDlg(const std::string& defaultDest, int mode, const SourceDefa
   const QString dest = codePageToQString(defaultDest);
   TSelDirF dlg(mode, defaults, parent);
   dlg.setDestinations(dest);
-  dlg.exec();
+  Dialogs::of(parent).runModal(dlg);
   rows.push_back(makeSourceRow(dlg.readSource(dest), true));
   return dlg.okFlag();
 }
@@ -27,7 +27,7 @@ bool ShowEditSourceDlg(const std::string& defaultDest, int mode, const SourceDef
   const QString dest = codePageToQString(defaultDest);
   TSelDirF dlg(mode, defaults, parent);
   dlg.fillFromSource(source, dest);
-  dlg.exec();
+  Dialogs::of(parent).runModal(dlg);
   if (!dlg.okFlag()) return false;
   const TSrcFileSelRec edited = dlg.readSource(dest);
   const bool masksGiven = !toQString(edited.IncludeMasks).trimmed().isEmpty();
@@ -43,13 +43,9 @@ bool ShowImportFilesDlg(const std::vector<std::string>& paths, int mode,
   rows.clear();
   const QString dest = codePageToQString(defaultDest);
   TImportFilesF dlg(mode, defaults, paths, dest, parent);
-  dlg.exec();
+  Dialogs::of(parent).runModal(dlg);
   for (const TSrcFileSelRec& s : dlg.readSources(dest)) rows.push_back(makeSourceRow(s, false));
   return dlg.okFlag();
-}
-
-QString SelectDirectoryDlg(const QString& start, QWidget* parent) {
-  return Dialogs::of(parent).selectDirectory(parent, start);
 }
 
 }  // namespace quillon

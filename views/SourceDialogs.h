@@ -30,7 +30,4 @@ bool ShowImportFilesDlg(const std::vector<std::string>& paths, int mode,
                         const std::string& defaultDest, const SourceDefaults& defaults,
                         std::vector<std::string>& rows, QWidget* parent = nullptr);
 
-// The directory picker (which may create the folder); empty text when cancelled.
-QString SelectDirectoryDlg(const QString& start, QWidget* parent = nullptr);
-
 }  // namespace quillon

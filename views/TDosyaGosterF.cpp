@@ -31,8 +31,9 @@ QFont showFont() {
   return fixedViewFont();
 }
 
-TDosyaGosterF* openWindow(const QString& caption) {
+TDosyaGosterF* openWindow(const QString& caption, QWidget* opener) {
   auto* w = new TDosyaGosterF(nullptr);
+  if (Dialogs* dialogs = Dialogs::find(opener)) dialogs->attachTo(w);
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->setWindowTitle(caption);
   return w;
@@ -72,15 +73,17 @@ TDosyaGosterF::TDosyaGosterF(QWidget* parent) : QMainWindow(parent) {
   connect(CloseAction, &QAction::triggered, this, &QWidget::close);
 }
 
-TDosyaGosterF* TDosyaGosterF::showLines(const QString& caption, const QStringList& lines) {
-  TDosyaGosterF* w = openWindow(caption);
+TDosyaGosterF* TDosyaGosterF::showLines(const QString& caption, const QStringList& lines,
+                                        QWidget* opener) {
+  TDosyaGosterF* w = openWindow(caption, opener);
   w->setLines(lines);
   w->show();
   return w;
 }
 
-TDosyaGosterF* TDosyaGosterF::showText(const QString& caption, const QString& text) {
-  TDosyaGosterF* w = openWindow(caption);
+TDosyaGosterF* TDosyaGosterF::showText(const QString& caption, const QString& text,
+                                       QWidget* opener) {
+  TDosyaGosterF* w = openWindow(caption, opener);
   w->setText(text);
   w->show();
   return w;

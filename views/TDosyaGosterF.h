@@ -17,10 +17,13 @@ class TDosyaGosterF : public QMainWindow {
  public:
   explicit TDosyaGosterF(QWidget* parent = nullptr);
 
-  // Opens a new window (deleted when closed) with the lines added one by one.
-  static TDosyaGosterF* showLines(const QString& caption, const QStringList& lines);
-  // Opens a new window (deleted when closed) with the whole text at once.
-  static TDosyaGosterF* showText(const QString& caption, const QString& text);
+  // Opens a new window (deleted when closed) with the lines added one by one. The window
+  // has no parent (a task-bar entry of its own) but asks through the dialogs of opener
+  // (those of the application when null).
+  static TDosyaGosterF* showLines(const QString& caption, const QStringList& lines,
+                                  QWidget* opener);
+  // As showLines, with the whole text at once.
+  static TDosyaGosterF* showText(const QString& caption, const QString& text, QWidget* opener);
 
   void setLines(const QStringList& lines);
   void setText(const QString& text);

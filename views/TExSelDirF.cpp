@@ -261,7 +261,7 @@ void TExSelDirF::CloseBtnClick() {
 
 bool ShowSearchPropsDlg(SourceFilters& filters, QWidget* parent) {
   TExSelDirF dlg(filters, parent);
-  dlg.exec();
+  Dialogs::of(parent).runModal(dlg);
   if (!dlg.okFlag()) return false;
   filters = dlg.filters();
   return true;

@@ -239,7 +239,7 @@ void TFileFormatSelF::SaveBtnClick() {
 
 bool ShowFileFormatDlg(FileFormatScope& scope, QWidget* parent) {
   TFileFormatSelF dlg(scope, parent);
-  dlg.exec();
+  Dialogs::of(parent).runModal(dlg);
   if (!dlg.okFlag()) return false;
   scope = dlg.result();
   return true;

@@ -11,6 +11,7 @@
 
 #include "engine/Formats.h"
 #include "project/QtTextConvert.h"
+#include "views/Dialogs.h"
 
 namespace quillon {
 
@@ -59,7 +60,7 @@ QString THexDataF::hexText() const { return HexMemo1->toPlainText(); }
 bool ShowHexDataDlg(TString& text, QWidget* parent) {
   // The digits are those of the text's bytes in the system code page.
   THexDataF dlg(toQString(textToHex(text)), parent);
-  dlg.exec();
+  Dialogs::of(parent).runModal(dlg);
   if (!dlg.okFlag()) return false;
   text = hexToText(toTString(dlg.hexText()));
   return true;

@@ -183,7 +183,7 @@ void TImportFilesF::DestBtn1Click() {
 
 void TImportFilesF::BitBtn1Click() {
   SourceFilters f = filterState;
-  if (ShowSearchPropsDlg(f, this)) filterState = f;
+  if (Dialogs::of(this).searchProperties(this, f)) filterState = f;
 }
 
 }  // namespace quillon

@@ -294,7 +294,7 @@ void TSelDirF::FileBtnClick() {
 
 void TSelDirF::BitBtn1Click() {
   SourceFilters f = filterState;
-  if (ShowSearchPropsDlg(f, this)) filterState = f;
+  if (Dialogs::of(this).searchProperties(this, f)) filterState = f;
 }
 
 }  // namespace quillon

@@ -258,10 +258,10 @@ void TWordEditF::svpupsecMenuClick(const QString& itemName) {
 void TWordEditF::HexLblClick(int target) {
   RuleTextField& f = field(target);
   TString text = f.get();
-  if (ShowHexDataDlg(text, this)) f.set(text);
+  if (Dialogs::of(this).hexData(this, text)) f.set(text);
 }
 
-void TWordEditF::FileFormatOptBtnClick() { ShowFileFormatDlg(scopeCopy, this); }
+void TWordEditF::FileFormatOptBtnClick() { Dialogs::of(this).fileFormat(this, scopeCopy); }
 
 void TWordEditF::OkBtnClick() {
   if (GroupE->position() < 0) {
@@ -310,13 +310,13 @@ TWordObj newWordRule(const WordDefaults& d) {
 
 WordDlgResult ShowAddWordDlg(int mode, const WordDefaults& defaults, QWidget* parent) {
   TWordEditF dlg(mode, newWordRule(defaults), false, parent);
-  dlg.exec();
+  Dialogs::of(parent).runModal(dlg);
   return {dlg.okFlag(), dlg.readRule()};
 }
 
 WordDlgResult ShowEditWordDlg(int mode, const TWordObj& rule, QWidget* parent) {
   TWordEditF dlg(mode, rule, true, parent);
-  dlg.exec();
+  Dialogs::of(parent).runModal(dlg);
   return {dlg.okFlag(), dlg.readRule()};
 }
 

@@ -40,7 +40,7 @@
 #include "views/TMatchesSection.h"
 #include "views/TNicePreview.h"
 #include "views/TPreviewF.h"
-#include "views/TRecycleBinF.h"
+#include <algorithm>
 
 using namespace quillon;
 
@@ -290,21 +290,19 @@ class ProjectWindowResultsTest : public QObject {
     select(*w, {QStringLiteral("b.txt")});
     ui::fileListPage(w)->removeSelected();
     QCOMPARE(ui::fileListPage(w)->fileRowCount(), 2);
-    // The bin is modal: restore its one file and close it from the event loop.
-    QTimer::singleShot(0, this, [] {
-      auto* bin = qobject_cast<TRecycleBinF*>(QApplication::activeModalWidget());
-      QVERIFY(bin);
-      QTreeWidget* tree = bin->List->Ftv;
-      QCOMPARE(tree->topLevelItemCount(), 1);
-      QTreeWidgetItem* file = tree->topLevelItem(0)->child(0);
-      QVERIFY(file);
-      tree->setCurrentItem(file);
-      file->setSelected(true);
-      bin->RestoreClick();
-      QVERIFY(bin->BinChanged);
-      bin->close();
+    // The bin restores its one file in the window's own results.
+    const TFoundFileList* shown = nullptr;
+    dialogs_.removedFilesAnswers.setNext([&](TFoundFileList& results) {
+      shown = &results;
+      const auto removed = std::count_if(results.begin(), results.end(),
+                                         [](const TFoundFileRec& r) { return r.Removed; });
+      if (removed != 1) return false;
+      for (TFoundFileRec& r : results) r.Removed = false;
+      return true;
     });
     ui::fileListPage(w)->showRemovedFiles();
+    QCOMPARE(shown, &w->document().Results);
+    QCOMPARE(dialogs_.parents.value(dialogs_.parents.size() - 1), w.get());
     QCOMPARE(ui::fileListPage(w)->fileRowCount(), 3);
     QCOMPARE(ui::statusPanel0(w)->text(), QStringLiteral("Search operation is Completed."));
   }
@@ -362,7 +360,12 @@ class ProjectWindowResultsTest : public QObject {
     ui::fileListPage(w)->showMatchedLines();
     ui::fileListPage(w)->showMatchedWords();
     QStringList titles;
-    for (TDosyaGosterF* f : topLevelOf<TDosyaGosterF>()) titles << f->windowTitle();
+    for (TDosyaGosterF* f : topLevelOf<TDosyaGosterF>()) {
+      titles << f->windowTitle();
+      // Top-level windows of their own, asking through the window that opened them.
+      QVERIFY(!f->parentWidget());
+      QCOMPARE(Dialogs::find(f), &dialogs_);
+    }
     titles.sort();
     QCOMPARE(titles,
              (QStringList{QStringLiteral("Matched Lines"), QStringLiteral("matched Words")}));

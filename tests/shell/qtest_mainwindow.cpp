@@ -104,6 +104,7 @@ class MainWindowTest : public QObject {
   void droppedProjectIsReadByItsWindow();
   void unwritableStoreKeepsTheRecentMenu();
   void dialogServicesTakeTheSettings();
+  void optionsAndAboutGoThroughTheDialogs();
   void messageBoxBelongsToTheWindowThatAsked();
   void buttonsHaveMnemonics();
   void savingPutsTheProjectOnRecentFiles_data();
@@ -279,15 +280,17 @@ void MainWindowTest::dropSplitsProjectsFromPaths() {
 
 void MainWindowTest::answerImportDialog(bool ok) {
   // The real import dialog, answered by its own buttons.
-  dialogs_.importFilesAnswers.setNext([](const std::vector<std::string>& paths, int mode,
-                                         const std::string& dest, const SourceDefaults& defaults,
-                                         std::vector<std::string>& rows) {
-    return ShowImportFilesDlg(paths, mode, dest, defaults, rows, nullptr);
+  dialogs_.importFilesAnswers.setNext([this](const std::vector<std::string>& paths, int mode,
+                                             const std::string& dest,
+                                             const SourceDefaults& defaults,
+                                             std::vector<std::string>& rows) {
+    return ShowImportFilesDlg(paths, mode, dest, defaults, rows, main_);
   });
-  QTimer::singleShot(0, this, [ok] {
-    auto* dlg = qobject_cast<TImportFilesF*>(QApplication::activeModalWidget());
-    QVERIFY(dlg);
+  dialogs_.modalAnswers.setNext([ok](QDialog& d) {
+    auto* dlg = qobject_cast<TImportFilesF*>(&d);
+    if (!dlg) return int(QDialog::Rejected);
     (ok ? dlg->OkBtn1 : dlg->CancelBtn1)->click();
+    return d.result();
   });
 }
 
@@ -611,21 +614,46 @@ void MainWindowTest::dialogServicesTakeTheSettings() {
   // The program's dialogs open the word dialog with the settings' defaults.
   ShellDialogs shell;
   bool seen = false;
-  QTimer::singleShot(0, this, [&seen] {
-    auto* dlg = qobject_cast<TWordEditF*>(QApplication::activeModalWidget());
-    QVERIFY(dlg);
+  bool caseTicked = false;
+  dialogs_.modalAnswers.setNext([&](QDialog& d) {
+    auto* dlg = qobject_cast<TWordEditF*>(&d);
+    if (!dlg) return int(QDialog::Rejected);
     seen = true;
-    QVERIFY(dlg->CaseChk->isChecked());
+    caseTicked = dlg->CaseChk->isChecked();
     dlg->OldE->setPlainText(QStringLiteral("word"));
     dlg->OkBtn->click();
+    return d.result();
   });
   const WordDlgResult r =
-      shell.addWord(nullptr, kModeMultiSearch, wordDefaultsOf(main_->AppDefRec));
+      shell.addWord(main_, kModeMultiSearch, wordDefaultsOf(main_->AppDefRec));
   QVERIFY(seen);
+  QVERIFY(caseTicked);
+  QCOMPARE(dialogs_.parents.value(0), main_);
   QVERIFY(r.ok);
   QCOMPARE(r.rule.SearchText, T("word"));
   QVERIFY(r.rule.CaseSens);
   if constexpr (!kWideBuild) QVERIFY(!r.rule.RegExUse);
+}
+
+// The options window works on the main window's own settings; both it and the about box
+// are the main window's dialogs, so a test answers them.
+void MainWindowTest::optionsAndAboutGoThroughTheDialogs() {
+  main_->AppDefRec.IncFilePtr = T("*.log");
+  TAppDefRec* edited = nullptr;
+  dialogs_.optionsAnswers.setNext([&edited](TAppDefRec& settings) {
+    edited = &settings;
+    settings.IncFilePtr = T("*.md");
+  });
+  main_->OptionsM->trigger();
+  QCOMPARE(edited, &main_->AppDefRec);
+  QCOMPARE(main_->AppDefRec.IncFilePtr, T("*.md"));
+  QCOMPARE(main_->sourceDefaults().includeMasks, T("*.md"));
+  QCOMPARE(dialogs_.parents.value(0), main_);
+
+  main_->AboutM->trigger();
+  QCOMPARE(dialogs_.aboutBoxes, 1);
+  QCOMPARE(dialogs_.parents.value(1), main_);
+  QVERIFY(dialogs_.unanswered.isEmpty());
 }
 
 int main(int argc, char** argv) {

@@ -78,7 +78,7 @@ class FileShowTest : public QObject {
   }
 
   void emptyRunOpensEmptyMatchedLines() {
-    TDosyaGosterF* w = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), {}));
+    TDosyaGosterF* w = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), {}, nullptr));
     QVERIFY(w->isVisible());
     QVERIFY(w->isWindow());
     QVERIFY(w->parentWidget() == nullptr);
@@ -89,30 +89,30 @@ class FileShowTest : public QObject {
   }
 
   void linesOneByOne() {
-    TDosyaGosterF* w = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), kLines));
+    TDosyaGosterF* w = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), kLines, nullptr));
     QCOMPARE(w->TextArea->document()->blockCount(), kLines.size());
     QCOMPARE(w->TextArea->toPlainText(), kLines.join(QLatin1Char('\n')));
   }
 
   void wordsAsOneText() {
     const QString words = QStringLiteral("alpha\nbeta <i>x</i>\n\ngamma");
-    TDosyaGosterF* w = track(TDosyaGosterF::showText(QStringLiteral("matched Words"), words));
+    TDosyaGosterF* w = track(TDosyaGosterF::showText(QStringLiteral("matched Words"), words, nullptr));
     QCOMPARE(w->windowTitle(), QStringLiteral("matched Words"));
     QCOMPARE(w->TextArea->toPlainText(), words);
   }
 
   void severalWindowsKeepTheirOwnCopy() {
     QStringList lines{QStringLiteral("one")};
-    TDosyaGosterF* a = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), lines));
+    TDosyaGosterF* a = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), lines, nullptr));
     lines << QStringLiteral("two");
-    TDosyaGosterF* b = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), lines));
+    TDosyaGosterF* b = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), lines, nullptr));
     QVERIFY(a != b);
     QCOMPARE(a->TextArea->toPlainText(), QStringLiteral("one"));
     QCOMPARE(b->TextArea->toPlainText(), QStringLiteral("one\ntwo"));
   }
 
   void textArea() {
-    TDosyaGosterF* w = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), kLines));
+    TDosyaGosterF* w = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), kLines, nullptr));
     QCOMPARE(w->centralWidget(), w->TextArea);
     QCOMPARE(w->TextArea->lineWrapMode(), QTextEdit::NoWrap);
     QCOMPARE(w->TextArea->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -155,7 +155,7 @@ class FileShowTest : public QObject {
   }
 
   void shortcutsReachTheCommands() {
-    TDosyaGosterF* w = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), kLines));
+    TDosyaGosterF* w = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), kLines, nullptr));
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     int pickers = 0;
@@ -176,7 +176,7 @@ class FileShowTest : public QObject {
 
   void saveAsAnyFileWritesPlainList() {
     QTemporaryDir dir;
-    TDosyaGosterF* w = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), kLines));
+    TDosyaGosterF* w = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), kLines, nullptr));
     answerSave(dir.filePath(QStringLiteral("list")), 2);
     w->SaveAsAction->trigger();
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("list")});
@@ -190,7 +190,7 @@ class FileShowTest : public QObject {
   void saveAsTextFilterAddsTxt() {
     QTemporaryDir dir;
     TDosyaGosterF* w = track(
-        TDosyaGosterF::showText(QStringLiteral("matched Words"), QStringLiteral("alpha\nbeta")));
+        TDosyaGosterF::showText(QStringLiteral("matched Words"), QStringLiteral("alpha\nbeta"), nullptr));
     answerSave(dir.filePath(QStringLiteral("words")), 0);
     QVERIFY(w->SaveAs());
     QCOMPARE(readTextList(dir.filePath(QStringLiteral("words.txt"))),
@@ -198,7 +198,7 @@ class FileShowTest : public QObject {
   }
 
   void saveAsRichTextKeepsText() {
-    TDosyaGosterF* w = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), kLines));
+    TDosyaGosterF* w = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), kLines, nullptr));
     const QString dir = tmp.filePath(QStringLiteral("rich"));
     QVERIFY(QDir().mkpath(dir));
     answerSave(dir + QStringLiteral("/shown"), 1);
@@ -215,14 +215,14 @@ class FileShowTest : public QObject {
   }
 
   void saveAsCancelledWritesNothing() {
-    TDosyaGosterF* w = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), kLines));
+    TDosyaGosterF* w = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), kLines, nullptr));
     answerSave(QString(), 0);
     QVERIFY(!w->SaveAs());
     QVERIFY(messages.isEmpty());
   }
 
   void saveAsFailureIsShown() {
-    TDosyaGosterF* w = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), kLines));
+    TDosyaGosterF* w = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), kLines, nullptr));
     const QString target = tmp.filePath(QStringLiteral("no/such/folder/list"));
     answerSave(target, 0);
     QVERIFY(!w->SaveAs());
@@ -232,7 +232,7 @@ class FileShowTest : public QObject {
   }
 
   void printUsesCaptionAsTitle() {
-    TDosyaGosterF* w = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), kLines));
+    TDosyaGosterF* w = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), kLines, nullptr));
     const QString pdf = tmp.filePath(QStringLiteral("shown.pdf"));
     QString docName;
     dialogs_.printerAnswers.always([&](QPrinter& printer, int, int, bool) {
@@ -248,7 +248,7 @@ class FileShowTest : public QObject {
 
   void closeDeletesTheWindow() {
     QPointer<TDosyaGosterF> w =
-        track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), kLines));
+        track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), kLines, nullptr));
     w->CloseAction->trigger();
     QTRY_VERIFY(w.isNull());
   }
@@ -264,7 +264,7 @@ class FileShowTest : public QObject {
                    "and some more text to pass the right edge")
                    .arg(i, 3)
                    .arg(i);
-    TDosyaGosterF* w = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), lines));
+    TDosyaGosterF* w = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), lines, nullptr));
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QVERIFY(w->grab().save(shots + QStringLiteral("/fileshow.png")));
     w->menuBar()->actions().first()->menu()->popup(w->mapToGlobal(QPoint(4, 24)));

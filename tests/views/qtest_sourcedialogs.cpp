@@ -31,7 +31,7 @@
 #include "views/ViewText.h"
 
 using namespace quillon;
-using quillon::test::onNextModal;
+using quillon::test::answerNextDialog;
 
 namespace {
 
@@ -497,17 +497,28 @@ class SourceDialogsTest : public QObject {
   void otherPropertiesChangesFilterState() {
     TSelDirF dlg(kModeMultiSearch, someDefaults());
     showAndWait(dlg);
-    onNextModal([](QDialog* d) {
-      auto* props = qobject_cast<TExSelDirF*>(d);
-      QVERIFY(props);
-      click(props->FileModifyR->button(3));
-      click(props->FileSizeR->button(6));
-      click(props->SaveBtn);
+    const SourceFilters before = dlg.filterState;
+    SourceFilters given;
+    fake.searchPropertiesAnswers.setNext([&given](SourceFilters& f) {
+      given = f;
+      f.SourceOption = 3;
+      f.MinSize = 1048576;
+      f.MaxSize = 0;
+      return true;
     });
     click(dlg.BitBtn1);
+    QCOMPARE(given, before);
+    QCOMPARE(fake.parents.value(0), &dlg);
     QCOMPARE(dlg.filterState.SourceOption, 3);
     QCOMPARE(dlg.filterState.MinSize, int64_t(1048576));
     QCOMPARE(dlg.filterState.MaxSize, int64_t(0));
+    // Cancelled: the filters stay.
+    fake.searchPropertiesAnswers.setNext([](SourceFilters& f) {
+      f.SourceOption = 1;
+      return false;
+    });
+    click(dlg.BitBtn1);
+    QCOMPARE(dlg.filterState.SourceOption, 3);
   }
 
   // ---- the source operations --------------------------------------------------------
@@ -520,7 +531,7 @@ class SourceDialogsTest : public QObject {
   void newSourceInSearchModeNeedsNoDestination() {
     QFETCH(QString, defaultDest);
     std::vector<std::string> rows = {"stale"};
-    onNextModal([](QDialog* d) {
+    answerNextDialog([](QDialog* d) {
       auto* dlg = qobject_cast<TSelDirF*>(d);
       QVERIFY(dlg);
       typeInto(dlg->DirE, QStringLiteral("/data"));
@@ -536,7 +547,7 @@ class SourceDialogsTest : public QObject {
 
   void newSourceRowWhateverTheAnswer() {
     std::vector<std::string> rows;
-    onNextModal([](QDialog* d) {
+    answerNextDialog([](QDialog* d) {
       auto* dlg = qobject_cast<TSelDirF*>(d);
       dlg->showFilePage(true);
       typeInto(dlg->FileNameE, QStringLiteral("/a/b.txt"));
@@ -551,7 +562,7 @@ class SourceDialogsTest : public QObject {
     TSrcFileSelRec src;
     src.SourcePath = t("/old/");
     src.DestDir = t("/def");
-    onNextModal([](QDialog* d) {
+    answerNextDialog([](QDialog* d) {
       auto* dlg = qobject_cast<TSelDirF*>(d);
       typeInto(dlg->DirE, QStringLiteral("/data"));
       click(dlg->OkBtn1);
@@ -582,7 +593,7 @@ class SourceDialogsTest : public QObject {
     src.SourcePath = t("/keep/");
     src.IncludeMasks = t("*.txt");
     const TSrcFileSelRec before = src;
-    onNextModal([masks, cancel](QDialog* d) {
+    answerNextDialog([masks, cancel](QDialog* d) {
       auto* dlg = qobject_cast<TSelDirF*>(d);
       typeInto(dlg->DirE, QStringLiteral("/changed"));
       typeInto(dlg->InMaskE, masks);
@@ -643,7 +654,7 @@ class SourceDialogsTest : public QObject {
   void searchPropsAnySizeClearsBounds() {
     SourceFilters f;
     f.MaxSize = 50000000;
-    onNextModal([](QDialog* d) { click(qobject_cast<TExSelDirF*>(d)->SaveBtn); });
+    answerNextDialog([](QDialog* d) { click(qobject_cast<TExSelDirF*>(d)->SaveBtn); });
     QVERIFY(ShowSearchPropsDlg(f));
     QCOMPARE(f.MinSize, int64_t(0));
     QCOMPARE(f.MaxSize, int64_t(0));
@@ -817,7 +828,7 @@ class SourceDialogsTest : public QObject {
     f.MinSize = 2048;
     f.SourceOption = 4;
     const SourceFilters before = f;
-    onNextModal([escape](QDialog* d) {
+    answerNextDialog([escape](QDialog* d) {
       auto* dlg = qobject_cast<TExSelDirF*>(d);
       QCOMPARE(dlg->CloseBtn->text(), QStringLiteral("   Cancel   "));
       click(dlg->FileSizeR->button(0));
@@ -871,7 +882,7 @@ class SourceDialogsTest : public QObject {
     std::vector<std::string> paths = {file.toStdString(), folder.toStdString(),
                                       unticked.toStdString(), missing.toStdString()};
     std::vector<std::string> rows = {"stale"};
-    onNextModal([](QDialog* d) {
+    answerNextDialog([](QDialog* d) {
       auto* dlg = qobject_cast<TImportFilesF*>(d);
       QVERIFY(dlg);
       QCOMPARE(dlg->SourceList->count(), 4);
@@ -978,14 +989,6 @@ class SourceDialogsTest : public QObject {
     QVERIFY(dlg.isVisible());
   }
 
-  void selectDirectoryDlgUsesThePicker() {
-    fake.setNextPath(QStringLiteral("/chosen"));
-    QCOMPARE(SelectDirectoryDlg(QStringLiteral("/start")), QStringLiteral("/chosen"));
-    QCOMPARE(fake.pickerStarts, QStringList{QStringLiteral("/start")});
-    fake.setNextPath(QString());  // cancelled
-    QCOMPARE(SelectDirectoryDlg(QStringLiteral("/start")), QString());
-  }
-
   // ---- source rows: what the dialogs hand over reads back as the same source -------
 
   void newSourceRowReadsBack_data() {
@@ -997,7 +1000,7 @@ class SourceDialogsTest : public QObject {
     QFETCH(bool, filePage);
     TSelDirF* seen = nullptr;
     TSrcFileSelRec shown;
-    onNextModal([&](QDialog* d) {
+    answerNextDialog([&](QDialog* d) {
       auto* dlg = qobject_cast<TSelDirF*>(d);
       seen = dlg;
       dlg->filterState = SourceFilters{2048, 4096, 7, 39512.5, 39600.25};
@@ -1060,7 +1063,7 @@ class SourceDialogsTest : public QObject {
     SourceDefaults d;
     d.filters.SkipHidden = true;
     d.filters.UseIgnoreFiles = true;
-    onNextModal([](QDialog* dlg) {
+    answerNextDialog([](QDialog* dlg) {
       auto* sel = qobject_cast<TSelDirF*>(dlg);
       QVERIFY(sel);
       sel->DirE->setText(QStringLiteral("/data"));
@@ -1081,7 +1084,7 @@ class SourceDialogsTest : public QObject {
     src.SourcePath = t("/data/");
     src.SkipBinary = true;
     src.FollowLinks = true;
-    onNextModal([](QDialog* dlg) { click(qobject_cast<TSelDirF*>(dlg)->OkBtn1); });
+    answerNextDialog([](QDialog* dlg) { click(qobject_cast<TSelDirF*>(dlg)->OkBtn1); });
     QVERIFY(ShowEditSourceDlg("/def", kModeMultiSearch, SourceDefaults{}, src));
     QVERIFY(src.SkipBinary);
     QVERIFY(src.FollowLinks);
@@ -1091,7 +1094,7 @@ class SourceDialogsTest : public QObject {
   // A single file whose name holds pattern characters comes back as that name.
   void fileWithPatternCharactersIsKeptAsItsName() {
     TSrcFileSelRec src;
-    onNextModal([](QDialog* dlg) {
+    answerNextDialog([](QDialog* dlg) {
       auto* sel = qobject_cast<TSelDirF*>(dlg);
       sel->showFilePage(true);
       sel->FileNameE->setText(QStringLiteral("/data/a[1]*?.txt"));

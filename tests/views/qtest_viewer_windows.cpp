@@ -69,10 +69,10 @@ class ViewerWindowsTest : public QObject {
       return new TMatchesF(noResults, dir.path().toStdString(), 1, nullptr);
     });
     QTest::newRow("matched words window") << WindowMaker([](const QTemporaryDir&) -> QWidget* {
-      return TDosyaGosterF::showText(QStringLiteral("matched Words"), QStringLiteral("needle"));
+      return TDosyaGosterF::showText(QStringLiteral("matched Words"), QStringLiteral("needle"), nullptr);
     });
     QTest::newRow("matched lines window") << WindowMaker([](const QTemporaryDir&) -> QWidget* {
-      return TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), {QStringLiteral("a")});
+      return TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), {QStringLiteral("a")}, nullptr);
     });
   }
   void escapeCloses() {

@@ -23,7 +23,7 @@
 #include "views/ViewText.h"
 
 using namespace quillon;
-using quillon::test::onNextModal;
+using quillon::test::answerNextDialog;
 
 Q_DECLARE_METATYPE(quillon::TString)
 
@@ -408,16 +408,22 @@ class WordDialogsTest : public QObject {
     TWordEditF dlg(kModeMultiReplace, TWordObj{}, false);
     showAndWait(dlg);
     QTest::keyClicks(dlg.SubMatchE, QStringLiteral("AB"));
-    QString shown;
-    onNextModal([&](QDialog* d) {
-      auto* hex = qobject_cast<THexDataF*>(d);
-      QVERIFY(hex);
-      shown = hex->hexText();
-      hex->HexMemo1->setPlainText(QStringLiteral("43 44"));
-      click(hex->OkBtn1);
+    TString given;
+    fake.hexDataAnswers.setNext([&](TString& text) {
+      given = text;
+      text = t("CD");
+      return true;
     });
     click(dlg.HexLbl[1]);
-    QCOMPARE(shown, QStringLiteral("4142"));
+    QCOMPARE(given, t("AB"));
+    QCOMPARE(fake.parents.value(0), &dlg);
+    QCOMPARE(dlg.SubMatchE->toPlainText(), QStringLiteral("CD"));
+    // Cancelled: the field keeps its text.
+    fake.hexDataAnswers.setNext([](TString& text) {
+      text = t("XY");
+      return false;
+    });
+    click(dlg.HexLbl[1]);
     QCOMPARE(dlg.SubMatchE->toPlainText(), QStringLiteral("CD"));
   }
 
@@ -426,16 +432,18 @@ class WordDialogsTest : public QObject {
     rule.SearchText = t("s");
     TWordEditF dlg(kModeMultiSearch, rule, true);
     showAndWait(dlg);
-    onNextModal([](QDialog* d) {
-      auto* ff = qobject_cast<TFileFormatSelF*>(d);
-      QVERIFY(ff);
-      click(ff->kindButtons[2]);
-      ff->numberFields[2][0]->setText(QStringLiteral("3"));
-      ff->numberFields[2][1]->setText(QStringLiteral("9"));
-      click(ff->SaveBtn);
+    int givenKind = -1;
+    fake.fileFormatAnswers.setNext([&givenKind](FileFormatScope& scope) {
+      givenKind = scope.kind;
+      scope.kind = 2;
+      scope.first = 3;
+      scope.last = 9;
+      return true;
     });
     QCOMPARE(dlg.FileFormatOptBtn->shortcut(), QKeySequence(QStringLiteral("Alt+F")));
     click(dlg.FileFormatOptBtn);
+    QCOMPARE(givenKind, 0);
+    QCOMPARE(fake.parents.value(0), &dlg);
     const TWordObj r = dlg.readRule();
     QCOMPARE(r.FileFormatKind, 2);
     QCOMPARE(r.RangeFirst, 3);
@@ -450,7 +458,7 @@ class WordDialogsTest : public QObject {
     d.caseSens = true;
     d.regExUse = false;
     d.keepCase = true;
-    onNextModal([](QDialog* dlg) {
+    answerNextDialog([](QDialog* dlg) {
       auto* w = qobject_cast<TWordEditF*>(dlg);
       QVERIFY(w);
       QTest::keyClicks(w->OldE, QStringLiteral("find"));
@@ -469,7 +477,7 @@ class WordDialogsTest : public QObject {
   void showEditWordDlgCancelReturnsTypedRule() {
     TWordObj rule;
     rule.SearchText = t("old");
-    onNextModal([](QDialog* dlg) {
+    answerNextDialog([](QDialog* dlg) {
       auto* w = qobject_cast<TWordEditF*>(dlg);
       QVERIFY(w);
       QTest::keyClick(w->OldE, Qt::Key_End);
@@ -500,7 +508,7 @@ class WordDialogsTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(QByteArray, bytes);
     TString text = t("before");
-    onNextModal([typed](QDialog* d) {
+    answerNextDialog([typed](QDialog* d) {
       auto* hex = qobject_cast<THexDataF*>(d);
       QVERIFY(hex);
       hex->HexMemo1->setPlainText(typed);
@@ -521,7 +529,7 @@ class WordDialogsTest : public QObject {
     QFETCH(TString, text);
     QFETCH(QString, shown);
     QString seen = QStringLiteral("not shown");
-    onNextModal([&seen](QDialog* d) {
+    answerNextDialog([&seen](QDialog* d) {
       auto* hex = qobject_cast<THexDataF*>(d);
       seen = hex->hexText();
       click(hex->CancelBtn1);
@@ -532,7 +540,7 @@ class WordDialogsTest : public QObject {
 
   void hexDialogBothWays() {
     TString text = t("AB");
-    onNextModal([](QDialog* d) {
+    answerNextDialog([](QDialog* d) {
       auto* hex = qobject_cast<THexDataF*>(d);
       QVERIFY(hex);
       QCOMPARE(hex->windowTitle(), QStringLiteral("Hex data input form"));
@@ -553,7 +561,7 @@ class WordDialogsTest : public QObject {
   void hexDialogCancelKeepsText() {
     QFETCH(bool, escape);
     TString text = t("keep");
-    onNextModal([escape](QDialog* d) {
+    answerNextDialog([escape](QDialog* d) {
       auto* hex = qobject_cast<THexDataF*>(d);
       QVERIFY(hex);
       hex->HexMemo1->setPlainText(QStringLiteral("41"));
@@ -568,7 +576,7 @@ class WordDialogsTest : public QObject {
 
   void hexDialogEmptyResult() {
     TString text = t("gone");
-    onNextModal([](QDialog* d) {
+    answerNextDialog([](QDialog* d) {
       auto* hex = qobject_cast<THexDataF*>(d);
       hex->HexMemo1->setPlainText(QStringLiteral("xyz"));
       click(hex->OkBtn1);
@@ -581,7 +589,7 @@ class WordDialogsTest : public QObject {
     // "é" in a UTF-8 code page is the two bytes C3 A9 in both builds.
     TString text = toTString(QString::fromUtf8("\xc3\xa9"));
     QString shown;
-    onNextModal([&shown](QDialog* d) {
+    answerNextDialog([&shown](QDialog* d) {
       auto* hex = qobject_cast<THexDataF*>(d);
       shown = hex->hexText();
       click(hex->OkBtn1);
@@ -763,7 +771,7 @@ class WordDialogsTest : public QObject {
   void fileFormatTabRoundTrip() {
     int kind = 6, first = 1, first2 = 0, last = 3, last2 = 0;
     TString sep = t("\t");
-    onNextModal([](QDialog* d) {
+    answerNextDialog([](QDialog* d) {
       auto* ff = qobject_cast<TFileFormatSelF*>(d);
       QCOMPARE(ff->CSVCharacter->currentText(), QStringLiteral("TAB"));
       QTest::keyClick(ff, Qt::Key_Return);
@@ -784,7 +792,7 @@ class WordDialogsTest : public QObject {
     QFETCH(bool, escape);
     FileFormatScope s{3, 5, 0, 7, 0, T(",")};
     const FileFormatScope before = s;
-    onNextModal([escape](QDialog* d) {
+    answerNextDialog([escape](QDialog* d) {
       auto* ff = qobject_cast<TFileFormatSelF*>(d);
       click(ff->kindButtons[1]);
       ff->numberFields[1][0]->setText(QStringLiteral("8"));

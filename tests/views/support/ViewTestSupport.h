@@ -1,26 +1,29 @@
 #pragma once
-// A way to act on the next modal dialog that an operation opens. The tests answer the
-// windows' questions and choosers with ScriptedDialogs attached to the application.
+// Acting on the dialog an operation runs, as its user would. The tests answer the windows'
+// questions and choosers with ScriptedDialogs attached to the application; a dialog that
+// runs itself through those dialogs (runModal) is shown, not modal, while act works on it,
+// and its result is the answer.
 
 #include <QApplication>
 #include <QDialog>
-#include <QTimer>
+#include <QTest>
 #include <functional>
 
 #include "views/ScriptedDialogs.h"
 
 namespace quillon::test {
 
-// Runs act on the next modal dialog once it is showing (from the event loop that its
-// exec() runs).
-inline void onNextModal(std::function<void(QDialog*)> act, int triesLeft = 200) {
-  QTimer::singleShot(10, qApp, [act, triesLeft] {
-    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (dlg && dlg->isVisible()) {
-      act(dlg);
-    } else if (triesLeft > 0) {
-      onNextModal(act, triesLeft - 1);
-    }
+// Queues act for the next dialog run through the application's ScriptedDialogs.
+inline void answerNextDialog(std::function<void(QDialog*)> act) {
+  auto* dialogs = qobject_cast<ScriptedDialogs*>(Dialogs::find(qApp));
+  if (!dialogs) qFatal("answerNextDialog: no ScriptedDialogs attached to the application");
+  dialogs->modalAnswers.setNext([act](QDialog& dialog) {
+    dialog.show();
+    if (!QTest::qWaitForWindowExposed(&dialog)) qWarning("the dialog was never exposed");
+    act(&dialog);
+    const int result = dialog.result();
+    dialog.hide();
+    return result;
   });
 }
 

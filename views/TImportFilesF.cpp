@@ -17,7 +17,6 @@
 
 #include "views/DestinationBox.h"
 #include "views/Dialogs.h"
-#include "views/TExSelDirF.h"
 #include "views/ViewText.h"
 
 namespace quillon {

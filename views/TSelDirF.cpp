@@ -14,7 +14,6 @@
 
 #include "views/DestinationBox.h"
 #include "views/Dialogs.h"
-#include "views/TExSelDirF.h"
 #include "views/ViewText.h"
 
 namespace quillon {

@@ -18,7 +18,6 @@
 #include "project/QtTextConvert.h"
 #include "views/Dialogs.h"
 #include "views/LenientSpinEdit.h"
-#include "views/THexDataF.h"
 #include "views/ViewText.h"
 
 namespace quillon {

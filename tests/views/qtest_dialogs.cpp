@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <memory>
 
+#include "project/settings/AppSettings.h"
 #include "views/Dialogs.h"
 #include "views/ScriptedDialogs.h"
 
@@ -51,6 +52,19 @@ QString askUnanswered(ScriptedDialogs& d, const QString& kind) {
   if (kind == "fileFormat") {
     FileFormatScope scope;
     return flag(d.fileFormat(p, scope));
+  }
+  if (kind == "searchProperties") {
+    SourceFilters filters;
+    return flag(d.searchProperties(p, filters));
+  }
+  if (kind == "options") {
+    TAppDefRec settings;
+    d.showOptions(p, settings);
+    return QString();
+  }
+  if (kind == "removedFiles") {
+    TFoundFileList results;
+    return flag(d.removedFiles(p, results, nullptr, 0));
   }
   if (kind == "modal") {
     QDialog dialog;
@@ -120,6 +134,20 @@ class DialogsTest : public QObject {
     QCOMPARE(Dialogs::of(&window).ask(&window, kAskYesNo, "Sure?"), int(kAnswerCancel));
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("No dialogs .*a chooser"));
     QCOMPARE(Dialogs::of(&window).selectDirectory(&window, "/x"), QString());
+  }
+
+  // The about box needs no answer: it is counted, like a message.
+  void aboutBoxNeedsNoAnswer() {
+    ScriptedDialogs d;
+    QWidget window;
+    d.onUnanswered = [](const QString& w) { QFAIL(qPrintable(w)); };
+    d.showAbout(&window);
+    d.showAbout(nullptr);
+    QCOMPARE(d.aboutBoxes, 2);
+    QCOMPARE(d.parents.size(), 2);
+    QCOMPARE(d.parents.value(0), &window);
+    d.reset();
+    QCOMPARE(d.aboutBoxes, 0);
   }
 
   void answersComeInTheOrderQueued() {
@@ -213,6 +241,10 @@ class DialogsTest : public QObject {
     QTest::newRow("new source") << "newSource" << "false" << "the new source dialog";
     QTest::newRow("edit source") << "editSource" << "false" << "the edit source dialog";
     QTest::newRow("import") << "importFiles" << "false" << "the import files dialog";
+    QTest::newRow("search properties")
+        << "searchProperties" << "false" << "the File Search Properties dialog";
+    QTest::newRow("options") << "options" << "" << "the options window";
+    QTest::newRow("removed files") << "removedFiles" << "false" << "the Removed Files window";
     QTest::newRow("modal") << "modal" << QString::number(QDialog::Rejected)
                            << "the dialog \"Confirm\"";
   }

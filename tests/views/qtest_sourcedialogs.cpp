@@ -843,6 +843,29 @@ class SourceDialogsTest : public QObject {
 
   // ---- import dialog -----------------------------------------------------------------
 
+  // "Other Properties" of the import dialog edits its filters through the dialogs.
+  void importOtherPropertiesChangesFilterState() {
+    TImportFilesF dlg(kModeMultiSearch, someDefaults(), {"/a"}, QString());
+    showAndWait(dlg);
+    const SourceFilters before = dlg.filterState;
+    SourceFilters given;
+    fake.searchPropertiesAnswers.setNext([&given](SourceFilters& f) {
+      given = f;
+      f.MinSize = 4096;
+      return true;
+    });
+    click(dlg.BitBtn1);
+    QCOMPARE(given, before);
+    QCOMPARE(fake.parents.value(0), &dlg);
+    QCOMPARE(dlg.filterState.MinSize, int64_t(4096));
+    fake.searchPropertiesAnswers.setNext([](SourceFilters& f) {
+      f.MinSize = 1;
+      return false;
+    });
+    click(dlg.BitBtn1);
+    QCOMPARE(dlg.filterState.MinSize, int64_t(4096));
+  }
+
   void importLayoutByMode_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("destShown");

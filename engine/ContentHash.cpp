@@ -22,6 +22,23 @@ struct StateDeleter {
 
 uint64_t contentHashOf(std::string_view bytes) { return XXH3_64bits(bytes.data(), bytes.size()); }
 
+struct ContentHasher::State {
+  std::unique_ptr<XXH3_state_t, StateDeleter> xxh{XXH3_createState()};
+  bool ok = xxh && XXH3_64bits_reset(xxh.get()) != XXH_ERROR;
+};
+
+ContentHasher::ContentHasher() : state_(std::make_unique<State>()) {}
+ContentHasher::~ContentHasher() = default;
+
+void ContentHasher::add(const void* bytes, size_t n) {
+  if (state_->ok && n > 0) state_->ok = XXH3_64bits_update(state_->xxh.get(), bytes, n) != XXH_ERROR;
+}
+
+std::optional<uint64_t> ContentHasher::digest() const {
+  if (!state_->ok) return std::nullopt;
+  return XXH3_64bits_digest(state_->xxh.get());
+}
+
 std::optional<uint64_t> contentHashOfFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;

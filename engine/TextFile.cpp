@@ -9,6 +9,7 @@
 
 #include "engine/ByteOrderMarks.h"
 #include "engine/CodePage.h"
+#include "engine/ContentHash.h"
 #include "engine/FileIo.h"
 #include "engine/MemoryBudget.h"
 #include "engine/TextCodec.h"
@@ -75,18 +76,21 @@ size_t completeUtf8Prefix(const unsigned char* p, size_t n) {
 
 enum class BlockRead { Ok, Failed, Stopped };
 
-// Reads the file from byte skip on in blocks, handing each to use(bytes, n, atEnd).
+// Reads the file from byte skip on in blocks, handing each to use(bytes, n, atEnd); every
+// byte read, the skipped ones too, goes to the hasher when there is one.
 template <typename Use>
 BlockRead forEachBlock(fileio::InputFile& file, size_t skip, unsigned char* buf, size_t carryRoom,
-                       StopFlag stop, Use&& use) {
+                       StopFlag stop, ContentHasher* hasher, Use&& use) {
   if (!file.rewind()) return BlockRead::Failed;
   if (skip > 0 && file.readFull(reinterpret_cast<char*>(buf), skip) != static_cast<long long>(skip))
     return BlockRead::Failed;
+  if (hasher) hasher->add(buf, skip);
   size_t carry = 0;
   for (;;) {
     if (stopRequested(stop)) return BlockRead::Stopped;
     const long long got = file.readFull(reinterpret_cast<char*>(buf + carry), kStreamBlock);
     if (got < 0) return BlockRead::Failed;
+    if (hasher) hasher->add(buf + carry, static_cast<size_t>(got));
     const bool atEnd = static_cast<size_t>(got) < kStreamBlock;
     carry = use(buf, carry + static_cast<size_t>(got), atEnd);
     if (carry > carryRoom) return BlockRead::Failed;
@@ -99,7 +103,7 @@ BlockRead forEachBlock(fileio::InputFile& file, size_t skip, unsigned char* buf,
 // two), of which only what the decoding writes is ever touched and so takes memory. Where
 // that much address space is refused, a first pass counts the bytes and breaks instead.
 [[maybe_unused]] BlockRead loadUtf8Streamed(fileio::InputFile& file, size_t skip, std::u16string& text,
-                           StopFlag stop) {
+                           StopFlag stop, ContentHasher* hasher) {
   std::unique_ptr<unsigned char[]> buf(new unsigned char[kStreamBlock + 4]);
   text.clear();
   const size_t fileBytes = file.size() > 0 ? static_cast<size_t>(file.size()) : 0;
@@ -108,7 +112,7 @@ BlockRead forEachBlock(fileio::InputFile& file, size_t skip, unsigned char* buf,
     text.reserve(2 * fileBytes + 2 + codec::kSlack);
   } catch (const std::bad_alloc&) {
     size_t bytes = 0, breaks = 0;
-    r = forEachBlock(file, skip, buf.get(), 0, stop, [&](const unsigned char* b, size_t n, bool) {
+    r = forEachBlock(file, skip, buf.get(), 0, stop, nullptr, [&](const unsigned char* b, size_t n, bool) {
       bytes += n;
       breaks += codec::countLineBreaks(b, n);
       return size_t(0);
@@ -117,7 +121,7 @@ BlockRead forEachBlock(fileio::InputFile& file, size_t skip, unsigned char* buf,
     text.reserve(bytes + breaks + 2 + codec::kSlack);
   }
   codec::LineState st;
-  r = forEachBlock(file, skip, buf.get(), 3, stop, [&](unsigned char* b, size_t n, bool atEnd) {
+  r = forEachBlock(file, skip, buf.get(), 3, stop, hasher, [&](unsigned char* b, size_t n, bool atEnd) {
     const size_t use = atEnd ? n : completeUtf8Prefix(b, n);
     const size_t old = text.size();
     // Each piece is sized (and so cleared) just before it is written, while it is in cache.
@@ -132,9 +136,12 @@ BlockRead forEachBlock(fileio::InputFile& file, size_t skip, unsigned char* buf,
   return r;
 }
 
+std::optional<uint64_t> hashOf(const std::string& bytes) { return contentHashOf(bytes); }
+
+// hash: null, or where the checksum of the bytes read goes.
 template <typename Char>
 void loadWide(const std::string& path, std::basic_string<Char>& text, ReadStatus& status,
-              fileio::FileStamp& stamp, StopFlag stop) {
+              fileio::FileStamp& stamp, StopFlag stop, std::optional<uint64_t>* hash) {
   status = ReadStatus::Failed;
   if constexpr (sizeof(Char) == 2) {
     fileio::InputFile file(path);
@@ -148,8 +155,13 @@ void loadWide(const std::string& path, std::basic_string<Char>& text, ReadStatus
       const bool utf16 = startsWithMark(start, kUtf16LeMark) || startsWithMark(start, kUtf16BeMark);
       const bool utf8Mark = startsWithMark(start, kUtf8Mark);
       if (!utf16 && (utf8Mark || systemCodePageIsUtf8())) {
-        if (loadUtf8Streamed(file, utf8Mark ? 3 : 0, text, stop) == BlockRead::Ok)
+        std::optional<ContentHasher> hasher;
+        if (hash) hasher.emplace();
+        if (loadUtf8Streamed(file, utf8Mark ? 3 : 0, text, stop, hasher ? &*hasher : nullptr) ==
+            BlockRead::Ok) {
           status = ReadStatus::Ok;
+          if (hash) *hash = hasher->digest();
+        }
         return;
       }
       if (!file.rewind()) return;
@@ -158,6 +170,7 @@ void loadWide(const std::string& path, std::basic_string<Char>& text, ReadStatus
     std::string bytes;
     if (!fileio::readWholeFile(file, bytes)) return;
     if (stopRequested(stop)) return;
+    if (hash) *hash = hashOf(bytes);
     text = decodeFileText(bytes);
     status = ReadStatus::Ok;
     return;
@@ -166,6 +179,7 @@ void loadWide(const std::string& path, std::basic_string<Char>& text, ReadStatus
   std::string bytes;
   if (!fileio::readWholeFile(path, bytes)) return;
   if (stopRequested(stop)) return;
+  if (hash) *hash = hashOf(bytes);
   if constexpr (sizeof(Char) == 2) text = decodeFileText(bytes);
   status = ReadStatus::Ok;
 }
@@ -278,10 +292,16 @@ LoadedText loadText(const std::string& path, bool byFileName, int genMaxFileSize
     }
     LoadedText result;
     if constexpr (kWideBuild) {
-      loadWide<TChar>(path, result.text, result.status, result.stamp, limits.stop);
+      loadWide<TChar>(path, result.text, result.status, result.stamp, limits.stop,
+                      limits.contentHash ? &result.contentHash : nullptr);
     } else {
       result = loadBytes(path, byFileName, genMaxFileSize, progress, limits.stop);
+      // The text is the bytes as they were read.
+      if (limits.contentHash && !byFileName && result.status == ReadStatus::Ok)
+        result.contentHash = contentHashOf(
+            std::string_view(reinterpret_cast<const char*>(result.text.data()), result.text.size()));
     }
+    if (result.status != ReadStatus::Ok) result.contentHash.reset();
     result.memoryHold = std::move(hold);
     return result;
   } catch (const std::bad_alloc&) {

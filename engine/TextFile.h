@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct LoadedText {
   // The file as it was opened, before its bytes were read (not taken for a rule on the
   // file's name, nor when it could not be opened).
   fileio::FileStamp stamp;
+  // With LoadLimits::contentHash: the checksum (ContentHash.h) of the file's bytes as they
+  // were read for this text; nullopt when not asked for or the text is not Ok.
+  std::optional<uint64_t> contentHash;
 };
 
 // What a run's scanner adds to a load: a stop flag (looked at between blocks; a stopped
@@ -37,6 +41,8 @@ struct LoadLimits {
   StopFlag stop = nullptr;
   MemoryBudget* budget = nullptr;  // made with std::make_shared; null: no bound
   int extraCopies = 0;
+  // Take the checksum of the bytes while they are read (no second read of the file).
+  bool contentHash = false;
 };
 
 // "Can not reading file "<path>"." or, with a reason, "Can not reading file "<path>"

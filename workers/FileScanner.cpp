@@ -92,7 +92,10 @@ std::optional<ScannedFile> FileScanner::scan(const WorkItem& item, const RunToke
     out.modifySec = st.st_mtim.tv_sec;
     out.modifyNsec = int(st.st_mtim.tv_nsec);
   }
-  if (isReplaceMode(setup_.mode) && !found.byFileName) {
+  // Replace modes: the found file's own bytes are checksummed as they are read for the
+  // search; a document's, whose copy is read instead, here.
+  const bool hashFound = isReplaceMode(setup_.mode) && !found.byFileName;
+  if (hashFound && !readsFoundFile) {
     const std::optional<uint64_t> hash = contentHashOfFile(found.path);
     out.contentHashTaken = hash.has_value();
     out.contentHash = hash.value_or(0);
@@ -101,11 +104,16 @@ std::optional<ScannedFile> FileScanner::scan(const WorkItem& item, const RunToke
   LoadLimits limits;
   limits.stop = token.haltFlag();
   limits.budget = settings ? settings->memoryBudget.get() : nullptr;
+  limits.contentHash = hashFound && readsFoundFile;
   LoadedText loaded = loadText(out.textFile, found.byFileName, genMax,
                                [&] { return !token.halted(); }, limits);
   if (token.halted()) {  // a halted load is no read error
     dropCopy();
     return std::nullopt;
+  }
+  if (limits.contentHash && loaded.contentHash) {
+    out.contentHashTaken = true;
+    out.contentHash = *loaded.contentHash;
   }
   if (readsFoundFile && loaded.stamp.taken) {
     out.statted = true;

@@ -21,8 +21,8 @@ struct ScannedFile {
   int64_t size = 0;
   int64_t modifySec = 0;
   int modifyNsec = 0;
-  // Replace modes: the checksum of its bytes, taken before they are read for the search
-  // (a change in between then shows as a different checksum, never the other way).
+  // Replace modes: the checksum of its bytes, taken as they are read for the search (of a
+  // document, before its copy is made): it is of exactly the bytes that were searched.
   bool contentHashTaken = false;
   uint64_t contentHash = 0;
   bool readFailed = false;  // "Can not reading file ..." for this file

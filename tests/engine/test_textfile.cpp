@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/CodePage.h"
+#include "engine/ContentHash.h"
 #include "engine/MemoryBudget.h"
 #include "engine/TextFile.h"
 
@@ -473,4 +474,49 @@ TEST_F(TextFileTest, ListErrors) {
   EXPECT_FALSE(loadTextList(dir.path() + "/missing.txt", lines));
   EXPECT_TRUE(lines.empty());
   EXPECT_FALSE(loadTextList(dir.path(), lines));
+}
+
+// --- the checksum taken while the bytes are read ---------------------------------------
+
+struct HashedCase {
+  const char* name;
+  std::string piece;  // repeated to the size
+  size_t size;
+};
+
+std::ostream& operator<<(std::ostream& os, const HashedCase& c) { return os << c.name; }
+
+class HashedLoad : public TextFileTest, public ::testing::WithParamInterface<HashedCase> {};
+
+// Whichever way the file is read (one buffer, blocks of a large UTF-8 file with or without
+// its mark, a UTF-16 file), the checksum is that of every byte of the file.
+TEST_P(HashedLoad, GivesTheChecksumOfTheFilesBytes) {
+  const HashedCase& c = GetParam();
+  std::string bytes;
+  while (bytes.size() < c.size) bytes += c.piece;
+  const std::string path = dir.file("h.txt", bytes);
+  LoadLimits limits;
+  limits.contentHash = true;
+  const LoadedText t = loadText(path, false, 0, {}, limits);
+  ASSERT_EQ(t.status, ReadStatus::Ok);
+  ASSERT_TRUE(t.contentHash.has_value());
+  EXPECT_EQ(*t.contentHash, contentHashOf(bytes));
+  EXPECT_FALSE(loadText(path, false, 0).contentHash.has_value());  // only when asked for
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, HashedLoad,
+    ::testing::Values(HashedCase{"small", "line one\r\nline two\n", 100},
+                      HashedCase{"empty", "", 0},
+                      HashedCase{"largeUtf8", "w\xC3\xBC\xE2\x82\xAC rd\n", size_t(9) << 20},
+                      HashedCase{"largeMarked", "\xEF\xBB\xBFmarked\r\n", size_t(9) << 20},
+                      HashedCase{"largeUtf16", std::string("\xFF\xFEh\0i\0\r\0\n\0", 10), size_t(9) << 20}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextFileTest, AFileThatCannotBeReadHasNoChecksum) {
+  LoadLimits limits;
+  limits.contentHash = true;
+  const LoadedText t = loadText(dir.path() + "/missing.txt", false, 0, {}, limits);
+  EXPECT_EQ(t.status, ReadStatus::Failed);
+  EXPECT_FALSE(t.contentHash.has_value());
 }

@@ -6,8 +6,16 @@
 // viewer's loading thread, then shown and grabbed), beside a plain QPlainTextEdit given
 // the same text in the same loop. "CPU" is the window thread's; stall_ms is the longest
 // the window thread went without turning its event loop (a 5 ms timer's largest gap).
+// Save As: the viewer's marked copy made and written as text and as RTF on its writing
+// thread, beside a plain write of the same bytes (made beforehand) in the same loop; Print:
+// the marked copy printed to a PDF on that thread, beside a plain text document printed to
+// a PDF on the window thread. Hand-over: the window thread's part of the end of an open
+// (the layout attached, the document given to the area, the first paint), beside a plain
+// QPlainTextEdit taking the same text (QUILLON_BENCH_HANDOVER_AS_BEFORE: the hand-over as
+// the viewer did it before, the wrap mode given after the layout).
 //
 //   QUILLON_BENCH_DETAIL_MB   comma-separated sizes in MB of the opened texts
+//   QUILLON_BENCH_DETAIL_PRINT_MB  comma-separated sizes in MB of the printed texts (1)
 //   QT_QPA_PLATFORM           offscreen unless set
 
 #include <benchmark/benchmark.h>
@@ -16,6 +24,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -31,7 +40,16 @@
 #include "engine/CodePage.h"
 #include "engine/MatchEngine.h"
 #include "project/DetailInputs.h"
+#include <QPlainTextDocumentLayout>
+#include <QPrinter>
+#include <QTextDocument>
+
+#include "engine/FileIo.h"
+#include "views/DetailBuild.h"
 #include "views/DetailTextArea.h"
+#include "views/DetailWriteSteps.h"
+#include "views/DetailWriter.h"
+#include "views/RichTextSave.h"
 #include "views/TDetailF.h"
 
 using namespace quillon;
@@ -204,6 +222,177 @@ void BM_PlainTextArea(benchmark::State& state, double mb) {
   }
 }
 
+// A viewer built for the text, shown.
+std::unique_ptr<TDetailF> builtViewer(const BigText& sample, benchmark::State& state) {
+  QString error;
+  auto in = gatherDetailInputs(sample.rec(), sample.rules(), sample.dir(), kWindow, kDetailNormal,
+                               0, &error);
+  if (!in) {
+    state.SkipWithError(error.toUtf8().constData());
+    return nullptr;
+  }
+  auto viewer = std::make_unique<TDetailF>();
+  viewer->setInputs(std::move(*in));
+  if (!viewer->Build()) {
+    state.SkipWithError("not built");
+    return nullptr;
+  }
+  viewer->show();
+  return viewer;
+}
+
+// Runs one write as Save As and Print do (the marked text taken on the window thread, the
+// rest on the writing thread) and waits for it.
+bool runWriter(TDetailF& viewer, std::unique_ptr<DetailWriter::Steps> steps) {
+  DetailWriter writer(viewer.TextArea->markedText(), std::move(steps), &viewer);
+  QEventLoop wait;
+  bool ok = false;
+  QObject::connect(&writer, &DetailWriter::finished, &wait, [&](bool written, const QString&) {
+    ok = written;
+    wait.quit();
+  });
+  writer.start();
+  wait.exec();
+  return ok;
+}
+
+// The viewer's Save As of the marked text, and the peer: a plain atomic write of the bytes
+// it wrote, in the same loop. ratio = viewer / plain write.
+void BM_SaveAsDetailViewer(benchmark::State& state, double mb, const char* extension) {
+  setSystemCodePage("UTF-8");
+  const BigText sample(static_cast<int64_t>(mb * 1e6));
+  std::unique_ptr<TDetailF> viewer = builtViewer(sample, state);
+  if (!viewer) return;
+  const QString out = QString::fromStdString(sample.dir()) + QStringLiteral("saved") +
+                      QString::fromLatin1(extension);
+  const std::string peerPath = sample.dir() + "peer.out";
+  double viewerMs = 0, plainMs = 0, stallMs = 0;
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    {
+      StallMeter stalls;
+      if (!runWriter(*viewer, detailSaveSteps(out))) state.SkipWithError("not written");
+      stallMs = std::max(stallMs, stalls.longestMs());
+    }
+    viewerMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    QFile written(out);
+    written.open(QIODevice::ReadOnly);
+    const QByteArray bytes = written.readAll();
+    clock.restart();
+    fileio::writeFileAtomically(peerPath, std::string_view(bytes.constData(), size_t(bytes.size())));
+    plainMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["viewer_ms"] = viewerMs / n;
+  state.counters["plain_write_ms"] = plainMs / n;
+  state.counters["ratio"] = plainMs > 0 ? viewerMs / plainMs : 0;
+  state.counters["stall_ms"] = stallMs;
+}
+
+// The viewer's Print to a PDF, and the peer: the plain text in a QTextDocument printed to a
+// PDF on the window thread, in the same loop. ratio = viewer / plain print.
+void BM_PrintDetailViewer(benchmark::State& state, double mb) {
+  setSystemCodePage("UTF-8");
+  const BigText sample(static_cast<int64_t>(mb * 1e6));
+  std::unique_ptr<TDetailF> viewer = builtViewer(sample, state);
+  if (!viewer) return;
+  const QString pdf = QString::fromStdString(sample.dir()) + QStringLiteral("viewer.pdf");
+  const QString peerPdf = QString::fromStdString(sample.dir()) + QStringLiteral("plain.pdf");
+  double viewerMs = 0, plainMs = 0, stallMs = 0, plainStallMs = 0;
+  for (auto _ : state) {
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    QElapsedTimer clock;
+    clock.start();
+    {
+      StallMeter stalls;
+      if (!runWriter(*viewer, detailPrintSteps(printer))) state.SkipWithError("not printed");
+      stallMs = std::max(stallMs, stalls.longestMs());
+    }
+    viewerMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    QPrinter peer(QPrinter::HighResolution);
+    peer.setOutputFormat(QPrinter::PdfFormat);
+    peer.setOutputFileName(peerPdf);
+    clock.restart();
+    {
+      StallMeter stalls;
+      QTextDocument plain;
+      plain.setDefaultFont(viewer->TextArea->font());
+      plain.setPlainText(sample.text());
+      plain.print(&peer);
+      plainStallMs = std::max(plainStallMs, stalls.longestMs());
+    }
+    plainMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["viewer_ms"] = viewerMs / n;
+  state.counters["plain_print_ms"] = plainMs / n;
+  state.counters["ratio"] = plainMs > 0 ? viewerMs / plainMs : 0;
+  state.counters["stall_ms"] = stallMs;
+  state.counters["plain_stall_ms"] = plainStallMs;
+}
+
+// The window thread's part of the end of an open, step by step, for a document built as
+// the loading thread builds it; the peer is a plain QPlainTextEdit taking the text with
+// setPlainText and painting it, in the same loop. ratio = hand-over / peer.
+void BM_HandOver(benchmark::State& state, double mb) {
+  setSystemCodePage("UTF-8");
+  const BigText sample(static_cast<int64_t>(mb * 1e6));
+  QString error;
+  auto in = gatherDetailInputs(sample.rec(), sample.rules(), sample.dir(), kWindow, kDetailNormal,
+                               0, &error);
+  if (!in) {
+    state.SkipWithError(error.toUtf8().constData());
+    return;
+  }
+  double setMs = 0, paintMs = 0, peerMs = 0;
+  for (auto _ : state) {
+    DetailBuildProgress progress;
+    std::optional<DetailBuildResult> result = buildDetail(*in, progress, nullptr);
+    if (!result) {
+      state.SkipWithError("not built");
+      break;
+    }
+    DetailTextArea area;
+    area.resize(800, 600);
+    area.show();
+    QTextDocument* doc = result->document.release();
+    doc->setParent(&area);
+    QElapsedTimer clock;
+    clock.start();
+    if (qEnvironmentVariableIsSet("QUILLON_BENCH_HANDOVER_AS_BEFORE")) {
+      // As the viewer did before: the area's wrap mode given after the layout.
+      doc->setDefaultFont(area.font());
+      doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
+      area.setDocument(doc);
+    } else {
+      area.showDocument(doc);
+    }
+    setMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    clock.restart();
+    benchmark::DoNotOptimize(area.grab());
+    paintMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+
+    QPlainTextEdit peer;
+    peer.setUndoRedoEnabled(false);
+    peer.setLineWrapMode(QPlainTextEdit::NoWrap);
+    peer.resize(800, 600);
+    peer.show();
+    clock.restart();
+    peer.setPlainText(sample.text());
+    benchmark::DoNotOptimize(peer.grab());
+    peerMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["hand_over_ms"] = setMs / n;
+  state.counters["first_paint_ms"] = paintMs / n;
+  state.counters["peer_set_plain_text_ms"] = peerMs / n;
+  state.counters["ratio"] = peerMs > 0 ? (setMs + paintMs) / peerMs : 0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_GatherText)->Unit(benchmark::kMillisecond);
@@ -222,6 +411,22 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("BM_PlainTextArea/" + tag).c_str(), BM_PlainTextArea, mb)
         ->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark(("BM_MarkedCopy/" + tag).c_str(), BM_MarkedCopy, mb)
+        ->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark(("BM_SaveAsDetailViewer/txt/" + tag).c_str(),
+                                 BM_SaveAsDetailViewer, mb, ".txt")
+        ->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark(("BM_SaveAsDetailViewer/rtf/" + tag).c_str(),
+                                 BM_SaveAsDetailViewer, mb, ".rtf")
+        ->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark(("BM_HandOver/" + tag).c_str(), BM_HandOver, mb)
+        ->Unit(benchmark::kMillisecond)->Iterations(2);
+  }
+  // Printing lays out every page: a size of its own (QUILLON_BENCH_DETAIL_PRINT_MB).
+  QString printSizes = qEnvironmentVariable("QUILLON_BENCH_DETAIL_PRINT_MB");
+  if (printSizes.isEmpty()) printSizes = QStringLiteral("1");
+  for (const QString& s : printSizes.split(u',', Qt::SkipEmptyParts)) {
+    benchmark::RegisterBenchmark(("BM_PrintDetailViewer/" + s.trimmed().toStdString() + "MB").c_str(),
+                                 BM_PrintDetailViewer, s.toDouble())
         ->Unit(benchmark::kMillisecond)->Iterations(1);
   }
   benchmark::Initialize(&argc, argv);

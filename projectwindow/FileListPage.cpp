@@ -289,7 +289,8 @@ void FileListPage::viewDetail(int view) {
       rec, rules, run ? run->settings().tempDir : std::string(), doc_.windowNumber(), view,
       settings_.GenMaxFileSize, [self](const QString& error) {
         if (self) self->dialogs_.ShowMessageText(error);
-      });
+      },
+      this);
   if (Dialogs* dialogs = Dialogs::find(this)) dialogs->attachTo(viewer);
   viewer->setWarnPatterns(toQString(settings_.WarmBeforeOpenPtr));
   viewer->setEditorCommand(toQString(settings_.EditorCommand));

@@ -4,12 +4,16 @@
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
+#include <atomic>
 #include <new>
 
 namespace quillon {
 namespace {
 
 constexpr int kPollMs = 50;
+
+std::atomic<int> gThreadsAlive{0};
 
 }  // namespace
 
@@ -23,19 +27,43 @@ struct DetailLoader::Shared {
 };
 
 DetailLoader::DetailLoader(Gather gather, int64_t contentSize, QObject* parent)
-    : QObject(parent), gather_(std::move(gather)), contentSize_(contentSize) {}
+    : QObject(parent), gather_(std::move(gather)), contentSize_(contentSize) {
+  // Quitting leaves no thread behind that still reads.
+  if (QCoreApplication* app = QCoreApplication::instance())
+    connect(app, &QCoreApplication::aboutToQuit, this, &DetailLoader::stopAndWait);
+}
 
 DetailLoader::~DetailLoader() {
-  if (shared_) shared_->progress.cancelled = true;
+  // Nobody is told any more: the owner may be going away itself.
+  disconnect(this, nullptr, nullptr, nullptr);
+  stopAndWait();
   delete progress_;
 }
 
+int DetailLoader::threadsAlive() { return gThreadsAlive; }
+
+void DetailLoader::stopAndWait() {
+  if (shared_) shared_->progress.cancelled = true;
+  if (thread_) {
+    thread_->wait();
+    delete thread_;
+    thread_ = nullptr;
+  }
+  cancel();
+}
+
 void DetailLoader::start() {
+  if (thread_) {
+    // An earlier run, cancelled: it ends before the next begins.
+    thread_->wait();
+    delete thread_;
+    thread_ = nullptr;
+  }
   shared_ = std::make_shared<Shared>();
   running_ = true;
   if (contentSize_ >= kProgressThreshold) showProgress();
-  QPointer<DetailLoader> self(this);
-  QThread* thread = QThread::create([shared = shared_, gather = gather_, self] {
+  ++gThreadsAlive;
+  thread_ = QThread::create([shared = shared_, gather = gather_] {
     QThread* windowThread = QCoreApplication::instance()->thread();
     try {
       shared->inputs = gather(&shared->error);
@@ -48,22 +76,22 @@ void DetailLoader::start() {
       shared->error =
           QStringLiteral("There is not enough memory to show this file in the detail view.");
     }
-    // The application object outlives every window: the answer goes through it, and only
-    // reaches a loader that still exists.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [shared, self] {
-          if (self) self->arrive(shared);
-        },
-        Qt::QueuedConnection);
+    --gThreadsAlive;
   });
-  thread->setObjectName(QStringLiteral("DetailLoader"));
-  connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-  thread->start();
+  thread_->setObjectName(QStringLiteral("DetailLoader"));
+  QThread* thread = thread_;
+  connect(thread_, &QThread::finished, this, [this, thread, shared = shared_] {
+    if (thread != thread_) return;  // waited for already
+    thread_->deleteLater();
+    thread_ = nullptr;
+    arrive(shared);
+  });
+  thread_->start();
 }
 
 void DetailLoader::showProgress() {
-  progress_ = new QProgressDialog(QString(), QStringLiteral("Cancel"), 0, 100);
+  progress_ = new QProgressDialog(QString(), QStringLiteral("Cancel"), 0, 100,
+                                  owner_ ? owner_->window() : nullptr);
   progress_->setWindowTitle(QStringLiteral("Processing...."));
   progress_->setWindowModality(modality_);
   progress_->setMinimumDuration(0);

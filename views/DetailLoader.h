@@ -2,7 +2,8 @@
 // Loads what one detail viewer shows on a thread of its own: gathering the inputs (reading
 // and decoding the file) and building the document and its marks. The window thread
 // meanwhile keeps answering; a progress window with Cancel is shown for large contents.
-// A cancel is final at once: the thread's late result is dropped.
+// A cancel is final at once: the thread's late result is dropped. Deleting the loader, or
+// quitting the program, cancels and waits for the thread.
 
 #include <QObject>
 #include <QPointer>
@@ -13,8 +14,10 @@
 
 #include "views/DetailBuild.h"
 
-class QProgressDialog;
+#include <QProgressDialog>
+class QThread;
 class QTimer;
+class QWidget;
 
 namespace quillon {
 
@@ -34,6 +37,8 @@ class DetailLoader : public QObject {
 
   // The progress window's modality (Qt::NonModal unless set before start).
   void setProgressModality(Qt::WindowModality modality) { modality_ = modality; }
+  // The window the progress window belongs to (stays above): the one that asked.
+  void setProgressOwner(QWidget* owner) { owner_ = owner; }
   void start();
   void cancel();
   bool running() const { return running_; }
@@ -42,6 +47,9 @@ class DetailLoader : public QObject {
   // After loaded(): the gathered inputs and what was built from them.
   DetailInputs takeInputs() { return std::move(*inputs_); }
   DetailBuildResult takeResult() { return std::move(*result_); }
+
+  // Loading threads that have not ended yet, in the whole program.
+  static int threadsAlive();
 
  signals:
   void loaded();
@@ -56,12 +64,15 @@ class DetailLoader : public QObject {
   bool cancelledInWindow();
   void arrive(std::shared_ptr<Shared> shared);
   void finishLoaded();
+  void stopAndWait();
 
   Gather gather_;
   int64_t contentSize_;
   Qt::WindowModality modality_ = Qt::NonModal;
+  QPointer<QWidget> owner_;
   std::shared_ptr<Shared> shared_;
-  QProgressDialog* progress_ = nullptr;
+  QThread* thread_ = nullptr;
+  QPointer<QProgressDialog> progress_;
   QTimer* poll_ = nullptr;
   bool running_ = false;
   std::optional<DetailInputs> inputs_;

@@ -1,12 +1,12 @@
 #include "views/DetailTextArea.h"
 
+#include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <map>
-#include <set>
 
 #include "views/LineNumberGutter.h"
+
 
 namespace quillon {
 DetailTextArea::DetailTextArea(QWidget* parent) : QPlainTextEdit(parent) {
@@ -20,6 +20,13 @@ DetailTextArea::DetailTextArea(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void DetailTextArea::showDocument(QTextDocument* doc) {
+  // Each of these given to a document with a layout goes over every line once more: the
+  // font and the area's wrap mode first, then the layout, then the area.
+  doc->setDefaultFont(font());
+  QTextOption option = doc->defaultTextOption();
+  option.setWrapMode(QTextOption::NoWrap);
+  doc->setDefaultTextOption(option);
+  doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
   gutter_->updateWidthFor(doc->blockCount());
   setDocument(doc);
 }
@@ -64,45 +71,12 @@ void DetailTextArea::paintEvent(QPaintEvent* event) {
   QPlainTextEdit::paintEvent(event);
 }
 
-// Written in one pass, run by run: a run of text takes the format of the last mark (in
-// marking order) that covers it. Formatting the marks one by one over a copy took seconds
-// for a file with many of them.
+DetailMarkedText DetailTextArea::markedText() const {
+  return {document()->toRawText(), marks_, formats_, document()->defaultFont()};
+}
+
 std::unique_ptr<QTextDocument> DetailTextArea::markedCopy() const {
-  auto copy = std::make_unique<QTextDocument>();
-  copy->setUndoRedoEnabled(false);
-  copy->setDefaultFont(document()->defaultFont());
-  const QString text = document()->toRawText();
-  const int n = static_cast<int>(text.size());
-  const std::vector<MarkedPiece>& pieces = marks_.byPosition();
-  using Key = std::pair<int, int>;  // (order, style): the largest order is drawn
-  std::set<Key> covering;
-  std::multimap<int, Key> endsAt;
-  QTextCursor cursor(copy.get());
-  cursor.beginEditBlock();
-  const QTextCharFormat plain;
-  size_t next = 0;
-  for (int pos = 0; pos < n;) {
-    while (!endsAt.empty() && endsAt.begin()->first <= pos) {
-      covering.erase(endsAt.begin()->second);
-      endsAt.erase(endsAt.begin());
-    }
-    for (; next < pieces.size() && pieces[next].pos <= pos; ++next) {
-      const MarkedPiece& p = pieces[next];
-      if (p.pos + p.len <= pos || formats_.empty()) continue;
-      const Key key{p.order, p.style};
-      covering.insert(key);
-      endsAt.emplace(p.pos + p.len, key);
-    }
-    int runEnd = n;
-    if (next < pieces.size()) runEnd = std::min(runEnd, pieces[next].pos);
-    if (!endsAt.empty()) runEnd = std::min(runEnd, endsAt.begin()->first);
-    const QTextCharFormat& format =
-        covering.empty() ? plain : formats_[size_t(covering.rbegin()->second) % formats_.size()];
-    cursor.insertText(text.mid(pos, runEnd - pos), format);
-    pos = runEnd;
-  }
-  cursor.endEditBlock();
-  return copy;
+  return markedDocument(markedText());
 }
 
 }  // namespace quillon

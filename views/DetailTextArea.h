@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "views/DetailMarkedCopy.h"
 #include "views/DetailMarks.h"
 
 namespace quillon {
@@ -21,7 +22,8 @@ class DetailTextArea : public QPlainTextEdit {
  public:
   explicit DetailTextArea(QWidget* parent = nullptr);
 
-  // Shows the document (which the caller gives a parent); the line numbers follow it.
+  // Shows a document that has no layout yet (which the caller gives a parent), giving it
+  // the area's font, its wrap mode and a plain text layout; the line numbers follow it.
   void showDocument(QTextDocument* doc);
   // formats[style] for each piece's style.
   void setMarks(DetailMarks marks, std::vector<QTextCharFormat> formats);
@@ -32,6 +34,8 @@ class DetailTextArea : public QPlainTextEdit {
 
   // A copy of the document with every mark as a character format (saving, printing).
   std::unique_ptr<QTextDocument> markedCopy() const;
+  // What that copy is made of, to make it on another thread (markedDocument).
+  DetailMarkedText markedText() const;
 
   LineNumberGutter* gutter() const { return gutter_; }
 

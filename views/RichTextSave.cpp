@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "engine/CodePage.h"
@@ -178,14 +179,17 @@ QByteArray toPlainFileBytes(const QTextDocument& doc) {
   return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
-bool writeTextDocument(const QTextDocument& doc, const QString& fileName, QString* error) {
-  QByteArray data;
+std::optional<QByteArray> textDocumentBytes(const QTextDocument& doc, const QString& fileName,
+                                            QString* error) {
   try {
-    data = isRichTextName(fileName) ? toRtf(doc) : toPlainFileBytes(doc);
+    return isRichTextName(fileName) ? toRtf(doc) : toPlainFileBytes(doc);
   } catch (const std::bad_alloc&) {
     if (error) *error = QStringLiteral("Can not write the file \"%1\": out of memory").arg(fileName);
-    return false;
+    return std::nullopt;
   }
+}
+
+bool writeTextFileBytes(const QString& fileName, const QByteArray& data, QString* error) {
   // Written as every output file is: whole or not at all.
   std::string why;
   if (!fileio::writeFileAtomically(qStringToPath(fileName),
@@ -198,6 +202,11 @@ bool writeTextDocument(const QTextDocument& doc, const QString& fileName, QStrin
   }
   if (error) error->clear();
   return true;
+}
+
+bool writeTextDocument(const QTextDocument& doc, const QString& fileName, QString* error) {
+  const std::optional<QByteArray> data = textDocumentBytes(doc, fileName, error);
+  return data && writeTextFileBytes(fileName, *data, error);
 }
 
 bool saveTextDocumentAs(QWidget* parent, const QTextDocument& doc, QString* error) {

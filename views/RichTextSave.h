@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 class QTextDocument;
 class QWidget;
@@ -27,6 +28,11 @@ bool isRichTextName(const QString& name);
 // without a mark. The file is written under a temporary name and renamed, so a failure
 // leaves an existing file untouched; on failure *error (when given) says why.
 bool writeTextDocument(const QTextDocument& doc, const QString& fileName, QString* error);
+// Its two steps, for a caller that may stop between them: the bytes written for fileName
+// (nullopt with *error when memory ran out), then those bytes written whole or not at all.
+std::optional<QByteArray> textDocumentBytes(const QTextDocument& doc, const QString& fileName,
+                                            QString* error);
+bool writeTextFileBytes(const QString& fileName, const QByteArray& data, QString* error);
 
 // The save dialog (kTextSaveFilter, asks before overwriting), then writeTextDocument.
 // False when cancelled (error left empty) or when the write failed (error set).

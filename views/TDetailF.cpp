@@ -20,6 +20,7 @@
 #include <QEventLoop>
 #include <QPlainTextDocumentLayout>
 #include <QPointer>
+#include <QPrinter>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -29,7 +30,9 @@
 #include "views/DetailLayout.h"
 #include "views/DetailLoader.h"
 #include "views/DetailTextArea.h"
+#include "views/DetailWriteSteps.h"
 #include "views/Dialogs.h"
+#include "views/FileChoosers.h"
 #include "views/RichTextSave.h"
 #include "views/ShellOpen.h"
 
@@ -117,8 +120,10 @@ void TDetailF::createMenus() {
                        [this] { LastWord(); });
 }
 
-TDetailF* TDetailF::openViewer(DetailInputs inputs, const QString& warnPatterns) {
+TDetailF* TDetailF::openViewer(DetailInputs inputs, const QString& warnPatterns,
+                               QWidget* owner) {
   auto* f = new TDetailF();
+  f->setProgressOwner(owner);
   f->setAttribute(Qt::WA_DeleteOnClose);
   f->setWarnPatterns(warnPatterns);
   f->setInputs(std::move(inputs));
@@ -141,15 +146,17 @@ TDetailF* TDetailF::openFor(const TFoundFileRec& rec, const std::vector<TWordObj
     Dialogs::of(messageParent).showMessage(messageParent, error);
     return nullptr;
   }
-  TDetailF* viewer = openViewer(std::move(*in), warnPatterns);
+  TDetailF* viewer = openViewer(std::move(*in), warnPatterns, messageParent);
   if (Dialogs* dialogs = Dialogs::find(messageParent); viewer && dialogs) dialogs->attachTo(viewer);
   return viewer;
 }
 
 TDetailF* TDetailF::openLater(const TFoundFileRec& rec, const std::vector<TWordObj>& rules,
                               const std::string& tempDir, int windowNumber, int view,
-                              int genMaxFileSize, std::function<void(const QString&)> showError) {
+                              int genMaxFileSize, std::function<void(const QString&)> showError,
+                              QWidget* owner) {
   auto* f = new TDetailF();
+  f->setProgressOwner(owner);
   f->setAttribute(Qt::WA_DeleteOnClose);
   DetailInputs named;
   named.fileName = pathToQString(rec.fullPath);
@@ -217,6 +224,7 @@ void TDetailF::startLoader(DetailLoader* loader, Qt::WindowModality progressModa
   connect(loader, &DetailLoader::failed, this, [this] { emit buildFinished(false); });
   connect(loader, &DetailLoader::cancelled, this, [this] { emit buildFinished(false); });
   loader->setProgressModality(progressModality);
+  loader->setProgressOwner(progressOwner_ ? progressOwner_.data() : QApplication::activeWindow());
   loader->start();
 }
 
@@ -228,9 +236,6 @@ void TDetailF::takeLoaded() {
   inputs_.bytes.clear();
   QTextDocument* doc = result.document.release();
   doc->setParent(TextArea);
-  // The font before the layout, so that only the layout goes over every line.
-  doc->setDefaultFont(TextArea->font());
-  doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
   // Shown at its size first: each new width of the area goes over every line once more.
   TextArea->show();
   if (showWhenBuilt_) show();
@@ -324,17 +329,34 @@ void TDetailF::OpenInEditor() {
 
 void TDetailF::ShellOpen() { shellOpenFile(this, inputs_.fileName, warnPatterns_); }
 
+bool TDetailF::isWriting() const { return writer_ && writer_->running(); }
+
 bool TDetailF::SaveAs() {
-  QString error;
-  const std::unique_ptr<QTextDocument> marked = TextArea->markedCopy();
-  const bool ok = saveTextDocumentAs(this, *marked, &error);
-  if (!ok && !error.isEmpty()) Dialogs::of(this).showMessage(this, error);
-  return ok;
+  if (isWriting()) return false;
+  int filterIndex = 0;
+  const QString chosen = Dialogs::of(this).saveFile(
+      this, QString(), QString(), qtFilters(QString::fromLatin1(kTextSaveFilter)), filterIndex);
+  if (chosen.isEmpty()) return false;
+  startWriter(detailSaveSteps(withSaveExtension(chosen, filterIndex)));
+  return true;
 }
 
 void TDetailF::Print() {
-  const std::unique_ptr<QTextDocument> marked = TextArea->markedCopy();
-  printTextDocument(this, *marked, windowTitle());
+  if (isWriting()) return;
+  auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+  printer->setDocName(windowTitle());
+  if (!Dialogs::of(this).choosePrinter(this, *printer, 1, 9999, false)) return;
+  startWriter(detailPrintSteps(std::move(printer)));
+}
+
+void TDetailF::startWriter(std::unique_ptr<DetailWriter::Steps> steps) {
+  delete writer_;
+  writer_ = new DetailWriter(TextArea->markedText(), std::move(steps), this, this);
+  connect(writer_, &DetailWriter::finished, this, [this](bool written, const QString& error) {
+    if (!written && !error.isEmpty()) Dialogs::of(this).showMessage(this, error);
+    emit writeFinished(written);
+  });
+  writer_->start();
 }
 
 }  // namespace quillon

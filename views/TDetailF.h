@@ -5,12 +5,15 @@
 // window; several can be open at once and none shares anything with another.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "project/DetailInputs.h"
 #include "views/DetailBuild.h"
+#include "views/DetailWriter.h"
 
 class QAction;
 class QLabel;
@@ -33,8 +36,10 @@ class TDetailF : public QMainWindow {
   ~TDetailF() override;
 
   // Creates a viewer that deletes itself when closed, builds it and shows it; nullptr
-  // (and nothing shown) when the build was cancelled.
-  static TDetailF* openViewer(DetailInputs inputs, const QString& warnPatterns);
+  // (and nothing shown) when the build was cancelled. The progress window belongs to
+  // owner's window.
+  static TDetailF* openViewer(DetailInputs inputs, const QString& warnPatterns,
+                              QWidget* owner = nullptr);
   // The whole opening for one result: gathers its inputs (gatherDetailInputs), shows why
   // when that fails (a message box through the view services, on messageParent), else
   // opens the viewer as openViewer does. nullptr when nothing is shown.
@@ -46,10 +51,12 @@ class TDetailF : public QMainWindow {
   // window goes on answering: returns at once with the viewer, which shows itself when
   // it is ready, or gives showError why it cannot and deletes itself (also when the user
   // cancels the progress window). Without showError the view services show the error.
+  // The progress window belongs to owner's window (the one that asked).
   static TDetailF* openLater(const TFoundFileRec& rec, const std::vector<TWordObj>& rules,
                              const std::string& tempDir, int windowNumber, int view,
                              int genMaxFileSize,
-                             std::function<void(const QString&)> showError = nullptr);
+                             std::function<void(const QString&)> showError = nullptr,
+                             QWidget* owner = nullptr);
 
   void setInputs(DetailInputs inputs);
   // Fills the text area and marks the matches; false when the user cancelled (the viewer
@@ -59,6 +66,10 @@ class TDetailF : public QMainWindow {
   // The same without waiting: buildFinished tells the outcome.
   void startBuild(Qt::WindowModality progressModality = Qt::NonModal);
   bool isBuilding() const;
+  // The window that the loading progress window belongs to; without one, the window
+  // active when the build starts.
+  void setProgressOwner(QWidget* owner) { progressOwner_ = owner; }
+  DetailLoader* loader() const { return loader_; }
 
   void NextMatch();
   void PriorWord();
@@ -68,8 +79,13 @@ class TDetailF : public QMainWindow {
   // The file in the user's editor, at the caret's line in the text view.
   void OpenInEditor();
   int caretFileLine() const;
+  // Save As and Print ask on this thread, then write on another (progress window, Cancel)
+  // while this window goes on answering; writeFinished tells the outcome, a failure is
+  // also shown. SaveAs is false when no name was chosen or a write still runs.
   bool SaveAs();
   void Print();
+  bool isWriting() const;
+  DetailWriter* writer() const { return writer_; }
 
   // The settings' "WarmBeforeOpenPtr" patterns for Shell Open.
   void setWarnPatterns(const QString& patterns) { warnPatterns_ = patterns; }
@@ -96,11 +112,14 @@ class TDetailF : public QMainWindow {
 
  signals:
   void buildFinished(bool built);
+  // written false: failed (said already) or cancelled.
+  void writeFinished(bool written);
 
  private:
   void createMenus();
   void startLoader(DetailLoader* loader, Qt::WindowModality progressModality);
   void takeLoaded();
+  void startWriter(std::unique_ptr<DetailWriter::Steps> steps);
   void goTo(const IndexEntry& e);
   int caretPosition() const;
   int marksUpToCaret() const;
@@ -108,6 +127,8 @@ class TDetailF : public QMainWindow {
 
   DetailInputs inputs_;
   DetailLoader* loader_ = nullptr;
+  DetailWriter* writer_ = nullptr;
+  QPointer<QWidget> progressOwner_;
   std::vector<IndexEntry> index_;
   std::vector<int> markStarts_;  // the marks' display positions, ascending
   QString warnPatterns_;

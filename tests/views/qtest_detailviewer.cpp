@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QTest>
@@ -559,7 +560,10 @@ class DetailViewerTest : public QObject {
     dialogs_.setNextPath(base, 1);  // the rich text filter
     auto f = built(textInputs(QStringLiteral("plain MARK plain"), {{{7, 4}}}));
     QVERIFY(f);
+    QSignalSpy written(f.get(), &TDetailF::writeFinished);
     QVERIFY(f->SaveAs());
+    QVERIFY(written.wait(10000));
+    QCOMPARE(written.first().first().toBool(), true);
     QCOMPARE(dialogs_.saveFilters.size(), 1);
     QCOMPARE(dialogs_.saveFilters[0].size(), 3);
     QFile saved(base + QStringLiteral(".rtf"));
@@ -584,7 +588,10 @@ class DetailViewerTest : public QObject {
     dialogs_.setNextPath(QStringLiteral("/nonexistent-folder-for-test/out.txt"), 0);
     auto f = built(textInputs(QStringLiteral("x"), {}));
     QVERIFY(f);
-    QVERIFY(!f->SaveAs());
+    QSignalSpy written(f.get(), &TDetailF::writeFinished);
+    QVERIFY(f->SaveAs());
+    QVERIFY(written.wait(10000));
+    QCOMPARE(written.first().first().toBool(), false);
     QCOMPARE(messages.size(), 1);
   }
 

@@ -17,6 +17,10 @@ std::string encodeTextList(size_t count, const TextListLine& lineAt, OutputEncod
     }
     return out;
   }
+  // Sized once: a list of a million lines would otherwise pass through copies of itself.
+  size_t units = 0;
+  for (size_t i = 0; i < count; ++i) units += lineAt(i).size() + 2;
+  out.reserve(kTextListMark.size() + units * sizeof(TChar));
   out.append(kTextListMark);
   for (size_t i = 0; i < count; ++i) appendTextListLine(out, lineAt(i));
   return out;

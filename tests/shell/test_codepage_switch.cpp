@@ -11,9 +11,11 @@
 #include "engine/QText.h"
 #include "shell/startup/CommandLine.h"
 #include "shell/startup/HiddenRun.h"
+#include "support/FileBytes.h"
 #include "support/ProgramRun.h"
 
 using namespace quillon;
+using quillon::testing::writeBytes;
 using quillon::testing::ProgramRunOptions;
 using quillon::testing::ProgramRunResult;
 
@@ -51,11 +53,6 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"Unknown", "-CP=no-such-page", "",
                    "-Error:Unknown code page \"no-such-page\".\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream f(path, std::ios::binary);
-  f << bytes;
-}
 
 std::vector<std::string> sortedLines(const std::string& text) {
   std::vector<std::string> lines;

@@ -10,25 +10,16 @@
 
 #include "engine/QText.h"
 #include "shell/startup/HiddenRun.h"
+#include "support/FileBytes.h"
 #include "support/ProgramRun.h"
 
 using namespace quillon;
+using quillon::testing::writeBytes;
+using quillon::testing::readBytes;
 using quillon::testing::ProgramRunOptions;
 using quillon::testing::ProgramRunResult;
 
 namespace {
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream f(path, std::ios::binary);
-  f << bytes;
-}
-
-std::string readBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;

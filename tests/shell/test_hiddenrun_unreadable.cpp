@@ -9,18 +9,15 @@
 
 #include "engine/QText.h"
 #include "shell/startup/HiddenRun.h"
+#include "support/FileBytes.h"
 #include "support/ProgramRun.h"
 
 using namespace quillon;
+using quillon::testing::writeBytes;
 using quillon::testing::ProgramRunOptions;
 using quillon::testing::ProgramRunResult;
 
 namespace {
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream f(path, std::ios::binary);
-  f << bytes;
-}
 
 struct UnreadableCase {
   const char* name;

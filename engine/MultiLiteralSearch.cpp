@@ -133,9 +133,12 @@ __attribute__((target("avx2"))) inline __m256i printBytes32(const TChar* p) {
 }  // namespace
 
 // Blocks of sixteen positions while all their units lie inside the text and the block
-// inside [i, to); i is left at the first position not done.
+// inside [i, to); i is left at the first position not done. In the wide build each block
+// is packed once and its shifted neighbours are cut from it and the next block.
 __attribute__((target("ssse3"))) bool MultiLiteralSearch::Scan::ssse3(size_t& i, size_t to) {
   constexpr size_t kWidth = 16;
+  constexpr bool kPacked = sizeof(TChar) > 1;
+  const size_t reach = kPacked ? 2 * kWidth : kWidth + kPrint - 1;  // units read per block
   const __m128i nibble = _mm_set1_epi8(0x0F);
   __m128i lo[kPrint], hi[kPrint];
   for (int j = 0; j < kPrint; ++j) {
@@ -143,12 +146,23 @@ __attribute__((target("ssse3"))) bool MultiLiteralSearch::Scan::ssse3(size_t& i,
     hi[j] = _mm_load_si128(reinterpret_cast<const __m128i*>(tables.hi[j]));
   }
   alignas(16) uint8_t lanes[kWidth];
-  while (i + kWidth <= to && i + kWidth + kPrint - 1 <= printN) {
+  __m128i next = _mm_setzero_si128();
+  if (kPacked && i + reach <= printN) next = printBytes16(print + i);
+  while (i + kWidth <= to && i + reach <= printN) {
+    __m128i v[kPrint];
+    if constexpr (kPacked) {
+      const __m128i cur = next;
+      next = printBytes16(print + i + kWidth);
+      v[0] = cur;
+      v[1] = _mm_alignr_epi8(next, cur, 1);
+      v[2] = _mm_alignr_epi8(next, cur, 2);
+    } else {
+      for (int j = 0; j < kPrint; ++j) v[j] = printBytes16(print + i + j);
+    }
     __m128i r = _mm_set1_epi8(-1);
     for (int j = 0; j < kPrint; ++j) {
-      const __m128i v = printBytes16(print + i + j);
-      const __m128i l = _mm_shuffle_epi8(lo[j], _mm_and_si128(v, nibble));
-      const __m128i h = _mm_shuffle_epi8(hi[j], _mm_and_si128(_mm_srli_epi16(v, 4), nibble));
+      const __m128i l = _mm_shuffle_epi8(lo[j], _mm_and_si128(v[j], nibble));
+      const __m128i h = _mm_shuffle_epi8(hi[j], _mm_and_si128(_mm_srli_epi16(v[j], 4), nibble));
       r = _mm_and_si128(r, _mm_and_si128(l, h));
     }
     unsigned mask =
@@ -168,6 +182,8 @@ __attribute__((target("ssse3"))) bool MultiLiteralSearch::Scan::ssse3(size_t& i,
 
 __attribute__((target("avx2"))) bool MultiLiteralSearch::Scan::avx2(size_t& i, size_t to) {
   constexpr size_t kWidth = 32;
+  constexpr bool kPacked = sizeof(TChar) > 1;
+  const size_t reach = kPacked ? 2 * kWidth : kWidth + kPrint - 1;
   const __m256i nibble = _mm256_set1_epi8(0x0F);
   __m256i lo[kPrint], hi[kPrint];
   for (int j = 0; j < kPrint; ++j) {
@@ -177,13 +193,26 @@ __attribute__((target("avx2"))) bool MultiLiteralSearch::Scan::avx2(size_t& i, s
         _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(tables.hi[j])));
   }
   alignas(32) uint8_t lanes[kWidth];
-  while (i + kWidth <= to && i + kWidth + kPrint - 1 <= printN) {
+  __m256i next = _mm256_setzero_si256();
+  if (kPacked && i + reach <= printN) next = printBytes32(print + i);
+  while (i + kWidth <= to && i + reach <= printN) {
+    __m256i v[kPrint];
+    if constexpr (kPacked) {
+      const __m256i cur = next;
+      next = printBytes32(print + i + kWidth);
+      // alignr shifts within each 128-bit lane: its upper source is the lane that follows.
+      const __m256i follow = _mm256_permute2x128_si256(cur, next, 0x21);
+      v[0] = cur;
+      v[1] = _mm256_alignr_epi8(follow, cur, 1);
+      v[2] = _mm256_alignr_epi8(follow, cur, 2);
+    } else {
+      for (int j = 0; j < kPrint; ++j) v[j] = printBytes32(print + i + j);
+    }
     __m256i r = _mm256_set1_epi8(-1);
     for (int j = 0; j < kPrint; ++j) {
-      const __m256i v = printBytes32(print + i + j);
-      const __m256i l = _mm256_shuffle_epi8(lo[j], _mm256_and_si256(v, nibble));
+      const __m256i l = _mm256_shuffle_epi8(lo[j], _mm256_and_si256(v[j], nibble));
       const __m256i h =
-          _mm256_shuffle_epi8(hi[j], _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
+          _mm256_shuffle_epi8(hi[j], _mm256_and_si256(_mm256_srli_epi16(v[j], 4), nibble));
       r = _mm256_and_si256(r, _mm256_and_si256(l, h));
     }
     auto mask =

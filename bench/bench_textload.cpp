@@ -28,7 +28,7 @@ constexpr size_t kFileSize = 100u << 20;
 // Lines of words of varying length with LF ends, written in pieces (no 100 MB buffer in
 // this process, so the peak measured below is the loader's own).
 class GeneratedFile {
-public:
+ public:
   GeneratedFile() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "quillon-bench-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) std::abort();
@@ -44,7 +44,8 @@ public:
         for (int w = 0; w < 12; ++w) {
           seed = seed * 1103515245u + 12345u;
           const int len = 2 + static_cast<int>((seed >> 16) % 9);
-          for (int k = 0; k < len; ++k) chunk.push_back(static_cast<char>('a' + (seed >> (k % 16)) % 26));
+          for (int k = 0; k < len; ++k)
+            chunk.push_back(static_cast<char>('a' + (seed >> (k % 16)) % 26));
           chunk.push_back(' ');
         }
         chunk.back() = '\n';
@@ -61,7 +62,7 @@ public:
   const std::string& path() const { return path_; }
   size_t size() const { return size_; }
 
-private:
+ private:
   std::string dir_, path_;
   size_t size_ = 0;
 };

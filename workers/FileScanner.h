@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/JobModel.h"
+#include "engine/ScanTextReader.h"
 #include "workers/ScannedFile.h"
 
 namespace quillon {
@@ -43,6 +44,7 @@ class FileScanner {
  private:
   ScanSetup setup_;
   std::unique_ptr<RegexObj> regex_;
+  ScanTextReader reader_;  // its room is reused from file to file
   TString unusedWords_, unusedLines_;  // the pass's texts when none are kept
 };
 

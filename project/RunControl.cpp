@@ -77,7 +77,6 @@ RunControl::RunControl(SearchJob& job, TFoundFileList& results,
   });
   batchTimer_.setInterval(kBatchIntervalMs);
   connect(&batchTimer_, &QTimer::timeout, this, &RunControl::takeRows);
-  reapTimer_.setInterval(kReapPollMs);
   connect(&reapTimer_, &QTimer::timeout, this, &RunControl::reapThreads);
 }
 
@@ -396,11 +395,16 @@ void RunControl::finishRun() {
   emit statusMessage(QStringLiteral("Search operation is Completed."));
   emit progressChanged();
   writeOutputs();
-  reapTimer_.start();
+  // The workers of a run that drained are most often gone already: the first look comes
+  // at the next turn of the event loop, the polling only after that.
+  reapTimer_.start(0);
 }
 
 void RunControl::reapThreads() {
-  if (fileSearch_->Running() || (scanners_ && scanners_->running())) return;
+  if (fileSearch_->Running() || (scanners_ && scanners_->running())) {
+    if (reapTimer_.interval() != kReapPollMs) reapTimer_.start(kReapPollMs);
+    return;
+  }
   reapTimer_.stop();
   fileSearch_->waitForEnd();
   if (scanners_) scanners_->join();

@@ -23,12 +23,10 @@ using test::tx;
 
 // The store must be redirected before the first QSettings is made.
 QTemporaryDir& configHome() {
-  static QTemporaryDir* dir = [] {
-    auto* d = new QTemporaryDir;
-    qputenv("XDG_CONFIG_HOME", d->path().toUtf8());
-    return d;
-  }();
-  return *dir;
+  static QTemporaryDir dir;
+  static const bool set = (qputenv("XDG_CONFIG_HOME", dir.path().toUtf8()), true);
+  (void)set;
+  return dir;
 }
 const bool kConfigHomeSet = (configHome(), true);
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
+#include "tests/support/TempDir.h"
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -75,7 +75,7 @@ class DetailInputsTest : public ::testing::Test {
     return in.text.mid(a, z - a);
   }
 
-  QTemporaryDir dir_;
+  test::TempDir dir_;
   std::string tempDir_;
   std::vector<TWordObj> rules_;
   QString error_;

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QTemporaryDir>
+#include "tests/support/TempDir.h"
 #include <string>
 
 #include "engine/CodePage.h"
@@ -367,7 +367,7 @@ class ExportFiles : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir.isValid()); }
   QString path(const char* name) { return dir.filePath(QString::fromLatin1(name)); }
-  QTemporaryDir dir;
+  test::TempDir dir;
 };
 
 // The bytes the build writes for lines of ASCII and Latin-1 text.

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <QTemporaryDir>
+#include "tests/support/TempDir.h"
 
 #include "engine/CodePage.h"
 #include "engine/Formats.h"
@@ -59,7 +59,7 @@ class ProjectFileTest : public ::testing::Test {
     return readFile(p);
   }
 
-  QTemporaryDir dir;
+  test::TempDir dir;
   TAppDefRec settings;
   ScriptedDialogs dialogs;
 };
@@ -548,7 +548,7 @@ TEST_F(ProjectFileTest, EightBitBuildReadsAPlainFile) {
 }
 
 TEST(ProjectLines, WideBuildWritesUtf16LittleEndianWithMark) {
-  QTemporaryDir dir;
+  test::TempDir dir;
   std::string p = dir.filePath("l.uqvf").toStdString();
   ASSERT_TRUE(saveProjectLines(p, {tx("ä"), tx("")}));
   if constexpr (kWideBuild) {

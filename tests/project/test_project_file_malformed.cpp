@@ -1,7 +1,7 @@
 // Project files of any content are read without a crash and end in the reader's messages.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
+#include "tests/support/TempDir.h"
 #include <random>
 
 #include "engine/CodePage.h"
@@ -51,7 +51,7 @@ class MalformedTest : public ::testing::Test {
     dialogs.asked.clear();
     return d;
   }
-  QTemporaryDir dir;
+  test::TempDir dir;
   TAppDefRec settings;
   ScriptedDialogs dialogs;
 };

@@ -7,7 +7,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QTemporaryDir>
+#include "tests/support/TempDir.h"
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -103,7 +103,7 @@ class RunControlTest : public ::testing::Test {
     ASSERT_TRUE(waitEnded(*rc));
   }
 
-  QTemporaryDir tmp;
+  test::TempDir tmp;
   std::string root;
   SearchJob job;
   TFoundFileList results;

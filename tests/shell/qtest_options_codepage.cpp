@@ -4,7 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSettings>
-#include <QTemporaryDir>
+#include "tests/support/TempDir.h"
 #include <QTest>
 
 #include "engine/CodePage.h"
@@ -125,7 +125,7 @@ class OptionsCodePageTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  QTemporaryDir config;
+  test::TempDir config;
   qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
   QApplication app(argc, argv);
   OptionsCodePageTest test;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QTemporaryDir>
+#include "tests/support/TempDir.h"
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -99,7 +99,7 @@ class CodePageRun : public ::testing::Test {
     return {tree + "/latin.txt"};
   }
 
-  QTemporaryDir tmp;
+  test::TempDir tmp;
   std::string root, tree;
 };
 

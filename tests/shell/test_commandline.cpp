@@ -4,7 +4,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include "tests/support/TempDir.h"
 #include <memory>
 #include <vector>
 
@@ -485,7 +485,7 @@ TEST(Rule, FromTheSwitches) {
 }
 
 TEST(SourceRow, ExistingFileAndDirectory) {
-  QTemporaryDir dir;
+  test::TempDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString file = dir.filePath("a.txt");
   QFile f(file);
@@ -542,7 +542,7 @@ TEST(Arguments, KeepBytesThatAreNotUtf8) {
 }
 
 TEST(SourceRow, FileNamedInBytesThatAreNotUtf8) {
-  QTemporaryDir dir;
+  test::TempDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::string name = dir.path().toStdString() + "/caf\xe9.txt";
   FILE* f = std::fopen(name.c_str(), "w");
@@ -667,7 +667,7 @@ class HiddenReplaceDestination : public ::testing::TestWithParam<HiddenReplaceCa
 
 TEST_P(HiddenReplaceDestination, StartsOnlyWhenSaid) {
   const HiddenReplaceCase& c = GetParam();
-  QTemporaryDir dir;
+  test::TempDir dir;
   FakeHost host;
   CommandLineDefaults d;
   d.destDir = "/settings-dest";

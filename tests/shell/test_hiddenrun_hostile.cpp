@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include "tests/support/TempDir.h"
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -69,7 +69,7 @@ class HostileRun : public ::testing::Test {
         .isEmpty();
   }
 
-  QTemporaryDir tmp;
+  test::TempDir tmp;
   std::string root, tree;
 };
 

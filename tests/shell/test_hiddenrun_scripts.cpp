@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QTemporaryDir>
+#include "tests/support/TempDir.h"
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -55,7 +55,7 @@ class ScriptOutput : public ::testing::Test {
     return quillon::testing::runProgram(quillon::testing::programUnderTest(kWideBuild), more, o);
   }
 
-  QTemporaryDir tmp;
+  test::TempDir tmp;
   std::string root, tree;
 };
 

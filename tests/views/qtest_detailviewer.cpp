@@ -16,7 +16,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
+#include "tests/support/TempDir.h"
 #include <QLabel>
 #include <QTest>
 #include <QTextCursor>
@@ -196,7 +196,7 @@ class DetailViewerTest : public QObject {
   void gatheredFileShowsItsMarksWhereTheyWereFound() {
     // The whole way from a file and a position file, in the build's own positions.
     setSystemCodePage("UTF-8");
-    QTemporaryDir dir;
+    test::TempDir dir;
     const std::string temp = dir.path().toStdString() + "/";
     const std::string file = temp + "g.txt";
     QFile out(QString::fromStdString(file));
@@ -555,7 +555,7 @@ class DetailViewerTest : public QObject {
   // ---- Save As -------------------------------------------------------------------------
 
   void saveAsWritesTheMarkedText() {
-    QTemporaryDir dir;
+    test::TempDir dir;
     const QString base = dir.filePath(QStringLiteral("result"));
     dialogs_.setNextPath(base, 1);  // the rich text filter
     auto f = built(textInputs(QStringLiteral("plain MARK plain"), {{{7, 4}}}));
@@ -596,7 +596,7 @@ class DetailViewerTest : public QObject {
   }
 
   void printUsesTheCaptionAsTitle() {
-    QTemporaryDir dir;
+    test::TempDir dir;
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     QString docName;
     dialogs_.printerAnswers.setNext([&](QPrinter& printer, int, int, bool) {
@@ -694,7 +694,7 @@ class DetailViewerTest : public QObject {
   }
 
   void openForAResult() {
-    QTemporaryDir dir;
+    test::TempDir dir;
     const std::string temp = dir.path().toStdString() + "/";
     QFile out(QString::fromStdString(temp + "r.txt"));
     QVERIFY(out.open(QIODevice::WriteOnly));

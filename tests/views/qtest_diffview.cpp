@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScrollBar>
-#include <QTemporaryDir>
+#include "tests/support/TempDir.h"
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -144,7 +144,7 @@ void shoot(QWidget& w, const QString& name) {
 
 class DiffViewTest : public QObject {
   Q_OBJECT
-  QTemporaryDir dir_;
+  test::TempDir dir_;
 
   QString write(const QString& name, const QByteArray& bytes) {
     const QString path = dir_.filePath(name);

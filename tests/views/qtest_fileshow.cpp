@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QScrollBar>
-#include <QTemporaryDir>
+#include "tests/support/TempDir.h"
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -50,7 +50,7 @@ const QStringList kLines{
 class FileShowTest : public QObject {
   Q_OBJECT
   ScriptedDialogs dialogs_;
-  QTemporaryDir tmp;
+  test::TempDir tmp;
   QList<QPointer<TDosyaGosterF>> opened;
   const QStringList& messages = dialogs_.messages;
 
@@ -175,7 +175,7 @@ class FileShowTest : public QObject {
   }
 
   void saveAsAnyFileWritesPlainList() {
-    QTemporaryDir dir;
+    test::TempDir dir;
     TDosyaGosterF* w = track(TDosyaGosterF::showLines(QStringLiteral("Matched Lines"), kLines, nullptr));
     answerSave(dir.filePath(QStringLiteral("list")), 2);
     w->SaveAsAction->trigger();
@@ -188,7 +188,7 @@ class FileShowTest : public QObject {
   }
 
   void saveAsTextFilterAddsTxt() {
-    QTemporaryDir dir;
+    test::TempDir dir;
     TDosyaGosterF* w = track(
         TDosyaGosterF::showText(QStringLiteral("matched Words"), QStringLiteral("alpha\nbeta"), nullptr));
     answerSave(dir.filePath(QStringLiteral("words")), 0);

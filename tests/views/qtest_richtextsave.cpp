@@ -10,7 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
+#include "tests/support/TempDir.h"
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -80,7 +80,7 @@ bool bracesBalanced(const QByteArray& rtf) {
 class RichTextSaveTest : public QObject {
   Q_OBJECT
   ScriptedDialogs dialogs_;
-  QTemporaryDir tmp;
+  test::TempDir tmp;
 
  private slots:
   void init() {
@@ -340,7 +340,7 @@ class RichTextSaveTest : public QObject {
     QFETCH(int, filter);
     QFETCH(QString, written);
     QFETCH(bool, rich);
-    QTemporaryDir dir;
+    test::TempDir dir;
     QStringList filtersSeen;
     dialogs_.saveFileAnswers.always(
         [&](const QString&, const QString&, const QStringList& filters, int& selected) {

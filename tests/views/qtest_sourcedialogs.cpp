@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
+#include "tests/support/TempDir.h"
 #include <QTest>
 #include <QTimeEdit>
 
@@ -892,7 +892,7 @@ class SourceDialogsTest : public QObject {
   }
 
   void importFileAndFolder() {
-    QTemporaryDir tmp;
+    test::TempDir tmp;
     QVERIFY(tmp.isValid());
     const QString file = tmp.filePath(QStringLiteral("one.txt"));
     QFile f(file);
@@ -974,7 +974,7 @@ class SourceDialogsTest : public QObject {
   }
   void pickerCreatesMissingFolderAfterConfirming() {
     QFETCH(bool, answer);
-    QTemporaryDir tmp;
+    test::TempDir tmp;
     const QString wanted = tmp.filePath(QStringLiteral("new/deeper"));
     SelectDirectoryF dlg(tmp.path());
     showAndWait(dlg);
@@ -989,7 +989,7 @@ class SourceDialogsTest : public QObject {
   }
 
   void pickerAcceptsExistingFolderWithoutAsking() {
-    QTemporaryDir tmp;
+    test::TempDir tmp;
     SelectDirectoryF dlg(tmp.path());
     showAndWait(dlg);
     QCOMPARE(dlg.pathEdit()->text(), tmp.path());
@@ -1000,7 +1000,7 @@ class SourceDialogsTest : public QObject {
   }
 
   void pickerRefusesAFile() {
-    QTemporaryDir tmp;
+    test::TempDir tmp;
     const QString file = tmp.filePath(QStringLiteral("f.txt"));
     QFile f(file);
     QVERIFY(f.open(QIODevice::WriteOnly));

@@ -5,7 +5,7 @@
 // so that a change to any writer that moves a byte fails.
 
 #include <QFile>
-#include <QTemporaryDir>
+#include "tests/support/TempDir.h"
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -62,7 +62,7 @@ class TextListBytesTest : public QObject {
 
  private:
   std::string codePageBefore_;
-  QTemporaryDir dir_;
+  test::TempDir dir_;
 
   QByteArray written(Writer writer, const std::vector<TString>& lines) {
     const QString path = dir_.filePath(QStringLiteral("out-%1.txt").arg(int(writer)));

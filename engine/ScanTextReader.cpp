@@ -1,5 +1,6 @@
 #include "engine/ScanTextReader.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -11,6 +12,10 @@
 
 namespace quillon {
 namespace {
+
+constexpr size_t kRoomStep = size_t(16) << 10;
+
+size_t roundUp(size_t n) { return (n + kRoomStep - 1) / kRoomStep * kRoomStep; }
 
 // The wide build's decoding of a file's bytes, as loadText decodes them. UTF-8 (and ASCII)
 // goes into kept room when it fits, else into room of the file's own; UTF-16 and other
@@ -39,7 +44,7 @@ void decodeWideInto(std::string_view bytes, std::unique_ptr<std::basic_string<Ch
     size_t need = 2 * body.size() + 2 + codec::kSlack;
     if (need > bound) need = body.size() + codec::countLineBreaks(in, body.size()) + 2 + codec::kSlack;
     ReusableBuffer<char16_t>& room = need <= bound ? kept : owned;
-    room.reserve(need);
+    room.reserve(&room == &kept ? std::min(bound, roundUp(need)) : need);
     codec::LineState st;
     char16_t* end = codec::decodeUtf8<true>(in, body.size(), room.data(), st);
     end = codec::finishLines(end, st);
@@ -104,6 +109,8 @@ void ScanTextReader::loadSmall(fileio::InputFile& file, int genMaxFileSize,
                                ScanText& out) {
   const size_t expected = file.size() > 0 ? static_cast<size_t>(file.size()) : 0;
   ReusableBuffer<char>& room = expected + 1 <= kKeptRoom ? bytes_ : out.ownedBytes_;
+  // Kept room grows in steps, so files of slowly rising sizes do not each make it again.
+  if (&room == &bytes_) bytes_.reserve(std::min(kKeptRoom, roundUp(expected + 1)));
   size_t got = 0;
   const fileio::ReadEnd end = fileio::readToEnd(file, expected, room, &got, [&] {
     return !(progress && !progress()) && !stopRequested(limits.stop);

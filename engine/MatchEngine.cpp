@@ -10,13 +10,12 @@
 #include <mutex>
 #include <new>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
 
-#include "engine/BigramSet.h"
 #include "engine/CaseFold.h"
 #include "engine/Formats.h"
 #include "engine/PlainSearch.h"
+#include "engine/PreparedRules.h"
 #include "engine/RegexObj.h"
 #include "engine/Scopes.h"
 #include "engine/SysVars.h"
@@ -29,16 +28,13 @@ namespace {
 inline constexpr size_t kRecordBufferSize = 64 * 1024;
 // Units of text a plain search covers between two looks at the stop flag.
 inline constexpr size_t kSearchPiece = size_t(8) << 20;
-// From this many plain rules on, a pass over the text that rules some of them out pays.
-inline constexpr size_t kPrefilterRules = 8;
 
+// A group's state while its rules are searched in one file.
 struct GroupState {
-  int groupNo = 0;
   bool ok = true;
   int64_t start = -1;  // 1-based, -1 unset
   int64_t stop = -1;
   bool hasStarter = false;
-  std::vector<size_t> rules;  // rule indexes in list order
 };
 
 // The position files this process made and has not removed. Only those are removed as
@@ -126,9 +122,7 @@ class FilePass {
         text_(text),
         n_(static_cast<int64_t>(text.size())),
         extractedWords_(words),
-        extractedLines_(lines),
-        separators_(ctx.settings ? TStringView(ctx.settings->wordDelimiters)
-                                 : TStringView(defaultDelimiters_)) {
+        extractedLines_(lines) {
     regex_ = ctx.regex;
     if (!regex_) {
       ownRegex_ = std::make_unique<RegexObj>();
@@ -137,50 +131,45 @@ class FilePass {
                                 s->regexExtended);
       regex_ = ownRegex_.get();
     }
+    prepared_ = ctx.prepared;
+    if (!prepared_) {
+      ownPrepared_ = std::make_unique<PreparedRules>();
+      prepared_ = ownPrepared_.get();
+    }
+    prepared_->prepare(rules_,
+                       ctx.settings ? TStringView(ctx.settings->wordDelimiters)
+                                    : TStringView(defaultDelimiters_),
+                       ctx.rulesAsGiven, *regex_);
   }
 
   FilePassResult run() {
     result_.ruleMatchCounts.assign(rules_.size(), -1);
     result_.effectiveReplacements.assign(rules_.size(), TString());
     used_.assign(rules_.size(), false);
-    size_t plainRules = 0;
-    for (const TWordObj& r : rules_) plainRules += !r.RegExUse;
-    prefilter_ = plainRules >= kPrefilterRules;
-    for (GroupState& g : buildGroups()) {
+    for (const RuleGroup& group : prepared_->groups()) {
       if (!active()) break;
-      runGroup(g);
+      runGroup(group);
     }
     return std::move(result_);
   }
 
  private:
+  // A needle's starts as the combined pass found them.
+  struct NeedleStarts {
+    const std::vector<size_t>* starts = nullptr;
+    bool complete = false;  // false: cut at the cap, the rest is searched for
+  };
+
   bool active() const {
     return (!ctx_.active || ctx_.active->load(std::memory_order_relaxed)) &&
            !stopRequested(ctx_.stop);
   }
 
-  std::vector<GroupState> buildGroups() const {
-    std::vector<GroupState> groups;
-    std::unordered_map<int, size_t> byNumber;
-    for (size_t i = 0; i < rules_.size(); ++i) {
-      auto [it, fresh] = byNumber.try_emplace(rules_[i].GroupNo, groups.size());
-      if (fresh) {
-        groups.emplace_back();
-        groups.back().groupNo = rules_[i].GroupNo;
-      }
-      groups[it->second].rules.push_back(i);
-    }
-    return groups;
-  }
-
-  void runGroup(GroupState& g) {
-    g.ok = true;
-    g.start = g.stop = -1;
-    g.hasStarter = std::any_of(g.rules.begin(), g.rules.end(), [&](size_t i) {
-      return !used_[i] && (rules_[i].UseSearchStarter || rules_[i].UseSearchStopper);
-    });
+  void runGroup(const RuleGroup& group) {
+    GroupState g;
+    g.hasStarter = group.hasStarter;
     auto pass = [&](auto wanted) {
-      for (size_t i : g.rules) {
+      for (size_t i : group.rules) {
         if (!g.ok || !active()) return;
         if (!used_[i] && wanted(rules_[i])) searchRule(i, g);
       }
@@ -195,15 +184,24 @@ class FilePass {
 
   void searchRule(size_t index, GroupState& g) {
     used_[index] = true;
-    const TWordObj& original = rules_[index];
-    const std::string& path = ctx_.filePath;
-    const double startTime = ctx_.stamps.runStartTime;
-    std::optional<TWordObj> expanded;
-    if (!ctx_.rulesAsGiven && hasSysVars(original))
-      expanded = expandRuleForFile(original, path, startTime);
-    const TWordObj& rule = expanded ? *expanded : original;
-    if (rule.SearchText.empty()) return;  // takes no part in this file
-    result_.effectiveReplacements[index] = effectiveReplacement(rule, regex_);
+    const PreparedRule& prepared = prepared_->rule(index);
+    if (prepared.perFile)
+      searchExpandedRule(index, g);
+    else
+      searchPreparedRule(index, rules_[index], prepared, g);
+  }
+
+  // A rule with system variables, made ready for this file alone.
+  [[gnu::noinline]] void searchExpandedRule(size_t index, GroupState& g) {
+    const TWordObj rule = expandRuleForFile(rules_[index], ctx_.filePath, ctx_.stamps.runStartTime);
+    const PreparedRule prepared = PreparedRules::prepareRule(rule, *regex_);
+    searchPreparedRule(index, rule, prepared, g);
+  }
+
+  void searchPreparedRule(size_t index, const TWordObj& rule, const PreparedRule& prepared,
+                          GroupState& g) {
+    if (prepared.method == PreparedRule::Method::None) return;  // takes no part in this file
+    result_.effectiveReplacements[index] = prepared.replacement;
 
     // Without settings there is no temporary folder: no position files rather than files
     // in whatever the current directory is.
@@ -214,7 +212,7 @@ class FilePass {
                                                       ctx_.stamps.windowNumber, ctx_.fileNumber,
                                                       static_cast<int>(index)));
     // A position file that cannot be created makes the rule find nothing in this file.
-    const int64_t count = findMatches(rule, index, g, positions);
+    const int64_t count = findMatches(rule, prepared, index, g, positions);
     result_.ruleMatchCounts[index] = count;
     if (count > 0) {
       positions.close();
@@ -237,25 +235,39 @@ class FilePass {
     return TStringView(folded_.get(), text_.size());
   }
 
-  static bool isLiteralPattern(TStringView pattern) {
-    return !pattern.empty() && std::all_of(pattern.begin(), pattern.end(), [](TChar c) {
-      return (c >= TChar('a') && c <= TChar('z')) || (c >= TChar('A') && c <= TChar('Z')) ||
-             (c >= TChar('0') && c <= TChar('9')) || c == TChar('_');
-    });
+  // The starts of the rule's needle found by the combined pass over its text (made on
+  // first use); null when the rule is searched on its own.
+  const NeedleStarts* combinedStarts(const PreparedRule& rule, NeedleStarts& out) {
+    if (rule.combined < 0) return nullptr;
+    const bool folded = rule.method == PreparedRule::Method::FoldedPlain;
+    bool& searched = folded ? foldedCombined_ : plainCombined_;
+    MultiLiteralHits& hits = prepared_->hits(folded);
+    if (!searched) {
+      searched = true;
+      prepared_->combined(folded)->findAll(folded ? foldedText() : text_,
+                                           prepared_->startsCap(),
+                                           [this] { return active(); }, hits);
+    }
+    if (!hits.finished()) return nullptr;
+    const auto needle = static_cast<size_t>(rule.combined);
+    out.starts = &hits.starts(needle);
+    out.complete = hits.complete(needle);
+    return &out;
   }
 
-  static bool hasSysVars(const TWordObj& r) {
-    static const TString kMark = T("@sv");
-    return r.SearchText.find(kMark) != TString::npos || r.SubMatchText.find(kMark) != TString::npos ||
-           r.ReplaceText.find(kMark) != TString::npos;
-  }
-
-  // False when the plain needle certainly does not occur in the text.
-  bool mayOccur(TStringView needle, bool folded) {
-    if (!prefilter_) return true;
-    std::unique_ptr<BigramSet>& set = folded ? foldedPairs_ : pairs_;
-    if (!set) set = std::make_unique<BigramSet>(folded ? foldedText() : text_);
-    return set->mayContain(needle);
+  // The first occurrence wholly inside [from, to): from the combined pass's starts while
+  // they reach, else by the rule's own search.
+  size_t findNext(const PlainSearcher& plain, const NeedleStarts* known, TStringView work,
+                  size_t from, size_t to) {
+    if (known) {
+      const std::vector<size_t>& s = *known->starts;
+      const auto it = std::lower_bound(s.begin(), s.end(), from);
+      if (it != s.end())
+        return *it + plain.size() <= std::min(to, work.size()) ? *it : PlainSearcher::npos;
+      if (known->complete) return PlainSearcher::npos;
+      from = std::max(from, s.back() + 1);  // the list was cut: every start up to it is in it
+    }
+    return findPlain(plain, work, from, to);
   }
 
   // The plain search in pieces, so that a stop is seen inside a long text.
@@ -281,8 +293,8 @@ class FilePass {
   }
 
   bool isWholeWord(int64_t pos, int64_t len, int64_t windowBegin) const {
-    if (pos > 0 && pos != windowBegin && !separators_.contains(text_[pos - 1])) return false;
-    if (pos + len < n_ && !separators_.contains(text_[pos + len])) return false;
+    if (pos > 0 && pos != windowBegin && !prepared_->separators().contains(text_[pos - 1])) return false;
+    if (pos + len < n_ && !prepared_->separators().contains(text_[pos + len])) return false;
     return true;
   }
 
@@ -327,25 +339,19 @@ class FilePass {
     return true;
   }
 
-  int64_t findMatches(const TWordObj& rule, size_t index, GroupState& g, PositionFile& positions) {
-    std::optional<PlainSearcher> plain;
+  int64_t findMatches(const TWordObj& rule, const PreparedRule& prepared, size_t index,
+                      GroupState& g, PositionFile& positions) {
+    const PlainSearcher* plain = prepared.plain.get();
     TStringView work = text_;
-    if (rule.RegExUse && rule.CaseSens && isLiteralPattern(rule.SearchText)) {
-      // Letters, digits and "_" match themselves whatever the modifiers: the plain search
-      // finds the same matches, faster, and looks at the stop flag inside a long text.
-      plain.emplace(rule.SearchText);
-    } else if (rule.RegExUse) {
+    if (prepared.method == PreparedRule::Method::Regex) {
       regex_->setCaseless(!rule.CaseSens);
       if (!regex_->compile(rule.SearchText)) return 0;
-    } else if (rule.CaseSens) {
-      if (!mayOccur(rule.SearchText, false)) return 0;
-      plain.emplace(rule.SearchText);
-    } else {
-      const TString needle = upperCase(rule.SearchText);
-      if (!mayOccur(needle, true)) return 0;
+    } else if (prepared.method == PreparedRule::Method::FoldedPlain) {
       work = foldedText();
-      plain.emplace(needle);
     }
+    NeedleStarts startsBuffer;
+    const NeedleStarts* known = plain ? combinedStarts(prepared, startsBuffer) : nullptr;
+    if (known && known->complete && known->starts->empty()) return 0;  // found nowhere
     lastLineEnd_ = -1;
     const bool stopAtFirst = rule.OnceInFile || rule.UseSearchStarter || rule.UseSearchStopper;
     const int64_t low = g.start > 0 ? g.start - 1 : 0;
@@ -367,7 +373,8 @@ class FilePass {
         }
         int64_t pos = 0, len = 0;
         if (plain) {
-          const size_t k = findPlain(*plain, work, static_cast<size_t>(cur), window->end);
+          const size_t k =
+              findNext(*plain, known, work, static_cast<size_t>(cur), size_t(window->end));
           if (k == PlainSearcher::npos) {
             done = !perLine;
             break;
@@ -419,12 +426,12 @@ class FilePass {
   int64_t n_;
   TString& extractedWords_;
   TString& extractedLines_;
-  WordSeparators separators_;
   RegexObj* regex_ = nullptr;
   std::unique_ptr<RegexObj> ownRegex_;
+  PreparedRules* prepared_ = nullptr;
+  std::unique_ptr<PreparedRules> ownPrepared_;
   std::unique_ptr<TChar[]> folded_;  // the upper-cased text, made on first use
-  bool prefilter_ = false;
-  std::unique_ptr<BigramSet> pairs_, foldedPairs_;  // made on first use
+  bool plainCombined_ = false, foldedCombined_ = false;  // the combined passes made
   std::vector<bool> used_;
   int64_t lastLineEnd_ = -1;  // line feed (or text end) of the last extracted line
   FilePassResult result_;

@@ -34,6 +34,7 @@
 
 namespace quillon {
 
+class PreparedRules;
 class RegexObj;
 
 struct FilePassContext {
@@ -45,6 +46,8 @@ struct FilePassContext {
   StopFlag stop = nullptr;  // set: end the pass early (looked at every few MB of text too)
   const std::atomic<bool>* active = nullptr;  // cleared: end the pass early
   RegexObj* regex = nullptr;  // the job's object, modifiers already set (null: a private one)
+  // The rules made ready once for many files (a scanner's own; null: made for this file).
+  PreparedRules* prepared = nullptr;
   bool positionFiles = true;  // false: the matches stay in the result's list only
   // false: no extracted words and lines are made (nobody reads them; a long line would be
   // copied whole).
@@ -69,8 +72,9 @@ struct FilePassResult {
 
 // Groups, requirements, starters and stoppers, rule position files; appends to the
 // run-wide extracted words and lines (left as they were when the file runs out of memory).
-// With many plain rules, one pass over the text first tells which of them cannot occur in
-// it; those are searched no further (they count as searched without matches).
+// With many plain rules, one combined pass over the text finds where each of them occurs;
+// the rule searches read those places, and a rule found nowhere is searched no further
+// (it counts as searched without matches).
 FilePassResult runFilePass(const FilePassContext& ctx, TStringView text, TString& extractedWords,
                            TString& extractedLines);
 

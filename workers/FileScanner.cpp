@@ -144,6 +144,7 @@ std::optional<ScannedFile> FileScanner::scan(const WorkItem& item, const RunToke
   ctx.active = token.goingFlag();
   ctx.stop = token.haltFlag();
   ctx.regex = regex_.get();
+  ctx.prepared = &prepared_;
   ctx.positionFiles = false;  // made from the match list when someone needs them
   ctx.extractTexts = setup_.keepExtractedTexts;
   TString& words = setup_.keepExtractedTexts ? out.words : unusedWords_;

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "engine/CodePage.h"
+#include "engine/CpuFeatures.h"
+#include "engine/PreparedRules.h"
 #include "engine/RegexObj.h"
 #include "engine/Scopes.h"
 
@@ -838,5 +840,144 @@ TEST_F(Engine, RandomRulesKeepTheInvariants) {
     }
   }
 }
+
+}  // namespace
+
+// --- a word list in one combined pass against each rule searched on its own ----------------
+
+namespace {
+
+struct PassOutcome {
+  FilePassResult result;
+  TString words, lines;
+};
+
+void expectSameOutcome(const PassOutcome& got, const PassOutcome& want, const std::string& what) {
+  const FilePassResult& a = got.result;
+  const FilePassResult& b = want.result;
+  ASSERT_EQ(a.matches.size(), b.matches.size()) << what;
+  for (size_t i = 0; i < a.matches.size(); ++i) {
+    ASSERT_EQ(a.matches[i].ruleIndex, b.matches[i].ruleIndex) << what << " match " << i;
+    ASSERT_EQ(a.matches[i].position, b.matches[i].position) << what << " match " << i;
+    ASSERT_EQ(a.matches[i].length, b.matches[i].length) << what << " match " << i;
+  }
+  EXPECT_EQ(a.matchTotal, b.matchTotal) << what;
+  EXPECT_EQ(a.ruleMatchCounts, b.ruleMatchCounts) << what;
+  EXPECT_EQ(a.effectiveReplacements, b.effectiveReplacements) << what;
+  EXPECT_EQ(a.stopRunRequested, b.stopRunRequested) << what;
+  EXPECT_EQ(got.words, want.words) << what;
+  EXPECT_EQ(got.lines, want.lines) << what;
+}
+
+class WordList : public Engine, public ::testing::WithParamInterface<cpu::SimdLevel> {
+ protected:
+  void SetUp() override { cpu::limitSimdLevel(GetParam()); }
+  void TearDown() override { cpu::limitSimdLevel(cpu::SimdLevel::Avx2); }
+
+  PassOutcome pass(const TString& text, PreparedRules* prepared) {
+    FilePassContext ctx;
+    ctx.words = &words;
+    ctx.settings = &settings;
+    ctx.stamps.windowNumber = 7;
+    ctx.fileNumber = 3;
+    ctx.filePath = temp.dir() + fileName;
+    ctx.active = &active;
+    ctx.regex = &regex;
+    ctx.prepared = prepared;
+    ctx.positionFiles = false;
+    PassOutcome out;
+    out.result = runFilePass(ctx, text, out.words, out.lines);
+    return out;
+  }
+};
+
+TEST_P(WordList, CombinedPassFindsWhatEachRuleFindsOnItsOwn) {
+  std::mt19937 rng(2027);
+  // Letters in both cases, separators, line ends, and a letter beyond ASCII in the
+  // program's encoding (two bytes in the 8-bit build), so that folding and whole words
+  // meet text that is not plain ASCII.
+  const std::vector<TString> pieces = {T("a"),  T("b"),  T("c"),  T("A"),  T("B"),
+                                       T(" "),  T(";"),  T("\r\n"), T("\n"), T("ab"),
+                                       fromUtf8("\u00fc"), fromUtf8("\u00dc"), T("_")};
+  const std::vector<std::string> regexes = {"a+", "ab", "\\bb", "[;]", "(", "abc", "a.c"};
+  auto piece = [&] { return pieces[rng() % pieces.size()]; };
+  for (int round = 0; round < 300; ++round) {
+    words.clear();
+    const int count = 4 + int(rng() % 14);
+    for (int i = 0; i < count; ++i) {
+      TWordObj w = rule("");
+      if (rng() % 6 == 0) {
+        w.SearchText = T(regexes[rng() % regexes.size()]);
+        w.RegExUse = true;
+      } else if (rng() % 30 == 0) {
+        w.SearchText = T("@svFILEEX");  // expanded in each file
+      } else {
+        const int n = 1 + int(rng() % 3);
+        for (int k = 0; k < n; ++k) w.SearchText += piece();
+      }
+      w.ReplaceText = T("r");
+      w.CaseSens = rng() % 2;
+      w.WholeWords = rng() % 4 == 0;
+      w.OnceInFile = rng() % 7 == 0;
+      w.StopAfterFirstFile = rng() % 9 == 0;
+      w.MatchRequired = rng() % 8 == 0;
+      w.NoMatchRequired = !w.MatchRequired && rng() % 10 == 0;
+      w.UseSearchStarter = rng() % 9 == 0;
+      w.UseSearchStopper = !w.UseSearchStarter && rng() % 9 == 0;
+      w.GroupNo = int(rng() % 3);
+      if (rng() % 4 == 0) {
+        w.FileFormatKind = int(rng() % 8);
+        w.RangeFirst = int(rng() % 5);
+        w.RangeLast = int(rng() % 6);
+        w.RangeFirst2 = int(rng() % 3);
+        w.RangeLast2 = int(rng() % 4);
+      }
+      words.push_back(w);
+    }
+    // A cap of one, two or three starts makes the rules search on from the last one.
+    PreparedRules combined, alone;
+    combined.setStartsCap(round % 3 == 0 ? 1 + rng() % 3 : PreparedRules::kStartsCap);
+    alone.setCombinedSearches(false);
+    for (int file = 0; file < 3; ++file) {  // the prepared rules serve several files
+      TString text;
+      const int len = int(rng() % 250);
+      while (int(text.size()) < len) text += piece();
+      if (rng() % 5 == 0) text += T(".txt");
+      const PassOutcome want = pass(text, &alone);
+      expectSameOutcome(pass(text, &combined), want,
+                        "round " + std::to_string(round) + " file " + std::to_string(file));
+      expectSameOutcome(pass(text, nullptr), want, "unprepared, round " + std::to_string(round));
+    }
+  }
+}
+
+TEST_P(WordList, CappedStartsInALongTextGoOnAlone) {
+  // More occurrences than the pass keeps, in a text of several search pieces: the rules
+  // go on from the last kept start and find every one.
+  TString text;
+  for (int i = 0; i < 3000; ++i) text += T("xx word wordy sword ab");
+  text += TString(size_t(9) << 20, TChar('y'));
+  text += T(" word ");
+  words.clear();
+  for (const char* w : {"word", "wordy", "sword", "ab", "ba", "never"}) words.push_back(rule(w));
+  words[1].CaseSens = false;
+  words[2].WholeWords = true;
+  PreparedRules combined, alone;
+  alone.setCombinedSearches(false);
+  const PassOutcome want = pass(text, &alone);
+  EXPECT_EQ(want.result.ruleMatchCounts[0], 9001);  // in "word", "wordy" and "sword"
+  EXPECT_EQ(want.result.ruleMatchCounts[1], 3000);
+  EXPECT_EQ(want.result.ruleMatchCounts[2], 3000);
+  expectSameOutcome(pass(text, &combined), want, "long text");
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, WordList,
+                         ::testing::Values(cpu::SimdLevel::Sse2, cpu::SimdLevel::Ssse3,
+                                           cpu::SimdLevel::Avx2),
+                         [](const ::testing::TestParamInfo<cpu::SimdLevel>& info) {
+                           return std::string(info.param == cpu::SimdLevel::Sse2    ? "Sse2"
+                                              : info.param == cpu::SimdLevel::Ssse3 ? "Ssse3"
+                                                                                    : "Avx2");
+                         });
 
 }  // namespace

@@ -1,0 +1,309 @@
+#include "engine/MultiLiteralSearch.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <numeric>
+
+#include "engine/CpuFeatures.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define QUILLON_X86 1
+#endif
+
+namespace quillon {
+
+namespace {
+
+inline constexpr int kBuckets = 8;
+inline constexpr int kPrint = 3;  // units of a needle's fingerprint
+
+// The byte a unit is fingerprinted as: the unit itself in the 8-bit build; in the wide
+// build what a signed-saturating pack makes of it (below 0 gives 0, above 255 gives 255),
+// so that the vector loops and the tables agree.
+inline uint8_t printByte(TChar c) {
+  if constexpr (sizeof(TChar) == 1) {
+    return static_cast<uint8_t>(c);
+  } else {
+    const auto s = static_cast<int16_t>(c);
+    return s < 0 ? 0 : s > 255 ? 255 : static_cast<uint8_t>(s);
+  }
+}
+
+}  // namespace
+
+void MultiLiteralHits::reset(size_t needles) {
+  starts_.resize(needles);
+  for (std::vector<size_t>& s : starts_) s.clear();
+  capped_.assign(needles, 0);
+  finished_ = false;
+}
+
+struct MultiLiteralSearch::Tables {
+  // Per fingerprint position: bucket bits by low nibble, by high nibble, and by byte.
+  alignas(16) uint8_t lo[kPrint][16] = {};
+  alignas(16) uint8_t hi[kPrint][16] = {};
+  uint8_t exact[kPrint][256] = {};
+  std::array<std::vector<uint32_t>, kBuckets> buckets;
+  // Where in each needle the fingerprint is taken: the offset, below the shortest
+  // needle's length less three, whose units tell the needles apart best (a word list
+  // with one common beginning would wake every bucket at each place it occurs).
+  size_t offset = 0;
+};
+
+// One call of findAll: the text, the hits and how many needles still take starts.
+struct MultiLiteralSearch::Scan {
+  const std::vector<TString>& needles;
+  const Tables& tables;
+  const TChar* text;
+  size_t n;
+  const TChar* print;  // text + the fingerprint offset: position s there is a start s
+  size_t printN;       // units from print on
+  size_t cap;
+  MultiLiteralHits& hits;
+  size_t live;  // needles neither empty nor capped
+
+  // Compares the needles of the buckets in bits at position p; false once every needle
+  // is capped (nothing more to find).
+  bool check(size_t p, unsigned bits) {
+    while (bits) {
+      const int b = __builtin_ctz(bits);
+      bits &= bits - 1;
+      for (uint32_t id : tables.buckets[b]) {
+        if (hits.capped_[id]) continue;
+        const TString& w = needles[id];
+        const size_t m = w.size();
+        if (m > n - p || text[p + m - 1] != w[m - 1] ||
+            std::memcmp(text + p, w.data(), m * sizeof(TChar)) != 0)
+          continue;
+        std::vector<size_t>& s = hits.starts_[id];
+        s.push_back(p);
+        if (s.size() >= cap) {
+          hits.capped_[id] = 1;
+          if (--live == 0) return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  // Positions [from, to) one at a time on the exact tables.
+  bool scalar(size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      unsigned bits = tables.exact[0][printByte(print[i])];
+      if (!bits) continue;
+      if (i + 1 < printN) bits &= tables.exact[1][printByte(print[i + 1])];
+      if (i + 2 < printN) bits &= tables.exact[2][printByte(print[i + 2])];
+      if (bits && !check(i, bits)) return false;
+    }
+    return true;
+  }
+
+  bool ssse3(size_t& i, size_t to);
+  bool avx2(size_t& i, size_t to);
+};
+
+#if defined(QUILLON_X86)
+
+namespace {
+
+// Sixteen fingerprint bytes of the positions p .. p + 15.
+__attribute__((target("ssse3"))) inline __m128i printBytes16(const TChar* p) {
+  if constexpr (sizeof(TChar) == 1) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  } else {
+    return _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)));
+  }
+}
+
+__attribute__((target("avx2"))) inline __m256i printBytes32(const TChar* p) {
+  if constexpr (sizeof(TChar) == 1) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  } else {
+    // The pack works per 128-bit lane; the permute puts the positions back in order.
+    const __m256i packed =
+        _mm256_packus_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 16)));
+    return _mm256_permute4x64_epi64(packed, 0xD8);
+  }
+}
+
+}  // namespace
+
+// Blocks of sixteen positions while all their units lie inside the text and the block
+// inside [i, to); i is left at the first position not done.
+__attribute__((target("ssse3"))) bool MultiLiteralSearch::Scan::ssse3(size_t& i, size_t to) {
+  constexpr size_t kWidth = 16;
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  __m128i lo[kPrint], hi[kPrint];
+  for (int j = 0; j < kPrint; ++j) {
+    lo[j] = _mm_load_si128(reinterpret_cast<const __m128i*>(tables.lo[j]));
+    hi[j] = _mm_load_si128(reinterpret_cast<const __m128i*>(tables.hi[j]));
+  }
+  alignas(16) uint8_t lanes[kWidth];
+  while (i + kWidth <= to && i + kWidth + kPrint - 1 <= printN) {
+    __m128i r = _mm_set1_epi8(-1);
+    for (int j = 0; j < kPrint; ++j) {
+      const __m128i v = printBytes16(print + i + j);
+      const __m128i l = _mm_shuffle_epi8(lo[j], _mm_and_si128(v, nibble));
+      const __m128i h = _mm_shuffle_epi8(hi[j], _mm_and_si128(_mm_srli_epi16(v, 4), nibble));
+      r = _mm_and_si128(r, _mm_and_si128(l, h));
+    }
+    unsigned mask =
+        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(r, _mm_setzero_si128()))) & 0xFFFFu;
+    if (mask) {
+      _mm_store_si128(reinterpret_cast<__m128i*>(lanes), r);
+      while (mask) {
+        const int k = __builtin_ctz(mask);
+        mask &= mask - 1;
+        if (!check(i + k, lanes[k])) return false;
+      }
+    }
+    i += kWidth;
+  }
+  return true;
+}
+
+__attribute__((target("avx2"))) bool MultiLiteralSearch::Scan::avx2(size_t& i, size_t to) {
+  constexpr size_t kWidth = 32;
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  __m256i lo[kPrint], hi[kPrint];
+  for (int j = 0; j < kPrint; ++j) {
+    lo[j] =
+        _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(tables.lo[j])));
+    hi[j] =
+        _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(tables.hi[j])));
+  }
+  alignas(32) uint8_t lanes[kWidth];
+  while (i + kWidth <= to && i + kWidth + kPrint - 1 <= printN) {
+    __m256i r = _mm256_set1_epi8(-1);
+    for (int j = 0; j < kPrint; ++j) {
+      const __m256i v = printBytes32(print + i + j);
+      const __m256i l = _mm256_shuffle_epi8(lo[j], _mm256_and_si256(v, nibble));
+      const __m256i h =
+          _mm256_shuffle_epi8(hi[j], _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
+      r = _mm256_and_si256(r, _mm256_and_si256(l, h));
+    }
+    auto mask =
+        ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(r, _mm256_setzero_si256())));
+    if (mask) {
+      _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), r);
+      while (mask) {
+        const int k = __builtin_ctz(mask);
+        mask &= mask - 1;
+        if (!check(i + k, lanes[k])) return false;
+      }
+    }
+    i += kWidth;
+  }
+  return true;
+}
+
+#else
+
+bool MultiLiteralSearch::Scan::ssse3(size_t&, size_t) { return true; }
+bool MultiLiteralSearch::Scan::avx2(size_t&, size_t) { return true; }
+
+#endif
+
+MultiLiteralSearch::MultiLiteralSearch(std::vector<TString> needles)
+    : needles_(std::move(needles)), tables_(std::make_unique<Tables>()) {
+  std::vector<uint32_t> order;
+  size_t shortest = static_cast<size_t>(-1);
+  for (uint32_t i = 0; i < needles_.size(); ++i)
+    if (!needles_[i].empty()) {
+      order.push_back(i);
+      shortest = std::min(shortest, needles_[i].size());
+    }
+  Tables& t = *tables_;
+  auto printOf = [&](uint32_t id, size_t offset) {
+    std::array<int, kPrint> p{};
+    for (int j = 0; j < kPrint; ++j)
+      p[j] = offset + j < needles_[id].size() ? printByte(needles_[id][offset + j]) : -1;
+    return p;
+  };
+  if (!order.empty() && shortest > kPrint) {
+    size_t best = 0;
+    for (size_t offset = 0; offset + kPrint <= shortest; ++offset) {
+      std::vector<std::array<int, kPrint>> prints;
+      for (uint32_t id : order) prints.push_back(printOf(id, offset));
+      std::sort(prints.begin(), prints.end());
+      const size_t distinct = size_t(std::unique(prints.begin(), prints.end()) - prints.begin());
+      if (distinct > best) {
+        best = distinct;
+        t.offset = offset;
+      }
+    }
+  }
+  // Needles with like fingerprints share a bucket, so that a candidate position mostly
+  // wakes one bucket.
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return printOf(a, t.offset) < printOf(b, t.offset);
+  });
+  for (size_t k = 0; k < order.size(); ++k) {
+    const int b = static_cast<int>(k * kBuckets / order.size());
+    const uint32_t id = order[k];
+    t.buckets[b].push_back(id);
+    const uint8_t bit = static_cast<uint8_t>(1u << b);
+    const TString& w = needles_[id];
+    for (int j = 0; j < kPrint; ++j) {
+      if (t.offset + j < w.size()) {
+        const uint8_t u = printByte(w[t.offset + j]);
+        t.lo[j][u & 15] |= bit;
+        t.hi[j][u >> 4] |= bit;
+        t.exact[j][u] |= bit;
+      } else {  // past a short needle's end any unit fits
+        for (int x = 0; x < 16; ++x) t.lo[j][x] |= bit, t.hi[j][x] |= bit;
+        for (int x = 0; x < 256; ++x) t.exact[j][x] |= bit;
+      }
+    }
+  }
+}
+
+MultiLiteralSearch::~MultiLiteralSearch() = default;
+MultiLiteralSearch::MultiLiteralSearch(MultiLiteralSearch&&) noexcept = default;
+MultiLiteralSearch& MultiLiteralSearch::operator=(MultiLiteralSearch&&) noexcept = default;
+
+void MultiLiteralSearch::findAll(TStringView text, size_t cap, const std::function<bool()>& going,
+                                 MultiLiteralHits& hits) const {
+  hits.reset(needles_.size());
+  size_t live = 0;
+  for (const TString& w : needles_) live += !w.empty();
+  if (live == 0) {
+    hits.finished_ = true;
+    return;
+  }
+  const size_t offset = tables_->offset;
+  if (text.size() <= offset) {  // every needle is longer than the text
+    hits.finished_ = true;
+    return;
+  }
+  Scan scan{needles_,
+            *tables_,
+            text.data(),
+            text.size(),
+            text.data() + offset,
+            text.size() - offset,
+            std::max<size_t>(cap, 1),
+            hits,
+            live};
+  const cpu::SimdLevel level = cpu::simdLevel();
+  const size_t n = scan.printN;
+  size_t from = 0;
+  while (from < n) {
+    const size_t to = n - from > kPiece ? from + kPiece : n;
+    size_t i = from;
+    bool more = true;
+    if (level >= cpu::SimdLevel::Avx2) more = scan.avx2(i, to);
+    if (more && level >= cpu::SimdLevel::Ssse3) more = scan.ssse3(i, to);
+    if (more) more = scan.scalar(i, to);
+    if (!more) break;  // every needle capped: the hits say so already
+    from = to;
+    if (from < n && going && !going()) return;
+  }
+  hits.finished_ = true;
+}
+
+}  // namespace quillon

@@ -15,6 +15,7 @@
 
 #include "engine/JobModel.h"
 #include "engine/MatchEngine.h"
+#include "engine/PlainSearch.h"
 #include "engine/RegexObj.h"
 #include "engine/TextFile.h"
 
@@ -147,11 +148,33 @@ void BM_LoadAndLiteralCaseSensitive(benchmark::State& state) {
 
 }  // namespace
 
+// The plain search alone over a text of 10 KiB in the cache (a file of a searched tree):
+// a word and a unit that are not there, so every unit is scanned. Bytes are the text's units.
+void BM_PlainFindSmall(benchmark::State& state) {
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<size_t> common(0, std::size(kCommon) - 1);
+  TString text;
+  while (text.size() < (10u << 10)) {
+    for (int w = 0; w < 10; ++w) {
+      const std::string word = kCommon[common(rng)];
+      text.append(word.begin(), word.end());
+      text += TChar(' ');
+    }
+    text += TChar('\r');
+    text += TChar('\n');
+  }
+  const std::string needle = state.range(0) == 0 ? "needle" : "#";
+  const PlainSearcher searcher(TString(needle.begin(), needle.end()));
+  for (auto _ : state) benchmark::DoNotOptimize(searcher.find(text, 0, text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_LiteralCaseSensitive)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_LiteralCaseInsensitive)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_SimpleRegex)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_WordList20)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_LoadAndLiteralCaseSensitive)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PlainFindSmall)->Arg(0)->Arg(1);
 
 BENCHMARK_MAIN();

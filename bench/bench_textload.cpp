@@ -16,6 +16,7 @@
 
 #include "engine/CaseFold.h"
 #include "engine/CodePage.h"
+#include "engine/TextCodec.h"
 #include "engine/TextFile.h"
 
 using namespace quillon;
@@ -27,7 +28,7 @@ constexpr size_t kFileSize = 100u << 20;
 // Lines of words of varying length with LF ends, written in pieces (no 100 MB buffer in
 // this process, so the peak measured below is the loader's own).
 class GeneratedFile {
-public:
+ public:
   GeneratedFile() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "quillon-bench-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) std::abort();
@@ -43,7 +44,8 @@ public:
         for (int w = 0; w < 12; ++w) {
           seed = seed * 1103515245u + 12345u;
           const int len = 2 + static_cast<int>((seed >> 16) % 9);
-          for (int k = 0; k < len; ++k) chunk.push_back(static_cast<char>('a' + (seed >> (k % 16)) % 26));
+          for (int k = 0; k < len; ++k)
+            chunk.push_back(static_cast<char>('a' + (seed >> (k % 16)) % 26));
           chunk.push_back(' ');
         }
         chunk.back() = '\n';
@@ -60,7 +62,7 @@ public:
   const std::string& path() const { return path_; }
   size_t size() const { return size_; }
 
-private:
+ private:
   std::string dir_, path_;
   size_t size_ = 0;
 };
@@ -127,6 +129,39 @@ void BM_DecodeLinesUtf8(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_DecodeLinesUtf8)->Unit(benchmark::kMillisecond);
+
+// A file of the size most searched trees hold, decoded while it sits in the cache: the
+// cost per file of the loop itself. Argument 1 makes the breaks CR LF.
+void BM_DecodeLinesSmall(benchmark::State& state) {
+  std::string bytes = memoryText().substr(0, 10u << 10);
+  if (state.range(0) == 1) {
+    std::string crLf;
+    for (char c : bytes) crLf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    bytes = crLf;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(decodeUtf8Lines(bytes).data());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_DecodeLinesSmall)->Arg(0)->Arg(1);
+
+// The decoding loop alone over the same file, into room that is already there.
+void BM_DecodeLoopSmall(benchmark::State& state) {
+  std::string bytes = memoryText().substr(0, 10u << 10);
+  if (state.range(0) == 1) {
+    std::string crLf;
+    for (char c : bytes) crLf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    bytes = crLf;
+  }
+  std::u16string out(2 * bytes.size() + codec::kSlack, u'\0');
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (auto _ : state) {
+    codec::LineState st;
+    benchmark::DoNotOptimize(codec::decodeUtf8<true>(in, bytes.size(), out.data(), st));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_DecodeLoopSmall)->Arg(0)->Arg(1);
 
 void BM_UpperCase(benchmark::State& state) {
   const std::string bytes = memoryText();

@@ -1,6 +1,8 @@
 #include "engine/PlainSearch.h"
 
 #include "engine/CodePage.h"
+#include "engine/CpuFeatures.h"
+#include "engine/UnitScanAvx2.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +11,10 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+
+#if defined(__x86_64__) || defined(__i386__)
+#define QUILLON_HAS_AVX2_SCANS 1
 #endif
 
 namespace quillon {
@@ -47,6 +53,9 @@ size_t findUnit(const TChar* p, size_t n, TChar c) {
     const void* hit = std::memchr(p, static_cast<unsigned char>(c), n);
     return hit ? static_cast<size_t>(static_cast<const TChar*>(hit) - p) : n;
   } else {
+#if defined(QUILLON_HAS_AVX2_SCANS)
+    if (cpu::hasAvx2()) return avx2::findUnit(p, n, c);
+#endif
     size_t i = 0;
 #if defined(__SSE2__)
     const __m128i want = _mm_set1_epi16(static_cast<short>(c));
@@ -66,6 +75,9 @@ size_t findUnit(const TChar* p, size_t n, TChar c) {
 }
 
 size_t findLineBreak(const TChar* p, size_t n) {
+#if defined(QUILLON_HAS_AVX2_SCANS)
+  if (cpu::hasAvx2()) return avx2::findLineBreak(p, n);
+#endif
   size_t i = 0;
 #if defined(__SSE2__)
   if constexpr (sizeof(TChar) == 1) {
@@ -111,7 +123,8 @@ size_t findLastLineBreak(const TChar* p, size_t n) {
                             ? _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))
                             : _mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf));
     const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
-    if (mask) return i - kLanes + (31u - static_cast<unsigned>(__builtin_clz(mask))) / sizeof(TChar);
+    if (mask)
+      return i - kLanes + (31u - static_cast<unsigned>(__builtin_clz(mask))) / sizeof(TChar);
   }
 #endif
   while (i > 0) {
@@ -125,9 +138,13 @@ size_t countLineEnds(const TChar* text, size_t begin, size_t end) {
   size_t count = 0;
   size_t i = begin;
   auto one = [text](size_t k) -> size_t {
-    return text[k] == TChar('\r') || (text[k] == TChar('\n') && (k == 0 || text[k - 1] != TChar('\r')));
+    return text[k] == TChar('\r') ||
+           (text[k] == TChar('\n') && (k == 0 || text[k - 1] != TChar('\r')));
   };
   if (i < end && i == 0) count += one(i++);
+#if defined(QUILLON_HAS_AVX2_SCANS)
+  if (i < end && cpu::hasAvx2()) return count + avx2::countLineEnds(text, i, end);
+#endif
 #if defined(__SSE2__)
   constexpr size_t kLanes = 16 / sizeof(TChar);
   __m128i cr, lf;
@@ -227,6 +244,15 @@ size_t PlainSearcher::findPair(const TChar* h, size_t from, size_t to) const {
   const TChar* n = needle_.data();
   size_t s = from;
   size_t falseHits = 0;
+#if defined(QUILLON_HAS_AVX2_SCANS)
+  if (cpu::hasAvx2()) {
+    const avx2::PairScan r = avx2::findPair(
+        h, from, lastStart, {needle_.data(), m, rare_, rare2_, bmh_ != nullptr}, falseHits);
+    if (r.kind == avx2::PairScan::Found) return r.at;
+    if (r.kind == avx2::PairScan::SwitchToSkipTable) return findBmh(h, r.at, to);
+    s = r.at;
+  }
+#endif
 #if defined(__SSE2__)
   constexpr size_t kLanes = 16 / sizeof(TChar);
   const TChar* p1 = h + rare_;

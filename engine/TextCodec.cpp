@@ -1,6 +1,12 @@
 #include "engine/TextCodec.h"
 
+#include "engine/CpuFeatures.h"
+
 #include <algorithm>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace quillon::codec {
 
@@ -43,11 +49,57 @@ size_t countCrLf(const Unit* in, size_t n) {
   return count;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The same count 32 bytes a vector.
+template <typename Unit>
+__attribute__((target("avx2"))) size_t countCrLfAvx2(const Unit* in, size_t n) {
+  constexpr size_t kLanes = 32 / sizeof(Unit);
+  const __m256i cr = sizeof(Unit) == 1 ? _mm256_set1_epi8('\r') : _mm256_set1_epi16('\r');
+  const __m256i lf = sizeof(Unit) == 1 ? _mm256_set1_epi8('\n') : _mm256_set1_epi16('\n');
+  const __m256i zero = _mm256_setzero_si256();
+  size_t count = 0;
+  size_t i = 0;
+  size_t blocks = n / kLanes;
+  while (blocks >= 4) {
+    const size_t steps = std::min<size_t>(blocks, 252) / 4;
+    __m256i acc = zero;
+    for (size_t k = 0; k < steps; ++k, i += 4 * kLanes) {
+      __m256i sum = zero;
+      for (size_t b = 0; b < 4; ++b) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + b * kLanes));
+        const __m256i hit =
+            sizeof(Unit) == 1
+                ? _mm256_or_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(v, lf))
+                : _mm256_or_si256(_mm256_cmpeq_epi16(v, cr), _mm256_cmpeq_epi16(v, lf));
+        sum = _mm256_add_epi8(sum, hit);
+      }
+      acc = _mm256_sub_epi8(acc, sum);
+    }
+    blocks -= 4 * steps;
+    const __m256i sums = _mm256_sad_epu8(acc, zero);
+    const uint64_t bytes = static_cast<uint64_t>(_mm256_extract_epi64(sums, 0)) +
+                           static_cast<uint64_t>(_mm256_extract_epi64(sums, 1)) +
+                           static_cast<uint64_t>(_mm256_extract_epi64(sums, 2)) +
+                           static_cast<uint64_t>(_mm256_extract_epi64(sums, 3));
+    count += static_cast<size_t>(bytes) / sizeof(Unit);
+  }
+  return count + countCrLf(in + i, n - i);
+}
+#endif
+
+template <typename Unit>
+size_t countBreaks(const Unit* in, size_t n) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (cpu::hasAvx2()) return countCrLfAvx2(in, n);
+#endif
+  return countCrLf(in, n);
+}
+
 }  // namespace
 
-size_t countLineBreaks(const unsigned char* in, size_t n) { return countCrLf(in, n); }
+size_t countLineBreaks(const unsigned char* in, size_t n) { return countBreaks(in, n); }
 
-size_t countLineBreaks(const char16_t* in, size_t n) { return countCrLf(in, n); }
+size_t countLineBreaks(const char16_t* in, size_t n) { return countBreaks(in, n); }
 
 char* encodeUtf8(const char16_t* in, size_t n, char* out) {
   size_t i = 0;

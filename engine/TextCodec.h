@@ -1,8 +1,9 @@
 #pragma once
 // Inner loops shared by the code page and the text loader: a UTF-8 decoder with an
 // ASCII fast path, a UTF-8 encoder, and the CR LF line joining of the wide loader.
-// Callers size the output; the decoders may write up to kSlack units past the end of
-// what they produce (block stores), so the output must have that much room beyond.
+// Callers size the output: the decoders store whole vectors, so beyond the most units the
+// input can give (one per byte, two per line break when joining) they may write up to
+// kSlack units more; the output must have that much room.
 
 #include <cstddef>
 #include <cstdint>
@@ -107,58 +108,19 @@ inline char16_t* decodeUtf8Sequence(const unsigned char* in, size_t n, size_t& i
 }
 
 // UTF-8 to UTF-16; with kJoin the line breaks become CR LF (LineState carries over).
-// Room needed: n units (plus the breaks' count with kJoin) plus kSlack.
+// Room needed: n units (plus the breaks' count with kJoin) plus kSlack. The loops pick
+// the widest vectors the machine has (cpu::simdLevel()); every level writes the same units.
+char16_t* decodeUtf8Joined(const unsigned char* in, size_t n, char16_t* out, LineState& st);
+char16_t* decodeUtf8Unjoined(const unsigned char* in, size_t n, char16_t* out);
+
 template <bool kJoin>
 char16_t* decodeUtf8(const unsigned char* in, size_t n, char16_t* out, LineState& st) {
-  size_t i = 0;
-  while (i < n) {
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    while (n - i >= 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-      unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(v));
-      if constexpr (kJoin) {
-        const __m128i cr = _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'));
-        const __m128i lf = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
-        mask |= static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(cr, lf)));
-      }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
-      if (mask == 0) {
-        i += 16;
-        out += 16;
-        if constexpr (kJoin) st.pendingCr = false, st.atLineStart = false;
-        continue;
-      }
-      const unsigned k = static_cast<unsigned>(__builtin_ctz(mask));
-      if (k > 0) {
-        i += k;
-        out += k;
-        if constexpr (kJoin) st.pendingCr = false, st.atLineStart = false;
-      }
-      if constexpr (kJoin) {
-        // A line break, the common stop of ASCII text, is joined here and the vector
-        // loop goes on; anything else goes to the unit-by-unit code below.
-        if (in[i] == '\r' || in[i] == '\n') {
-          out = putBreakOrUnit<true>(in[i], out, st);
-          ++i;
-          continue;
-        }
-      }
-      break;
-    }
-    if (i >= n) break;
-#endif
-    const unsigned char c = in[i];
-    if (c < 0x80) {
-      out = putBreakOrUnit<kJoin>(c, out, st);
-      ++i;
-    } else {
-      out = decodeUtf8Sequence(in, n, i, out);
-      if constexpr (kJoin) st.pendingCr = false, st.atLineStart = false;
-    }
+  if constexpr (kJoin) {
+    return decodeUtf8Joined(in, n, out, st);
+  } else {
+    (void)st;
+    return decodeUtf8Unjoined(in, n, out);
   }
-  return out;
 }
 
 // UTF-16 to UTF-8. U+DC80..U+DCFF alone stand for their bytes; any other lone surrogate

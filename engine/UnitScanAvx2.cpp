@@ -1,0 +1,160 @@
+#include "engine/UnitScanAvx2.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace quillon::avx2 {
+
+namespace {
+
+constexpr size_t kLanes = 32 / sizeof(TChar);
+
+#define QUILLON_AVX2 __attribute__((target("avx2")))
+
+QUILLON_AVX2 inline __m256i load(const TChar* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+QUILLON_AVX2 inline __m256i splat(TChar c) {
+  if constexpr (sizeof(TChar) == 1)
+    return _mm256_set1_epi8(static_cast<char>(c));
+  else
+    return _mm256_set1_epi16(static_cast<short>(c));
+}
+
+QUILLON_AVX2 inline __m256i equal(__m256i a, __m256i b) {
+  if constexpr (sizeof(TChar) == 1)
+    return _mm256_cmpeq_epi8(a, b);
+  else
+    return _mm256_cmpeq_epi16(a, b);
+}
+
+// One bit per byte: a unit of two bytes has two.
+QUILLON_AVX2 inline unsigned bitsOf(__m256i hit) {
+  return static_cast<unsigned>(_mm256_movemask_epi8(hit));
+}
+
+inline size_t firstUnit(unsigned bits) {
+  return static_cast<unsigned>(__builtin_ctz(bits)) / sizeof(TChar);
+}
+
+// Clears the bits of the lowest unit in bits.
+inline unsigned withoutFirstUnit(unsigned bits) {
+  if constexpr (sizeof(TChar) == 1)
+    return bits & (bits - 1);
+  else
+    return bits & ~(3u << __builtin_ctz(bits));
+}
+
+}  // namespace
+
+QUILLON_AVX2 size_t findUnit(const TChar* p, size_t n, TChar c) {
+  const __m256i want = splat(c);
+  size_t i = 0;
+  for (; i + 4 * kLanes <= n; i += 4 * kLanes) {
+    const __m256i a = equal(load(p + i), want);
+    const __m256i b = equal(load(p + i + kLanes), want);
+    const __m256i c2 = equal(load(p + i + 2 * kLanes), want);
+    const __m256i d = equal(load(p + i + 3 * kLanes), want);
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c2, d));
+    if (_mm256_testz_si256(any, any)) continue;
+    size_t at = i;
+    for (const __m256i& hit : {a, b, c2, d}) {
+      if (const unsigned bits = bitsOf(hit)) return at + firstUnit(bits);
+      at += kLanes;
+    }
+  }
+  for (; i + kLanes <= n; i += kLanes)
+    if (const unsigned bits = bitsOf(equal(load(p + i), want))) return i + firstUnit(bits);
+  for (; i < n; ++i)
+    if (p[i] == c) return i;
+  return n;
+}
+
+QUILLON_AVX2 size_t findLineBreak(const TChar* p, size_t n) {
+  const __m256i cr = splat(TChar('\r'));
+  const __m256i lf = splat(TChar('\n'));
+  size_t i = 0;
+  for (; i + kLanes <= n; i += kLanes) {
+    const __m256i v = load(p + i);
+    if (const unsigned bits = bitsOf(_mm256_or_si256(equal(v, cr), equal(v, lf))))
+      return i + firstUnit(bits);
+  }
+  for (; i < n; ++i)
+    if (p[i] == TChar('\r') || p[i] == TChar('\n')) return i;
+  return n;
+}
+
+QUILLON_AVX2 size_t countLineEnds(const TChar* text, size_t begin, size_t end) {
+  const __m256i cr = splat(TChar('\r'));
+  const __m256i lf = splat(TChar('\n'));
+  const __m256i zero = _mm256_setzero_si256();
+  size_t count = 0;
+  size_t i = begin;
+  // Each counted unit adds 1 to the bytes of its lane; the bytes are summed before they can
+  // overflow (at most 252 vectors, four at a step).
+  size_t blocks = (end - i) / kLanes;
+  while (blocks >= 4) {
+    const size_t steps = std::min<size_t>(blocks, 252) / 4;
+    __m256i acc = zero;
+    for (size_t k = 0; k < steps; ++k, i += 4 * kLanes) {
+      __m256i sum = zero;
+      for (size_t b = 0; b < 4; ++b) {
+        const TChar* at = text + i + b * kLanes;
+        const __m256i v = load(at);
+        const __m256i lone = _mm256_andnot_si256(equal(load(at - 1), cr), equal(v, lf));
+        sum = _mm256_add_epi8(sum, _mm256_or_si256(equal(v, cr), lone));
+      }
+      acc = _mm256_sub_epi8(acc, sum);
+    }
+    blocks -= 4 * steps;
+    const __m256i sums = _mm256_sad_epu8(acc, zero);
+    const unsigned long long bytes =
+        static_cast<unsigned long long>(_mm256_extract_epi64(sums, 0)) +
+        static_cast<unsigned long long>(_mm256_extract_epi64(sums, 1)) +
+        static_cast<unsigned long long>(_mm256_extract_epi64(sums, 2)) +
+        static_cast<unsigned long long>(_mm256_extract_epi64(sums, 3));
+    count += static_cast<size_t>(bytes) / sizeof(TChar);
+  }
+  for (; i < end; ++i)
+    count += text[i] == TChar('\r') || (text[i] == TChar('\n') && text[i - 1] != TChar('\r'));
+  return count;
+}
+
+QUILLON_AVX2 PairScan findPair(const TChar* h, size_t from, size_t lastStart,
+                               const PairNeedle& needle, size_t& falseHits) {
+  const TChar* p1 = h + needle.rare;
+  const TChar* p2 = h + needle.rare2;
+  const __m256i want1 = splat(needle.units[needle.rare]);
+  const __m256i want2 = splat(needle.units[needle.rare2]);
+  const size_t bytes = needle.size * sizeof(TChar);
+  size_t s = from;
+  // Every load stays inside the hay: the last lane of a step is a start <= lastStart.
+  for (; s <= lastStart && lastStart - s >= 2 * kLanes - 1; s += 2 * kLanes) {
+    const __m256i h0 = _mm256_and_si256(equal(load(p1 + s), want1), equal(load(p2 + s), want2));
+    const __m256i h1 =
+        _mm256_and_si256(equal(load(p1 + s + kLanes), want1), equal(load(p2 + s + kLanes), want2));
+    const __m256i any = _mm256_or_si256(h0, h1);
+    if (_mm256_testz_si256(any, any)) continue;
+    for (size_t half = 0; half < 2; ++half) {
+      const size_t at = s + half * kLanes;
+      for (unsigned bits = bitsOf(half == 0 ? h0 : h1); bits != 0; bits = withoutFirstUnit(bits)) {
+        const size_t cand = at + firstUnit(bits);
+        if (std::memcmp(h + cand, needle.units, bytes) == 0) return {PairScan::Found, cand};
+        ++falseHits;
+      }
+      // Mostly false candidates: the skip table does better on the rest.
+      if (needle.mayUseSkipTable && falseHits > 64 && at + kLanes - from < falseHits * 32)
+        return {PairScan::SwitchToSkipTable, at + kLanes};
+    }
+  }
+  return {PairScan::Continue, s};
+}
+
+}  // namespace quillon::avx2
+
+#endif

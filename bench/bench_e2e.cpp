@@ -3,7 +3,8 @@
 // of small files (rare literal, case-insensitive, regular expression, whole words, a
 // 50-word list from a project file, many results) and two big files (rare matches, and
 // one long line). Every tool must report the same number of matching files and matches;
-// the table gives each tool's median time, the program's time as a ratio of it, and the
+// the table gives each tool's median time, the program's time as a ratio of it (with the
+// default scanners, and with one scanner: `-SCN=1`, the row beside `rg -j1`), and the
 // peak resident memory of each child (wait4). Last, how long the program takes to end
 // after SIGTERM in the middle of each big file. The program runs with settings of its own
 // (no size limit), in a settings folder of the bench.
@@ -287,6 +288,7 @@ struct Tool {
   std::string name;
   std::vector<std::string> head;  // before the flags
   bool isProgram = false;
+  std::vector<std::string> programExtra = {};  // the program's own switches of this row
 };
 
 double median(std::vector<double> v) {
@@ -344,6 +346,7 @@ int main(int argc, char** argv) {
   });
   std::vector<Tool> tools = {
       {programName, {program}, true},
+      {programName + " -SCN=1", {program}, true, {"-SCN=1"}},
       {"rg -j1", {"rg", "-j1", "-c", "--with-filename", "--no-ignore", "--hidden", "--no-messages"}},
       {"rg", {"rg", "-c", "--with-filename", "--no-ignore", "--hidden", "--no-messages"}},
       {"ugrep", {"ugrep", "-r", "-c", "-H", "--no-messages"}},
@@ -368,8 +371,8 @@ int main(int argc, char** argv) {
     if (!saveOptions(options, *store, &quiet)) std::fprintf(stderr, "cannot write the settings\n");
   }
   int differences = 0;
-  std::printf("%-9s %-12s %9s %9s %8s %8s %10s  %s\n", "workload", "tool", "median_s", "MB/s",
-              "ratio", "peak_MB", "matches", "files");
+  std::printf("%-9s %-18s %9s %9s %8s %8s %8s %10s  %s\n", "workload", "tool", "median_s", "MB/s",
+              "ratio", "ratio_1", "peak_MB", "matches", "files");
   for (const Workload& w : loads) {
     std::map<std::string, std::vector<double>> times;
     std::map<std::string, long> peaks;
@@ -381,6 +384,7 @@ int main(int argc, char** argv) {
         if (t.isProgram) {
           argv.insert(argv.end(), w.programArgs.begin(), w.programArgs.end());
           argv.insert(argv.end(), extra.begin(), extra.end());
+          argv.insert(argv.end(), t.programExtra.begin(), t.programExtra.end());
           argv.insert(argv.end(), {"-STS", "-HIDE", "-AC", "-RF=" + report});
           if (w.programArgs.size() > 1) argv.push_back(w.root);  // a project names its sources
           fs::remove(report);
@@ -405,6 +409,7 @@ int main(int argc, char** argv) {
       }
     }
     const double ours = median(times[programName]);
+    const double oursOne = median(times[programName + " -SCN=1"]);
     const Counts reference = counts["rg -j1"];
     for (const Tool& t : tools) {
       if (times[t.name].empty()) continue;
@@ -412,9 +417,11 @@ int main(int argc, char** argv) {
       const Counts& c = counts[t.name];
       const bool same = c == reference;
       differences += same ? 0 : 1;
-      std::printf("%-9s %-12s %9.3f %9.0f %8s %8.1f %10lld  %lld%s\n", w.name.c_str(), t.name.c_str(), s,
-                  w.bytes / s / 1e6,
-                  t.isProgram ? "" : (std::to_string(ours / s).substr(0, 5) + "x").c_str(),
+      auto ratio = [&](double program) {
+        return t.isProgram ? std::string() : std::to_string(program / s).substr(0, 5) + "x";
+      };
+      std::printf("%-9s %-18s %9.3f %9.0f %8s %8s %8.1f %10lld  %lld%s\n", w.name.c_str(), t.name.c_str(), s,
+                  w.bytes / s / 1e6, ratio(ours).c_str(), ratio(oursOne).c_str(),
                   double(peaks[t.name]) / 1024, (long long)c.matches, (long long)c.files,
                   same ? "" : "  DIFFERS from rg -j1");
     }

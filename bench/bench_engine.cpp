@@ -1,5 +1,7 @@
 // Loading and searching a generated text of about 100 MB: a case-sensitive literal, a
-// case-insensitive literal, a simple regular expression and a list of 20 words.
+// case-insensitive literal, a simple regular expression and a list of 20 words; and word
+// lists of 2 to 50 words that never occur, searched in one combined pass or each word on
+// its own (the second argument: 1 combined, 0 alone).
 // Bytes per second are the file's bytes (what the user waits for), in both builds.
 
 #include <benchmark/benchmark.h>
@@ -16,6 +18,7 @@
 #include "engine/JobModel.h"
 #include "engine/MatchEngine.h"
 #include "engine/PlainSearch.h"
+#include "engine/PreparedRules.h"
 #include "engine/RegexObj.h"
 #include "engine/TextFile.h"
 
@@ -98,9 +101,11 @@ TWordObj word(const char* text, bool caseSens = true, bool regex = false) {
   return w;
 }
 
-void runRules(benchmark::State& state, const std::vector<TWordObj>& rules, bool load) {
+void runRules(benchmark::State& state, const std::vector<TWordObj>& rules, bool load,
+              PreparedRules* prepared = nullptr) {
   Fixture& f = fixture();
   FilePassContext ctx;
+  ctx.prepared = prepared;
   ctx.words = &rules;
   ctx.settings = &f.settings;
   ctx.filePath = f.path;
@@ -142,6 +147,16 @@ void BM_WordList20(benchmark::State& state) {
   for (const char* w : kRare) rules.push_back(word(w));
   runRules(state, rules, false);
 }
+void BM_AbsentWordList(benchmark::State& state) {
+  std::vector<std::string> texts;
+  for (int64_t i = 0; i < state.range(0); ++i)
+    texts.push_back("absent" + std::string(1, char('a' + i % 26)) + char('a' + i / 26) + "word");
+  std::vector<TWordObj> rules;
+  for (const std::string& t : texts) rules.push_back(word(t.c_str(), state.range(2) == 0));
+  PreparedRules prepared;
+  prepared.setCombinedSearches(state.range(1) != 0);
+  runRules(state, rules, false, &prepared);
+}
 void BM_LoadAndLiteralCaseSensitive(benchmark::State& state) {
   runRules(state, {word("Quillon")}, true);
 }
@@ -174,6 +189,11 @@ BENCHMARK(BM_LiteralCaseSensitive)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_LiteralCaseInsensitive)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_SimpleRegex)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_WordList20)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_AbsentWordList)
+    ->ArgNames({"words", "combined", "caseless"})
+    ->ArgsProduct({{2, 3, 4, 8, 50}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.3);
 BENCHMARK(BM_LoadAndLiteralCaseSensitive)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PlainFindSmall)->Arg(0)->Arg(1);
 

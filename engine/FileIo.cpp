@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +78,27 @@ bool readWholeFile(InputFile& file, std::string& out) {
     if (r < 0) return false;
     if (r == 0) return true;
     out.append(more, static_cast<size_t>(r));
+  }
+}
+
+ReadEnd readToEnd(InputFile& file, size_t expectedSize, ReusableBuffer<char>& buffer, size_t* got,
+                  const std::function<bool()>& between) {
+  *got = 0;
+  if (file.result() != OpenResult::Ok) return ReadEnd::Failed;
+  buffer.reserve(expectedSize + 1);
+  size_t have = 0;
+  for (;;) {
+    if (have == buffer.capacity())  // it grew while read
+      buffer.reserve(std::max(2 * have, have + (size_t(64) << 10)), have);
+    const size_t ask = buffer.capacity() - have;
+    const long long r = file.read(buffer.data() + have, ask);
+    if (r < 0) return ReadEnd::Failed;
+    have += static_cast<size_t>(r);
+    *got = have;
+    if (r == 0) return ReadEnd::Ok;
+    // A regular file that gives less than asked, just as many bytes as it had, is at its end.
+    if (have == expectedSize && static_cast<size_t>(r) < ask) return ReadEnd::Ok;
+    if (between && !between()) return ReadEnd::Halted;
   }
 }
 

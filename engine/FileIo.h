@@ -3,8 +3,11 @@
 // as values. Only regular files are read (a FIFO would block, a device never ends).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "engine/ReusableBuffer.h"
 
 namespace quillon::fileio {
 
@@ -49,6 +52,19 @@ private:
 bool readWholeFile(const std::string& path, std::string& out);
 // The same from an open file, from where it stands to its end.
 bool readWholeFile(InputFile& file, std::string& out);
+
+// How readToEnd ended: every byte to the end, a read error, or between() said stop.
+enum class ReadEnd { Ok, Failed, Halted };
+
+// Reads an open file from where it stands to its end into buffer, from its first element.
+// expectedSize is what the descriptor reported (fstat): the buffer gets room for it and one
+// byte more, so that one read brings the whole file and, coming back short, tells that it
+// ended there; no second read only to see the end. A file that grew (or reports 0, as /proc
+// does) is read on to its real end, the room grown as needed; one that shrank ends early.
+// between() is asked after each read that is not the last; false stops the reading.
+// *got: the bytes read so far, also when it failed or was halted.
+ReadEnd readToEnd(InputFile& file, size_t expectedSize, ReusableBuffer<char>& buffer, size_t* got,
+                  const std::function<bool()>& between = {});
 
 // Creates or truncates path and writes data; false on any error.
 bool writeWholeFile(const std::string& path, std::string_view data);

@@ -136,10 +136,10 @@ class FilePass {
       ownPrepared_ = std::make_unique<PreparedRules>();
       prepared_ = ownPrepared_.get();
     }
-    prepared_->prepare(rules_,
-                       ctx.settings ? TStringView(ctx.settings->wordDelimiters)
-                                    : TStringView(defaultDelimiters_),
-                       ctx.rulesAsGiven, *regex_);
+    prepared_->prepare(
+        rules_,
+        ctx.settings ? TStringView(ctx.settings->wordDelimiters) : TStringView(defaultDelimiters_),
+        ctx.rulesAsGiven, *regex_);
   }
 
   FilePassResult run() {
@@ -205,12 +205,17 @@ class FilePass {
 
     // Without settings there is no temporary folder: no position files rather than files
     // in whatever the current directory is.
-    PositionFile positions(rule.NoMatchRequired || !ctx_.settings || ctx_.rulesAsGiven ||
-                                   !ctx_.positionFiles
-                               ? std::string()
-                               : rulePositionFileName(ctx_.settings->tempDir,
-                                                      ctx_.stamps.windowNumber, ctx_.fileNumber,
-                                                      static_cast<int>(index)));
+    const bool positionFile =
+        !(rule.NoMatchRequired || !ctx_.settings || ctx_.rulesAsGiven || !ctx_.positionFiles);
+    if (!positionFile && foundNowhere(prepared)) {  // most rules of a long word list
+      result_.ruleMatchCounts[index] = 0;
+      if (rule.MatchRequired) g.ok = false;
+      return;
+    }
+    PositionFile positions(
+        !positionFile ? std::string()
+                      : rulePositionFileName(ctx_.settings->tempDir, ctx_.stamps.windowNumber,
+                                             ctx_.fileNumber, static_cast<int>(index)));
     // A position file that cannot be created makes the rule find nothing in this file.
     const int64_t count = findMatches(rule, prepared, index, g, positions);
     result_.ruleMatchCounts[index] = count;
@@ -244,15 +249,21 @@ class FilePass {
     MultiLiteralHits& hits = prepared_->hits(folded);
     if (!searched) {
       searched = true;
-      prepared_->combined(folded)->findAll(folded ? foldedText() : text_,
-                                           prepared_->startsCap(),
-                                           [this] { return active(); }, hits);
+      prepared_->combined(folded)->findAll(
+          folded ? foldedText() : text_, prepared_->startsCap(), [this] { return active(); }, hits);
     }
     if (!hits.finished()) return nullptr;
     const auto needle = static_cast<size_t>(rule.combined);
     out.starts = &hits.starts(needle);
     out.complete = hits.complete(needle);
     return &out;
+  }
+
+  // True when the combined pass knows that the rule's needle does not occur in the text.
+  bool foundNowhere(const PreparedRule& rule) {
+    NeedleStarts buffer;
+    const NeedleStarts* known = combinedStarts(rule, buffer);
+    return known && known->complete && known->starts->empty();
   }
 
   // The first occurrence wholly inside [from, to): from the combined pass's starts while
@@ -293,7 +304,8 @@ class FilePass {
   }
 
   bool isWholeWord(int64_t pos, int64_t len, int64_t windowBegin) const {
-    if (pos > 0 && pos != windowBegin && !prepared_->separators().contains(text_[pos - 1])) return false;
+    if (pos > 0 && pos != windowBegin && !prepared_->separators().contains(text_[pos - 1]))
+      return false;
     if (pos + len < n_ && !prepared_->separators().contains(text_[pos + len])) return false;
     return true;
   }
@@ -430,7 +442,7 @@ class FilePass {
   std::unique_ptr<RegexObj> ownRegex_;
   PreparedRules* prepared_ = nullptr;
   std::unique_ptr<PreparedRules> ownPrepared_;
-  std::unique_ptr<TChar[]> folded_;  // the upper-cased text, made on first use
+  std::unique_ptr<TChar[]> folded_;                      // the upper-cased text, made on first use
   bool plainCombined_ = false, foldedCombined_ = false;  // the combined passes made
   std::vector<bool> used_;
   int64_t lastLineEnd_ = -1;  // line feed (or text end) of the last extracted line

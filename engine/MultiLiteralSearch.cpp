@@ -40,12 +40,38 @@ void MultiLiteralHits::reset(size_t needles) {
   finished_ = false;
 }
 
-struct MultiLiteralSearch::Tables {
-  // Per fingerprint position: bucket bits by low nibble, by high nibble, and by byte.
+// Bucket bits per fingerprint position: by low nibble, by high nibble, and by byte.
+struct Filter {
   alignas(16) uint8_t lo[kPrint][16] = {};
   alignas(16) uint8_t hi[kPrint][16] = {};
   uint8_t exact[kPrint][256] = {};
+
+  void add(uint8_t bit, const TString& needle, size_t offset) {
+    for (int j = 0; j < kPrint; ++j) {
+      if (offset + j < needle.size()) {
+        const uint8_t u = printByte(needle[offset + j]);
+        lo[j][u & 15] |= bit;
+        hi[j][u >> 4] |= bit;
+        exact[j][u] |= bit;
+      } else {  // past a short needle's end any unit fits
+        for (int x = 0; x < 16; ++x) lo[j][x] |= bit, hi[j][x] |= bit;
+        for (int x = 0; x < 256; ++x) exact[j][x] |= bit;
+      }
+    }
+  }
+  void remove(uint8_t bit) {
+    const auto keep = static_cast<uint8_t>(~bit);
+    for (int j = 0; j < kPrint; ++j) {
+      for (int x = 0; x < 16; ++x) lo[j][x] &= keep, hi[j][x] &= keep;
+      for (int x = 0; x < 256; ++x) exact[j][x] &= keep;
+    }
+  }
+};
+
+struct MultiLiteralSearch::Tables {
+  Filter filter;
   std::array<std::vector<uint32_t>, kBuckets> buckets;
+  std::vector<uint8_t> bucketOf;  // per needle (empty needles: none)
   // Where in each needle the fingerprint is taken: the offset, below the shortest
   // needle's length less three, whose units tell the needles apart best (a word list
   // with one common beginning would wake every bucket at each place it occurs).
@@ -63,6 +89,19 @@ struct MultiLiteralSearch::Scan {
   size_t cap;
   MultiLiteralHits& hits;
   size_t live;  // needles neither empty nor capped
+  // The filter of this pass: a capped needle leaves it, so that a frequent word does not
+  // keep waking its bucket for nothing. refilter: the vector loops reload it.
+  Filter filter;
+  bool refilter = false;
+
+  void dropCapped(uint32_t id) {
+    const int b = tables.bucketOf[id];
+    const auto bit = static_cast<uint8_t>(1u << b);
+    filter.remove(bit);
+    for (uint32_t other : tables.buckets[b])
+      if (!hits.capped_[other]) filter.add(bit, needles[other], tables.offset);
+    refilter = true;
+  }
 
   // Compares the needles of the buckets in bits at position p; false once every needle
   // is capped (nothing more to find).
@@ -82,6 +121,7 @@ struct MultiLiteralSearch::Scan {
         if (s.size() >= cap) {
           hits.capped_[id] = 1;
           if (--live == 0) return false;
+          dropCapped(id);
         }
       }
     }
@@ -91,10 +131,10 @@ struct MultiLiteralSearch::Scan {
   // Positions [from, to) one at a time on the exact tables.
   bool scalar(size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) {
-      unsigned bits = tables.exact[0][printByte(print[i])];
+      unsigned bits = filter.exact[0][printByte(print[i])];
       if (!bits) continue;
-      if (i + 1 < printN) bits &= tables.exact[1][printByte(print[i + 1])];
-      if (i + 2 < printN) bits &= tables.exact[2][printByte(print[i + 2])];
+      if (i + 1 < printN) bits &= filter.exact[1][printByte(print[i + 1])];
+      if (i + 2 < printN) bits &= filter.exact[2][printByte(print[i + 2])];
       if (bits && !check(i, bits)) return false;
     }
     return true;
@@ -130,25 +170,54 @@ __attribute__((target("avx2"))) inline __m256i printBytes32(const TChar* p) {
   }
 }
 
+__attribute__((target("ssse3"))) inline void loadFilter16(const Filter& f, __m128i* lo,
+                                                          __m128i* hi) {
+  for (int j = 0; j < kPrint; ++j) {
+    lo[j] = _mm_load_si128(reinterpret_cast<const __m128i*>(f.lo[j]));
+    hi[j] = _mm_load_si128(reinterpret_cast<const __m128i*>(f.hi[j]));
+  }
+}
+
+// The tables in both 128-bit lanes: pshufb looks up within each lane.
+__attribute__((target("avx2"))) inline void loadFilter32(const Filter& f, __m256i* lo,
+                                                         __m256i* hi) {
+  for (int j = 0; j < kPrint; ++j) {
+    lo[j] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(f.lo[j])));
+    hi[j] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(f.hi[j])));
+  }
+}
+
 }  // namespace
 
 // Blocks of sixteen positions while all their units lie inside the text and the block
-// inside [i, to); i is left at the first position not done.
+// inside [i, to); i is left at the first position not done. In the wide build each block
+// is packed once and its shifted neighbours are cut from it and the next block.
 __attribute__((target("ssse3"))) bool MultiLiteralSearch::Scan::ssse3(size_t& i, size_t to) {
   constexpr size_t kWidth = 16;
+  constexpr bool kPacked = sizeof(TChar) > 1;
+  const size_t reach = kPacked ? 2 * kWidth : kWidth + kPrint - 1;  // units read per block
   const __m128i nibble = _mm_set1_epi8(0x0F);
   __m128i lo[kPrint], hi[kPrint];
-  for (int j = 0; j < kPrint; ++j) {
-    lo[j] = _mm_load_si128(reinterpret_cast<const __m128i*>(tables.lo[j]));
-    hi[j] = _mm_load_si128(reinterpret_cast<const __m128i*>(tables.hi[j]));
-  }
+  loadFilter16(filter, lo, hi);
+  refilter = false;
   alignas(16) uint8_t lanes[kWidth];
-  while (i + kWidth <= to && i + kWidth + kPrint - 1 <= printN) {
+  __m128i next = _mm_setzero_si128();
+  if (kPacked && i + reach <= printN) next = printBytes16(print + i);
+  while (i + kWidth <= to && i + reach <= printN) {
+    __m128i v[kPrint];
+    if constexpr (kPacked) {
+      const __m128i cur = next;
+      next = printBytes16(print + i + kWidth);
+      v[0] = cur;
+      v[1] = _mm_alignr_epi8(next, cur, 1);
+      v[2] = _mm_alignr_epi8(next, cur, 2);
+    } else {
+      for (int j = 0; j < kPrint; ++j) v[j] = printBytes16(print + i + j);
+    }
     __m128i r = _mm_set1_epi8(-1);
     for (int j = 0; j < kPrint; ++j) {
-      const __m128i v = printBytes16(print + i + j);
-      const __m128i l = _mm_shuffle_epi8(lo[j], _mm_and_si128(v, nibble));
-      const __m128i h = _mm_shuffle_epi8(hi[j], _mm_and_si128(_mm_srli_epi16(v, 4), nibble));
+      const __m128i l = _mm_shuffle_epi8(lo[j], _mm_and_si128(v[j], nibble));
+      const __m128i h = _mm_shuffle_epi8(hi[j], _mm_and_si128(_mm_srli_epi16(v[j], 4), nibble));
       r = _mm_and_si128(r, _mm_and_si128(l, h));
     }
     unsigned mask =
@@ -160,6 +229,10 @@ __attribute__((target("ssse3"))) bool MultiLiteralSearch::Scan::ssse3(size_t& i,
         mask &= mask - 1;
         if (!check(i + k, lanes[k])) return false;
       }
+      if (refilter) {
+        loadFilter16(filter, lo, hi);
+        refilter = false;
+      }
     }
     i += kWidth;
   }
@@ -168,22 +241,33 @@ __attribute__((target("ssse3"))) bool MultiLiteralSearch::Scan::ssse3(size_t& i,
 
 __attribute__((target("avx2"))) bool MultiLiteralSearch::Scan::avx2(size_t& i, size_t to) {
   constexpr size_t kWidth = 32;
+  constexpr bool kPacked = sizeof(TChar) > 1;
+  const size_t reach = kPacked ? 2 * kWidth : kWidth + kPrint - 1;
   const __m256i nibble = _mm256_set1_epi8(0x0F);
   __m256i lo[kPrint], hi[kPrint];
-  for (int j = 0; j < kPrint; ++j) {
-    lo[j] =
-        _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(tables.lo[j])));
-    hi[j] =
-        _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(tables.hi[j])));
-  }
+  loadFilter32(filter, lo, hi);
+  refilter = false;
   alignas(32) uint8_t lanes[kWidth];
-  while (i + kWidth <= to && i + kWidth + kPrint - 1 <= printN) {
+  __m256i next = _mm256_setzero_si256();
+  if (kPacked && i + reach <= printN) next = printBytes32(print + i);
+  while (i + kWidth <= to && i + reach <= printN) {
+    __m256i v[kPrint];
+    if constexpr (kPacked) {
+      const __m256i cur = next;
+      next = printBytes32(print + i + kWidth);
+      // alignr shifts within each 128-bit lane: its upper source is the lane that follows.
+      const __m256i follow = _mm256_permute2x128_si256(cur, next, 0x21);
+      v[0] = cur;
+      v[1] = _mm256_alignr_epi8(follow, cur, 1);
+      v[2] = _mm256_alignr_epi8(follow, cur, 2);
+    } else {
+      for (int j = 0; j < kPrint; ++j) v[j] = printBytes32(print + i + j);
+    }
     __m256i r = _mm256_set1_epi8(-1);
     for (int j = 0; j < kPrint; ++j) {
-      const __m256i v = printBytes32(print + i + j);
-      const __m256i l = _mm256_shuffle_epi8(lo[j], _mm256_and_si256(v, nibble));
+      const __m256i l = _mm256_shuffle_epi8(lo[j], _mm256_and_si256(v[j], nibble));
       const __m256i h =
-          _mm256_shuffle_epi8(hi[j], _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
+          _mm256_shuffle_epi8(hi[j], _mm256_and_si256(_mm256_srli_epi16(v[j], 4), nibble));
       r = _mm256_and_si256(r, _mm256_and_si256(l, h));
     }
     auto mask =
@@ -194,6 +278,10 @@ __attribute__((target("avx2"))) bool MultiLiteralSearch::Scan::avx2(size_t& i, s
         const int k = __builtin_ctz(mask);
         mask &= mask - 1;
         if (!check(i + k, lanes[k])) return false;
+      }
+      if (refilter) {
+        loadFilter32(filter, lo, hi);
+        refilter = false;
       }
     }
     i += kWidth;
@@ -218,6 +306,7 @@ MultiLiteralSearch::MultiLiteralSearch(std::vector<TString> needles)
       shortest = std::min(shortest, needles_[i].size());
     }
   Tables& t = *tables_;
+  t.bucketOf.assign(needles_.size(), 0);
   auto printOf = [&](uint32_t id, size_t offset) {
     std::array<int, kPrint> p{};
     for (int j = 0; j < kPrint; ++j)
@@ -246,19 +335,8 @@ MultiLiteralSearch::MultiLiteralSearch(std::vector<TString> needles)
     const int b = static_cast<int>(k * kBuckets / order.size());
     const uint32_t id = order[k];
     t.buckets[b].push_back(id);
-    const uint8_t bit = static_cast<uint8_t>(1u << b);
-    const TString& w = needles_[id];
-    for (int j = 0; j < kPrint; ++j) {
-      if (t.offset + j < w.size()) {
-        const uint8_t u = printByte(w[t.offset + j]);
-        t.lo[j][u & 15] |= bit;
-        t.hi[j][u >> 4] |= bit;
-        t.exact[j][u] |= bit;
-      } else {  // past a short needle's end any unit fits
-        for (int x = 0; x < 16; ++x) t.lo[j][x] |= bit, t.hi[j][x] |= bit;
-        for (int x = 0; x < 256; ++x) t.exact[j][x] |= bit;
-      }
-    }
+    t.bucketOf[id] = static_cast<uint8_t>(b);
+    t.filter.add(static_cast<uint8_t>(1u << b), needles_[id], t.offset);
   }
 }
 
@@ -288,7 +366,8 @@ void MultiLiteralSearch::findAll(TStringView text, size_t cap, const std::functi
             text.size() - offset,
             std::max<size_t>(cap, 1),
             hits,
-            live};
+            live,
+            tables_->filter};
   const cpu::SimdLevel level = cpu::simdLevel();
   const size_t n = scan.printN;
   size_t from = 0;

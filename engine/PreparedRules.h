@@ -84,7 +84,7 @@ class PreparedRules {
   }
 
   // From this many plain rules of one text on, the combined search pays.
-  static constexpr size_t kCombinedRules = 4;
+  static constexpr size_t kCombinedRules = 2;
   // Starts kept per needle in one text; a needle found more often is searched on alone.
   static constexpr size_t kStartsCap = 1024;
 

@@ -1,7 +1,5 @@
 #include "engine/TextFile.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -14,6 +12,7 @@
 #include "engine/MemoryBudget.h"
 #include "engine/TextCodec.h"
 #include "engine/TextListForm.h"
+#include "engine/TextLoadSteps.h"
 
 namespace quillon {
 namespace {
@@ -44,19 +43,6 @@ std::u16string decodeUtf16Lines(std::string_view bytes) {
   return out;
 }
 
-// The wide build's reading of a file's bytes: the mark decides; without one, UTF-8 beyond
-// ASCII is UTF-8 and anything else the code page.
-std::u16string decodeFileText(std::string_view bytes) {
-  if (startsWithMark(bytes, kUtf16LeMark))
-    return decodeUtf16Lines<false>(bytes.substr(kUtf16LeMark.size()));
-  if (startsWithMark(bytes, kUtf16BeMark))
-    return decodeUtf16Lines<true>(bytes.substr(kUtf16BeMark.size()));
-  if (startsWithMark(bytes, kUtf8Mark)) return decodeUtf8Lines(bytes.substr(kUtf8Mark.size()));
-  return readsAsUtf8(bytes) ? decodeUtf8Lines(bytes) : decodeCodePageLines(bytes);
-}
-
-// Files from this size on are read in blocks; smaller ones in one buffer.
-constexpr long long kStreamFrom = 8ll << 20;
 constexpr size_t kStreamBlock = 256u << 10;
 
 // The length of the longest prefix of p[0, n) that does not end inside a UTF-8 sequence
@@ -138,16 +124,14 @@ BlockRead forEachBlock(fileio::InputFile& file, size_t skip, unsigned char* buf,
 
 std::optional<uint64_t> hashOf(const std::string& bytes) { return contentHashOf(bytes); }
 
-// hash: null, or where the checksum of the bytes read goes.
+// The wide build's load of an open file. hash: null, or where the checksum of the bytes
+// read goes.
 template <typename Char>
-void loadWide(const std::string& path, std::basic_string<Char>& text, ReadStatus& status,
-              fileio::FileStamp& stamp, StopFlag stop, std::optional<uint64_t>* hash) {
+void loadWide(fileio::InputFile& file, std::basic_string<Char>& text, ReadStatus& status,
+              StopFlag stop, std::optional<uint64_t>* hash) {
   status = ReadStatus::Failed;
   if constexpr (sizeof(Char) == 2) {
-    fileio::InputFile file(path);
-    if (file.result() != fileio::OpenResult::Ok) return;
-    stamp = file.stamp();
-    if (file.size() >= kStreamFrom) {
+    if (file.size() >= textload::kStreamFrom) {
       char head[3] = {};
       const long long got = file.readFull(head, sizeof head);
       if (got < 0) return;
@@ -171,17 +155,11 @@ void loadWide(const std::string& path, std::basic_string<Char>& text, ReadStatus
     if (!fileio::readWholeFile(file, bytes)) return;
     if (stopRequested(stop)) return;
     if (hash) *hash = hashOf(bytes);
-    text = decodeFileText(bytes);
+    text = textload::decodeFileText(bytes);
     status = ReadStatus::Ok;
-    return;
+  } else {
+    (void)file, (void)text, (void)stop, (void)hash;  // only the wide build reads this way
   }
-  // (Units of one byte are not loaded here: only the wide build calls this.)
-  std::string bytes;
-  if (!fileio::readWholeFile(path, bytes)) return;
-  if (stopRequested(stop)) return;
-  if (hash) *hash = hashOf(bytes);
-  if constexpr (sizeof(Char) == 2) text = decodeFileText(bytes);
-  status = ReadStatus::Ok;
 }
 
 std::string baseName(const std::string& path) {
@@ -189,23 +167,11 @@ std::string baseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-LoadedText loadBytes(const std::string& path, bool byFileName, int genMaxFileSize,
-                     const BlockProgress& progress, StopFlag stop) {
-  LoadedText result;
-  if (byFileName) {
-    result.text = fromUtf8(baseName(path));
-    result.status = ReadStatus::Ok;
-    return result;
-  }
+// The 8-bit build's load of an open file: blocks of kReadBlockSize, the bytes as they stand.
+void loadBytes(fileio::InputFile& file, int genMaxFileSize, const BlockProgress& progress,
+               StopFlag stop, LoadedText& result) {
   result.status = ReadStatus::Failed;
-  fileio::InputFile file(path);
-  if (file.result() != fileio::OpenResult::Ok) return result;
-  result.stamp = file.stamp();
-  const long long limit = genMaxFileSize >= 1 ? static_cast<long long>(genMaxFileSize) << 20 : -1;
-  if (limit >= 0 && file.size() > limit) {
-    result.status = ReadStatus::TooLarge;
-    return result;
-  }
+  const long long limit = textload::sizeLimitBytes(genMaxFileSize);
   TString& text = result.text;
   // Room for one block more than the size: the read that finds the end must not grow it.
   text.reserve(static_cast<size_t>(file.size()) + kReadBlockSize);
@@ -214,22 +180,21 @@ LoadedText loadBytes(const std::string& path, bool byFileName, int genMaxFileSiz
     text.resize(old + kReadBlockSize);
     const long long got = file.readFull(reinterpret_cast<char*>(text.data() + old), kReadBlockSize);
     text.resize(old + static_cast<size_t>(got < 0 ? 0 : got));
-    if (got < 0) return result;
+    if (got < 0) return;
     if (got == 0) break;
     if (limit >= 0 && static_cast<long long>(text.size()) > limit) {  // it grew meanwhile
       text.clear();
       result.status = ReadStatus::TooLarge;
-      return result;
+      return;
     }
-    if (progress && !progress()) return result;  // terminated: Failed, the text so far
+    if (progress && !progress()) return;  // terminated: Failed, the text so far
     if (stopRequested(stop)) {
       text.clear();
-      return result;
+      return;
     }
     if (static_cast<size_t>(got) < kReadBlockSize) break;
   }
   result.status = ReadStatus::Ok;
-  return result;
 }
 
 // Lines at CR, LF or CR LF; a last line without a break counts, an empty end does not.
@@ -263,46 +228,76 @@ TString readErrorMessage(const std::string& path, const std::string& reason) {
   return msg + T(".");
 }
 
+namespace textload {
+
+std::u16string decodeFileText(std::string_view bytes) {
+  if (startsWithMark(bytes, kUtf16LeMark))
+    return decodeUtf16Lines<false>(bytes.substr(kUtf16LeMark.size()));
+  if (startsWithMark(bytes, kUtf16BeMark))
+    return decodeUtf16Lines<true>(bytes.substr(kUtf16BeMark.size()));
+  if (startsWithMark(bytes, kUtf8Mark)) return decodeUtf8Lines(bytes.substr(kUtf8Mark.size()));
+  return readsAsUtf8(bytes) ? decodeUtf8Lines(bytes) : decodeCodePageLines(bytes);
+}
+
+long long sizeLimitBytes(int genMaxFileSize) {
+  return genMaxFileSize >= 1 ? static_cast<long long>(genMaxFileSize) << 20 : -1;
+}
+
+bool admit(const fileio::InputFile& file, int genMaxFileSize, const LoadLimits& limits,
+           LoadedText& out) {
+  const long long sizeLimit = sizeLimitBytes(genMaxFileSize);
+  if (!kWideBuild && sizeLimit >= 0 && file.size() > sizeLimit) {
+    out.status = ReadStatus::TooLarge;
+    return false;
+  }
+  if (!limits.budget) return true;
+  const int64_t need = textMemoryEstimate(file.size(), limits.extraCopies);
+  out.memoryHold = limits.budget->take(need, limits.stop);
+  if (out.memoryHold) return true;
+  out.status = ReadStatus::Failed;
+  if (!stopRequested(limits.stop)) {
+    out.failReason = "it needs about " + megabytes(need) + " of memory, more than the bound of " +
+                     megabytes(limits.budget->bound());
+  }
+  return false;
+}
+
+void loadOpened(fileio::InputFile& file, int genMaxFileSize, const BlockProgress& progress,
+                const LoadLimits& limits, LoadedText& out) {
+  if constexpr (kWideBuild) {
+    (void)genMaxFileSize, (void)progress;
+    loadWide<TChar>(file, out.text, out.status, limits.stop, limits.contentHash ? &out.contentHash : nullptr);
+  } else {
+    loadBytes(file, genMaxFileSize, progress, limits.stop, out);
+    // The text is the bytes as they were read.
+    if (limits.contentHash && out.status == ReadStatus::Ok)
+      out.contentHash = contentHashOf(
+          std::string_view(reinterpret_cast<const char*>(out.text.data()), out.text.size()));
+  }
+  if (out.status != ReadStatus::Ok) out.contentHash.reset();
+}
+
+TString nameText(const std::string& path) { return fromUtf8(baseName(path)); }
+
+}  // namespace textload
+
 LoadedText loadText(const std::string& path, bool byFileName, int genMaxFileSize,
                     const BlockProgress& progress, const LoadLimits& limits) {
   try {
-    std::shared_ptr<void> hold;
-    const bool readsContents = kWideBuild || !byFileName;
-    struct stat st {};
-    if (limits.budget && readsContents && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      const long long sizeLimit =
-          genMaxFileSize >= 1 ? static_cast<long long>(genMaxFileSize) << 20 : -1;
-      if (!kWideBuild && sizeLimit >= 0 && st.st_size > sizeLimit) {
-        LoadedText skipped;
-        skipped.status = ReadStatus::TooLarge;
-        return skipped;
-      }
-      const int64_t need = textMemoryEstimate(st.st_size, limits.extraCopies);
-      hold = limits.budget->take(need, limits.stop);
-      if (!hold) {
-        LoadedText refused;
-        refused.status = ReadStatus::Failed;
-        if (!stopRequested(limits.stop)) {
-          refused.failReason = "it needs about " + megabytes(need) +
-                               " of memory, more than the bound of " +
-                               megabytes(limits.budget->bound());
-        }
-        return refused;
-      }
-    }
     LoadedText result;
-    if constexpr (kWideBuild) {
-      loadWide<TChar>(path, result.text, result.status, result.stamp, limits.stop,
-                      limits.contentHash ? &result.contentHash : nullptr);
-    } else {
-      result = loadBytes(path, byFileName, genMaxFileSize, progress, limits.stop);
-      // The text is the bytes as they were read.
-      if (limits.contentHash && !byFileName && result.status == ReadStatus::Ok)
-        result.contentHash = contentHashOf(
-            std::string_view(reinterpret_cast<const char*>(result.text.data()), result.text.size()));
+    if (!kWideBuild && byFileName) {  // the name, without opening the file
+      result.text = textload::nameText(path);
+      result.status = ReadStatus::Ok;
+      return result;
     }
-    if (result.status != ReadStatus::Ok) result.contentHash.reset();
-    result.memoryHold = std::move(hold);
+    result.status = ReadStatus::Failed;
+    // One look at the file: what the budget and the size limit need comes from the
+    // descriptor it is then read through.
+    fileio::InputFile file(path);
+    if (file.result() != fileio::OpenResult::Ok) return result;
+    result.stamp = file.stamp();
+    if (!textload::admit(file, genMaxFileSize, limits, result)) return result;
+    textload::loadOpened(file, genMaxFileSize, progress, limits, result);
     return result;
   } catch (const std::bad_alloc&) {
     // Too large for memory: reported like any unreadable file, never thrown to the thread.
@@ -328,11 +323,11 @@ namespace {
 template <typename Char>
 void listLines(const std::string& bytes, std::vector<std::basic_string<Char>>& lines) {
   if constexpr (sizeof(Char) == 2) {
-    const std::u16string text = decodeFileText(bytes);
+    const std::u16string text = textload::decodeFileText(bytes);
     splitLines<char16_t>(text, [&lines](std::u16string_view l) { lines.emplace_back(l); });
   } else if (startsWithMark(bytes, kUtf16LeMark) || startsWithMark(bytes, kUtf16BeMark)) {
     // A list written by the wide build: its lines come over into the code page.
-    const std::u16string text = decodeFileText(bytes);
+    const std::u16string text = textload::decodeFileText(bytes);
     splitLines<char16_t>(text, [&lines](std::u16string_view l) { lines.push_back(encodeCodePage(l)); });
   } else {
     // Otherwise the bytes are the lines as they stand.

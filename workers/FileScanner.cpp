@@ -105,8 +105,9 @@ std::optional<ScannedFile> FileScanner::scan(const WorkItem& item, const RunToke
   limits.stop = token.haltFlag();
   limits.budget = settings ? settings->memoryBudget.get() : nullptr;
   limits.contentHash = hashFound && readsFoundFile;
-  LoadedText loaded = loadText(out.textFile, found.byFileName, genMax,
-                               [&] { return !token.halted(); }, limits);
+  // The text may be a view into the reader's room: what the scan keeps is made from it.
+  const ScanText loaded = reader_.load(out.textFile, found.byFileName, genMax,
+                                       [&] { return !token.halted(); }, limits);
   if (token.halted()) {  // a halted load is no read error
     dropCopy();
     return std::nullopt;

@@ -11,6 +11,7 @@
 
 #include "engine/JobModel.h"
 #include "engine/PreparedRules.h"
+#include "engine/ScanTextReader.h"
 #include "workers/ScannedFile.h"
 
 namespace quillon {
@@ -45,6 +46,7 @@ class FileScanner {
   ScanSetup setup_;
   std::unique_ptr<RegexObj> regex_;
   PreparedRules prepared_;  // the rules made ready at the first file, for the whole run
+  ScanTextReader reader_;  // its room is reused from file to file
   TString unusedWords_, unusedLines_;  // the pass's texts when none are kept
 };
 

@@ -256,6 +256,57 @@ TEST_F(ScannerTest, AByNameRuleNeedsNoConversion) {
   EXPECT_EQ(out->matchTotal, kWideBuild ? 0 : 1);
 }
 
+// One scanner reads file after file through the same room: what it finds in each file
+// (matches, extracted lines) is of that file alone, never of a longer one read before.
+struct SequenceStep {
+  std::string content;
+  int64_t total;
+  const char* lines;  // the extracted lines expected; null: not looked at
+};
+
+struct SequenceCase {
+  const char* name;
+  std::vector<SequenceStep> steps;
+};
+
+class ScanSequence : public ScannerTest, public ::testing::WithParamInterface<SequenceCase> {};
+
+TEST_P(ScanSequence, FindsInEachFileOnlyWhatItHolds) {
+  FileScanner scanner(setup);
+  const SequenceCase& c = GetParam();
+  for (size_t i = 0; i < c.steps.size(); ++i) {
+    const SequenceStep& step = c.steps[i];
+    const std::string path = tree.file("s" + std::to_string(i) + ".txt", step.content);
+    auto out = scanner.scan(WorkItem{i, FoundFile{path, "/d/", false}}, token);
+    ASSERT_TRUE(out) << i;
+    EXPECT_FALSE(out->readFailed) << i;
+    EXPECT_EQ(out->matchTotal, step.total) << "file " << i;
+    if (step.lines) {
+      EXPECT_EQ(out->lines, T(step.lines)) << "file " << i;
+    }
+  }
+}
+
+const std::string kPad(3000, '.');
+const std::string kBigPad(2 << 20, '.');
+
+const SequenceCase kSequences[] = {
+    {"ShrinkingPastTheMatch",
+     {{kPad + "\nsay hello\n", 1, "say hello\r\n"}, {kPad + "\nsay", 0, ""}, {"say", 0, ""}, {"", 0, ""}}},
+    {"MatchOnlyInTheEarlierTail",
+     {{"abc\n" + kPad + "hello\n", 1, nullptr}, {"abc\n", 0, ""}, {"hel", 0, ""}}},
+    {"Growing",
+     {{"hello\n", 1, "hello\r\n"}, {kPad + "\nhello\n", 1, "hello\r\n"},
+      {kPad + kPad + "\nhello hello\n", 2, "hello hello\r\n"}}},
+    {"LargeThenSmall",
+     {{kBigPad + "\nhello\n", 1, "hello\r\n"}, {"nothing\n", 0, ""}, {"hello\n", 1, "hello\r\n"}}},
+    {"SmallThenLargeThenSmall",
+     {{"x\n", 0, ""}, {kBigPad + "\nhello\n", 1, "hello\r\n"}, {"hell", 0, ""}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, ScanSequence, ::testing::ValuesIn(kSequences),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct RecordCountCase {
   const char* name;
   const char* text;

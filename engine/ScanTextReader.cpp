@@ -1,0 +1,141 @@
+#include "engine/ScanTextReader.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include "engine/ByteOrderMarks.h"
+#include "engine/CodePage.h"
+#include "engine/ContentHash.h"
+#include "engine/TextCodec.h"
+#include "engine/TextLoadSteps.h"
+
+namespace quillon {
+namespace {
+
+constexpr size_t kRoomStep = size_t(16) << 10;
+
+size_t roundUp(size_t n) { return (n + kRoomStep - 1) / kRoomStep * kRoomStep; }
+
+// The wide build's decoding of a file's bytes, as loadText decodes them. UTF-8 (and ASCII)
+// goes into kept room when it fits, else into room of the file's own; UTF-16 and other
+// code pages into a text of its own.
+template <typename Char>
+void decodeWideInto(std::string_view bytes, std::unique_ptr<std::basic_string<Char>>& ownedText,
+                    ReusableBuffer<char16_t>& kept, ReusableBuffer<char16_t>& owned,
+                    std::basic_string_view<Char>& text) {
+  if constexpr (sizeof(Char) == 2) {
+    std::string_view body = bytes;
+    bool utf8 = false;
+    if (startsWithMark(bytes, kUtf8Mark)) {
+      body.remove_prefix(kUtf8Mark.size());
+      utf8 = true;
+    } else if (!startsWithMark(bytes, kUtf16LeMark) && !startsWithMark(bytes, kUtf16BeMark)) {
+      utf8 = readsAsUtf8(bytes);
+    }
+    if (!utf8) {
+      ownedText = std::make_unique<std::basic_string<Char>>(textload::decodeFileText(bytes));
+      text = *ownedText;
+      return;
+    }
+    const auto* in = reinterpret_cast<const unsigned char*>(body.data());
+    // Every byte gives at most one unit, a line break two, and the last line may get one.
+    const size_t bound = ScanTextReader::kKeptRoom;
+    size_t need = 2 * body.size() + 2 + codec::kSlack;
+    if (need > bound) need = body.size() + codec::countLineBreaks(in, body.size()) + 2 + codec::kSlack;
+    ReusableBuffer<char16_t>& room = need <= bound ? kept : owned;
+    room.reserve(&room == &kept ? std::min(bound, roundUp(need)) : need);
+    codec::LineState st;
+    char16_t* end = codec::decodeUtf8<true>(in, body.size(), room.data(), st);
+    end = codec::finishLines(end, st);
+    text = std::basic_string_view<Char>(room.data(), static_cast<size_t>(end - room.data()));
+  } else {
+    (void)bytes, (void)ownedText, (void)kept, (void)owned, (void)text;
+  }
+}
+
+}  // namespace
+
+ScanText ScanTextReader::load(const std::string& path, bool byFileName, int genMaxFileSize,
+                              const BlockProgress& progress, const LoadLimits& limits) {
+  ScanText out;
+  try {
+    if (!kWideBuild && byFileName) {  // the name, without opening the file
+      out.ownedText_ = std::make_unique<TString>(textload::nameText(path));
+      out.text = *out.ownedText_;
+      out.status = ReadStatus::Ok;
+      return out;
+    }
+    out.status = ReadStatus::Failed;
+    fileio::InputFile file(path);
+    if (file.result() != fileio::OpenResult::Ok) return out;
+    out.stamp = file.stamp();
+    LoadedText admitted;
+    if (!textload::admit(file, genMaxFileSize, limits, admitted)) {
+      out.status = admitted.status;
+      out.failReason = std::move(admitted.failReason);
+      return out;
+    }
+    out.memoryHold = std::move(admitted.memoryHold);
+    if (file.size() >= textload::kStreamFrom) {
+      // Large files are read as loadText reads them (in blocks, the wide build's UTF-8
+      // decoded block by block), into a text of their own.
+      LoadedText loaded;
+      textload::loadOpened(file, genMaxFileSize, progress, limits, loaded);
+      out.status = loaded.status;
+      out.contentHash = loaded.contentHash;
+      if (loaded.status == ReadStatus::Ok) {
+        out.ownedText_ = std::make_unique<TString>(std::move(loaded.text));
+        out.text = *out.ownedText_;
+      }
+      return out;
+    }
+    loadSmall(file, genMaxFileSize, progress, limits, out);
+    if (out.status != ReadStatus::Ok) {
+      out.text = {};
+      out.contentHash.reset();
+    }
+    return out;
+  } catch (const std::bad_alloc&) {
+    ScanText failed;
+    failed.status = ReadStatus::Failed;
+    failed.failReason = kNotEnoughMemory;
+    return failed;
+  }
+}
+
+void ScanTextReader::loadSmall(fileio::InputFile& file, int genMaxFileSize,
+                               const BlockProgress& progress, const LoadLimits& limits,
+                               ScanText& out) {
+  const size_t expected = file.size() > 0 ? static_cast<size_t>(file.size()) : 0;
+  ReusableBuffer<char>& room = expected + 1 <= kKeptRoom ? bytes_ : out.ownedBytes_;
+  // Kept room grows in steps, so files of slowly rising sizes do not each make it again.
+  if (&room == &bytes_) bytes_.reserve(std::min(kKeptRoom, roundUp(expected + 1)));
+  size_t got = 0;
+  const fileio::ReadEnd end = fileio::readToEnd(file, expected, room, &got, [&] {
+    return !(progress && !progress()) && !stopRequested(limits.stop);
+  });
+  // Room that grew with a file that grew while read goes with this file, not kept.
+  if (&room == &bytes_ && bytes_.capacity() > kKeptRoom) out.ownedBytes_ = std::move(bytes_);
+  const char* bytes = out.ownedBytes_.data() ? out.ownedBytes_.data() : bytes_.data();
+  if (end != fileio::ReadEnd::Ok || stopRequested(limits.stop)) return;  // Failed
+  const long long limit = textload::sizeLimitBytes(genMaxFileSize);
+  if (!kWideBuild && limit >= 0 && static_cast<long long>(got) > limit) {  // it grew meanwhile
+    out.status = ReadStatus::TooLarge;
+    return;
+  }
+  const std::string_view read(bytes, got);
+  if (limits.contentHash) out.contentHash = contentHashOf(read);
+  if constexpr (kWideBuild) {
+    decodeWide(read, out);
+  } else {
+    out.text = TStringView(reinterpret_cast<const TChar*>(read.data()), read.size());
+  }
+  out.status = ReadStatus::Ok;
+}
+
+void ScanTextReader::decodeWide(std::string_view bytes, ScanText& out) {
+  decodeWideInto<TChar>(bytes, out.ownedText_, units_, out.ownedUnits_, out.text);
+}
+
+}  // namespace quillon

@@ -250,7 +250,8 @@ class FilePass {
     if (!searched) {
       searched = true;
       prepared_->combined(folded)->findAll(
-          folded ? foldedText() : text_, prepared_->startsCap(), [this] { return active(); }, hits);
+          folded ? foldedText() : text_, prepared_->startsCap(folded), [this] { return active(); },
+          hits);
     }
     if (!hits.finished()) return nullptr;
     const auto needle = static_cast<size_t>(rule.combined);

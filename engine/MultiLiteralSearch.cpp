@@ -35,7 +35,10 @@ inline uint8_t printByte(TChar c) {
 
 void MultiLiteralHits::reset(size_t needles) {
   starts_.resize(needles);
-  for (std::vector<size_t>& s : starts_) s.clear();
+  for (std::vector<size_t>& s : starts_) {
+    s.clear();
+    if (s.capacity() > kKeptStarts) s = std::vector<size_t>();  // a big file's room goes
+  }
   capped_.assign(needles, 0);
   finished_ = false;
 }

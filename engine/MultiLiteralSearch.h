@@ -43,6 +43,8 @@ class MultiLiteralHits {
 
  private:
   friend class MultiLiteralSearch;
+  // Room for this many starts per needle stays from one text to the next.
+  static constexpr size_t kKeptStarts = 4096;
   void reset(size_t needles);
   std::vector<std::vector<size_t>> starts_;
   std::vector<uint8_t> capped_;

@@ -10,6 +10,7 @@
 // was made for must not change while it is in use (a run's job does not). Not shared
 // between threads: the combined searches' hits are scratch space reused from file to file.
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -70,10 +71,17 @@ class PreparedRules {
   }
   // The last pass's hits of that search.
   MultiLiteralHits& hits(bool folded) { return folded ? foldedHits_ : plainHits_; }
-  size_t startsCap() const { return startsCap_; }
+  // Starts kept per needle of that search in one text: a share of kStartsBudget, at least
+  // kStartsCap.
+  size_t startsCap(bool folded) const {
+    if (startsCap_ > 0) return startsCap_;
+    const MultiLiteralSearch* search = combined(folded);
+    const size_t needles = search && search->size() > 0 ? search->size() : 1;
+    return std::max(kStartsCap, kStartsBudget / needles);
+  }
 
-  // Every rule searched on its own (off: no combined searches), and another cap; both
-  // for comparisons in tests. The rules are made ready again at the next pass.
+  // Every rule searched on its own (off: no combined searches), and one cap for every
+  // needle; both for comparisons in tests. The rules are made ready again at the next pass.
   void setCombinedSearches(bool on) {
     combinedOn_ = on;
     words_ = nullptr;
@@ -85,8 +93,10 @@ class PreparedRules {
 
   // From this many plain rules of one text on, the combined search pays.
   static constexpr size_t kCombinedRules = 2;
-  // Starts kept per needle in one text; a needle found more often is searched on alone.
+  // Starts kept in one text, per needle at least kStartsCap (8 bytes each: 2 MiB for the
+  // budget); a needle found more often is searched on alone past its last kept start.
   static constexpr size_t kStartsCap = 1024;
+  static constexpr size_t kStartsBudget = size_t(1) << 18;
 
  private:
   bool isPreparedFor(const std::vector<TWordObj>& words, TStringView separators,
@@ -97,7 +107,7 @@ class PreparedRules {
   TString separatorText_;
   bool rulesAsGiven_ = false;
   bool combinedOn_ = true;
-  size_t startsCap_ = kStartsCap;
+  size_t startsCap_ = 0;  // 0: the share of the budget
 
   std::vector<PreparedRule> rules_;
   std::vector<RuleGroup> groups_;

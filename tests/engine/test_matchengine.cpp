@@ -936,7 +936,7 @@ TEST_P(WordList, CombinedPassFindsWhatEachRuleFindsOnItsOwn) {
     }
     // A cap of one, two or three starts makes the rules search on from the last one.
     PreparedRules combined, alone;
-    combined.setStartsCap(round % 3 == 0 ? 1 + rng() % 3 : PreparedRules::kStartsCap);
+    if (round % 3 == 0) combined.setStartsCap(1 + rng() % 3);
     alone.setCombinedSearches(false);
     for (int file = 0; file < 3; ++file) {  // the prepared rules serve several files
       TString text;
@@ -962,13 +962,15 @@ TEST_P(WordList, CappedStartsInALongTextGoOnAlone) {
   for (const char* w : {"word", "wordy", "sword", "ab", "ba", "never"}) words.push_back(rule(w));
   words[1].CaseSens = false;
   words[2].WholeWords = true;
-  PreparedRules combined, alone;
+  PreparedRules combined, capped, alone;
+  capped.setStartsCap(1000);
   alone.setCombinedSearches(false);
   const PassOutcome want = pass(text, &alone);
   EXPECT_EQ(want.result.ruleMatchCounts[0], 9001);  // in "word", "wordy" and "sword"
   EXPECT_EQ(want.result.ruleMatchCounts[1], 3000);
   EXPECT_EQ(want.result.ruleMatchCounts[2], 3000);
   expectSameOutcome(pass(text, &combined), want, "long text");
+  expectSameOutcome(pass(text, &capped), want, "long text, capped");
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WordList,

@@ -90,9 +90,8 @@ struct MultiLiteralSearch::Scan {
   MultiLiteralHits& hits;
   size_t live;  // needles neither empty nor capped
   // The filter of this pass: a capped needle leaves it, so that a frequent word does not
-  // keep waking its bucket for nothing. refilter: the vector loops reload it.
+  // keep waking its bucket for nothing (the vector loops load it at each candidate block).
   Filter filter;
-  bool refilter = false;
 
   void dropCapped(uint32_t id) {
     const int b = tables.bucketOf[id];
@@ -100,7 +99,6 @@ struct MultiLiteralSearch::Scan {
     filter.remove(bit);
     for (uint32_t other : tables.buckets[b])
       if (!hits.capped_[other]) filter.add(bit, needles[other], tables.offset);
-    refilter = true;
   }
 
   // Compares the needles of the buckets in bits at position p; false once every needle
@@ -187,106 +185,140 @@ __attribute__((target("avx2"))) inline void loadFilter32(const Filter& f, __m256
   }
 }
 
-}  // namespace
+// The first block of positions from at on (while at + width <= to and its units lie
+// before end) where some bucket fits; returns its start, or the first position not done
+// when none is found (mask 0). Nothing is called inside, so that the tables and blocks
+// stay in registers. In the wide build each block is packed once and its shifted
+// neighbours are cut from it and the next block (carried in next).
+struct BlockHit16 {
+  size_t at;
+  unsigned mask;  // 0: no block with a candidate
+  __m128i bits;   // the bucket bits of each position of the block
+};
+struct BlockHit32 {
+  size_t at;
+  uint32_t mask;
+  __m256i bits;
+};
 
-// Blocks of sixteen positions while all their units lie inside the text and the block
-// inside [i, to); i is left at the first position not done. In the wide build each block
-// is packed once and its shifted neighbours are cut from it and the next block.
-__attribute__((target("ssse3"))) bool MultiLiteralSearch::Scan::ssse3(size_t& i, size_t to) {
+__attribute__((target("ssse3"))) BlockHit16 nextBlock16(const Filter& f, const TChar* p, size_t at,
+                                                        size_t to, size_t end, __m128i& next) {
   constexpr size_t kWidth = 16;
   constexpr bool kPacked = sizeof(TChar) > 1;
   const size_t reach = kPacked ? 2 * kWidth : kWidth + kPrint - 1;  // units read per block
   const __m128i nibble = _mm_set1_epi8(0x0F);
   __m128i lo[kPrint], hi[kPrint];
-  loadFilter16(filter, lo, hi);
-  refilter = false;
-  alignas(16) uint8_t lanes[kWidth];
-  __m128i next = _mm_setzero_si128();
-  if (kPacked && i + reach <= printN) next = printBytes16(print + i);
-  while (i + kWidth <= to && i + reach <= printN) {
-    __m128i v[kPrint];
+  loadFilter16(f, lo, hi);
+  const __m128i lo0 = lo[0], lo1 = lo[1], lo2 = lo[2], hi0 = hi[0], hi1 = hi[1], hi2 = hi[2];
+  while (at + kWidth <= to && at + reach <= end) {
+    __m128i v0, v1, v2;
     if constexpr (kPacked) {
-      const __m128i cur = next;
-      next = printBytes16(print + i + kWidth);
-      v[0] = cur;
-      v[1] = _mm_alignr_epi8(next, cur, 1);
-      v[2] = _mm_alignr_epi8(next, cur, 2);
+      v0 = next;
+      next = printBytes16(p + at + kWidth);
+      v1 = _mm_alignr_epi8(next, v0, 1);
+      v2 = _mm_alignr_epi8(next, v0, 2);
     } else {
-      for (int j = 0; j < kPrint; ++j) v[j] = printBytes16(print + i + j);
+      v0 = printBytes16(p + at);
+      v1 = printBytes16(p + at + 1);
+      v2 = printBytes16(p + at + 2);
     }
-    __m128i r = _mm_set1_epi8(-1);
-    for (int j = 0; j < kPrint; ++j) {
-      const __m128i l = _mm_shuffle_epi8(lo[j], _mm_and_si128(v[j], nibble));
-      const __m128i h = _mm_shuffle_epi8(hi[j], _mm_and_si128(_mm_srli_epi16(v[j], 4), nibble));
-      r = _mm_and_si128(r, _mm_and_si128(l, h));
-    }
-    unsigned mask =
+    const __m128i r0 =
+        _mm_and_si128(_mm_shuffle_epi8(lo0, _mm_and_si128(v0, nibble)),
+                      _mm_shuffle_epi8(hi0, _mm_and_si128(_mm_srli_epi16(v0, 4), nibble)));
+    const __m128i r1 =
+        _mm_and_si128(_mm_shuffle_epi8(lo1, _mm_and_si128(v1, nibble)),
+                      _mm_shuffle_epi8(hi1, _mm_and_si128(_mm_srli_epi16(v1, 4), nibble)));
+    const __m128i r2 =
+        _mm_and_si128(_mm_shuffle_epi8(lo2, _mm_and_si128(v2, nibble)),
+                      _mm_shuffle_epi8(hi2, _mm_and_si128(_mm_srli_epi16(v2, 4), nibble)));
+    const __m128i r = _mm_and_si128(r0, _mm_and_si128(r1, r2));
+    const unsigned mask =
         ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(r, _mm_setzero_si128()))) & 0xFFFFu;
-    if (mask) {
-      _mm_store_si128(reinterpret_cast<__m128i*>(lanes), r);
-      while (mask) {
-        const int k = __builtin_ctz(mask);
-        mask &= mask - 1;
-        if (!check(i + k, lanes[k])) return false;
-      }
-      if (refilter) {
-        loadFilter16(filter, lo, hi);
-        refilter = false;
-      }
-    }
-    i += kWidth;
+    if (mask) return {at, mask, r};
+    at += kWidth;
   }
-  return true;
+  return {at, 0, _mm_setzero_si128()};
 }
 
-__attribute__((target("avx2"))) bool MultiLiteralSearch::Scan::avx2(size_t& i, size_t to) {
+__attribute__((target("avx2"))) BlockHit32 nextBlock32(const Filter& f, const TChar* p, size_t at,
+                                                       size_t to, size_t end, __m256i& next) {
   constexpr size_t kWidth = 32;
   constexpr bool kPacked = sizeof(TChar) > 1;
   const size_t reach = kPacked ? 2 * kWidth : kWidth + kPrint - 1;
   const __m256i nibble = _mm256_set1_epi8(0x0F);
   __m256i lo[kPrint], hi[kPrint];
-  loadFilter32(filter, lo, hi);
-  refilter = false;
-  alignas(32) uint8_t lanes[kWidth];
-  __m256i next = _mm256_setzero_si256();
-  if (kPacked && i + reach <= printN) next = printBytes32(print + i);
-  while (i + kWidth <= to && i + reach <= printN) {
-    __m256i v[kPrint];
+  loadFilter32(f, lo, hi);
+  const __m256i lo0 = lo[0], lo1 = lo[1], lo2 = lo[2], hi0 = hi[0], hi1 = hi[1], hi2 = hi[2];
+  while (at + kWidth <= to && at + reach <= end) {
+    __m256i v0, v1, v2;
     if constexpr (kPacked) {
-      const __m256i cur = next;
-      next = printBytes32(print + i + kWidth);
+      v0 = next;
+      next = printBytes32(p + at + kWidth);
       // alignr shifts within each 128-bit lane: its upper source is the lane that follows.
-      const __m256i follow = _mm256_permute2x128_si256(cur, next, 0x21);
-      v[0] = cur;
-      v[1] = _mm256_alignr_epi8(follow, cur, 1);
-      v[2] = _mm256_alignr_epi8(follow, cur, 2);
+      const __m256i follow = _mm256_permute2x128_si256(v0, next, 0x21);
+      v1 = _mm256_alignr_epi8(follow, v0, 1);
+      v2 = _mm256_alignr_epi8(follow, v0, 2);
     } else {
-      for (int j = 0; j < kPrint; ++j) v[j] = printBytes32(print + i + j);
+      v0 = printBytes32(p + at);
+      v1 = printBytes32(p + at + 1);
+      v2 = printBytes32(p + at + 2);
     }
-    __m256i r = _mm256_set1_epi8(-1);
-    for (int j = 0; j < kPrint; ++j) {
-      const __m256i l = _mm256_shuffle_epi8(lo[j], _mm256_and_si256(v[j], nibble));
-      const __m256i h =
-          _mm256_shuffle_epi8(hi[j], _mm256_and_si256(_mm256_srli_epi16(v[j], 4), nibble));
-      r = _mm256_and_si256(r, _mm256_and_si256(l, h));
-    }
-    auto mask =
+    const __m256i r0 = _mm256_and_si256(
+        _mm256_shuffle_epi8(lo0, _mm256_and_si256(v0, nibble)),
+        _mm256_shuffle_epi8(hi0, _mm256_and_si256(_mm256_srli_epi16(v0, 4), nibble)));
+    const __m256i r1 = _mm256_and_si256(
+        _mm256_shuffle_epi8(lo1, _mm256_and_si256(v1, nibble)),
+        _mm256_shuffle_epi8(hi1, _mm256_and_si256(_mm256_srli_epi16(v1, 4), nibble)));
+    const __m256i r2 = _mm256_and_si256(
+        _mm256_shuffle_epi8(lo2, _mm256_and_si256(v2, nibble)),
+        _mm256_shuffle_epi8(hi2, _mm256_and_si256(_mm256_srli_epi16(v2, 4), nibble)));
+    const __m256i r = _mm256_and_si256(r0, _mm256_and_si256(r1, r2));
+    const auto mask =
         ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(r, _mm256_setzero_si256())));
-    if (mask) {
-      _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), r);
-      while (mask) {
-        const int k = __builtin_ctz(mask);
-        mask &= mask - 1;
-        if (!check(i + k, lanes[k])) return false;
-      }
-      if (refilter) {
-        loadFilter32(filter, lo, hi);
-        refilter = false;
-      }
+    if (mask) return {at, mask, r};
+    at += kWidth;
+  }
+  return {at, 0, _mm256_setzero_si256()};
+}
+
+}  // namespace
+
+// Blocks of sixteen (or thirty-two) positions while all their units lie inside the text
+// and the block inside [i, to); i is left at the first position not done.
+__attribute__((target("ssse3"))) bool MultiLiteralSearch::Scan::ssse3(size_t& i, size_t to) {
+  constexpr size_t kWidth = 16;
+  __m128i next = _mm_setzero_si128();
+  if (sizeof(TChar) > 1 && i + 2 * kWidth <= printN) next = printBytes16(print + i);
+  alignas(16) uint8_t lanes[kWidth];
+  for (;;) {
+    BlockHit16 hit = nextBlock16(filter, print, i, to, printN, next);
+    i = hit.at;
+    if (!hit.mask) return true;
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), hit.bits);
+    for (unsigned mask = hit.mask; mask; mask &= mask - 1) {
+      const int k = __builtin_ctz(mask);
+      if (!check(i + k, lanes[k])) return false;
     }
     i += kWidth;
   }
-  return true;
+}
+
+__attribute__((target("avx2"))) bool MultiLiteralSearch::Scan::avx2(size_t& i, size_t to) {
+  constexpr size_t kWidth = 32;
+  __m256i next = _mm256_setzero_si256();
+  if (sizeof(TChar) > 1 && i + 2 * kWidth <= printN) next = printBytes32(print + i);
+  alignas(32) uint8_t lanes[kWidth];
+  for (;;) {
+    BlockHit32 hit = nextBlock32(filter, print, i, to, printN, next);
+    i = hit.at;
+    if (!hit.mask) return true;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), hit.bits);
+    for (uint32_t mask = hit.mask; mask; mask &= mask - 1) {
+      const int k = __builtin_ctz(mask);
+      if (!check(i + k, lanes[k])) return false;
+    }
+    i += kWidth;
+  }
 }
 
 #else

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/CaseFold.h"
 #include "engine/CodePage.h"
@@ -162,6 +164,38 @@ void BM_DecodeLoopSmall(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_DecodeLoopSmall)->Arg(0)->Arg(1);
+
+// Small files read and then decoded, as a search does: the bytes come fresh from the
+// kernel's copy, not from a loop over one text in the cache. The read is the same for
+// every vector level, so the differences between levels are the decoder's.
+void BM_ReadAndDecodeSmallFiles(benchmark::State& state) {
+  const std::string text = memoryText();
+  std::string tmpl = (std::filesystem::temp_directory_path() / "quillon-bench-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) std::abort();
+  constexpr size_t kFiles = 2000, kBytes = 10u << 10;
+  std::vector<std::string> paths;
+  for (size_t f = 0; f < kFiles; ++f) {
+    paths.push_back(tmpl + "/f" + std::to_string(f) + ".txt");
+    std::ofstream(paths.back(), std::ios::binary)
+        << text.substr((f * 4099) % (text.size() - kBytes), kBytes);
+  }
+  std::vector<unsigned char> bytes(kBytes);
+  std::vector<char16_t> out(2 * kBytes + 2 + codec::kSlack);
+  size_t next = 0;
+  for (auto _ : state) {
+    const int fd = ::open(paths[next++ % kFiles].c_str(), O_RDONLY);
+    const ssize_t got = ::read(fd, bytes.data(), bytes.size());
+    ::close(fd);
+    codec::LineState st;
+    benchmark::DoNotOptimize(codec::decodeUtf8<true>(
+        bytes.data(), static_cast<size_t>(std::max<ssize_t>(got, 0)), out.data(), st));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
+  std::error_code ec;
+  std::filesystem::remove_all(tmpl, ec);
+}
+BENCHMARK(BM_ReadAndDecodeSmallFiles);
 
 void BM_UpperCase(benchmark::State& state) {
   const std::string bytes = memoryText();

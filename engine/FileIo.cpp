@@ -18,6 +18,15 @@ namespace quillon::fileio {
 InputFile::InputFile(const std::string& path) {
   // O_NONBLOCK so that opening a FIFO does not wait for a writer; it is refused below.
   fd_ = openAnyLength(path, O_RDONLY | O_NONBLOCK);
+  takeOpened();
+}
+
+InputFile::InputFile(int folderFd, const char* name) {
+  fd_ = ::openat(folderFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  takeOpened();
+}
+
+void InputFile::takeOpened() {
   if (fd_ < 0) return;
   struct stat st {};
   if (::fstat(fd_, &st) != 0) return;

@@ -25,6 +25,8 @@ struct FileStamp {
 class InputFile {
 public:
   explicit InputFile(const std::string& path);
+  // The file `name` in the open folder folderFd.
+  InputFile(int folderFd, const char* name);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -41,6 +43,8 @@ public:
   bool rewind();
 
 private:
+  void takeOpened();
+
   int fd_ = -1;
   OpenResult result_ = OpenResult::Failed;
   long long size_ = 0;

@@ -56,6 +56,21 @@ void decodeWideInto(std::string_view bytes, std::unique_ptr<std::basic_string<Ch
 
 }  // namespace
 
+void ScanTextReader::open(const std::string& path, std::optional<fileio::InputFile>& file) {
+  const size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0 && slash + 1 < path.size()) {
+    const int folder = folder_.descriptorOf(std::string_view(path).substr(0, slash));
+    if (folder >= 0) {
+      file.emplace(folder, path.c_str() + slash + 1);
+      if (file->result() != fileio::OpenResult::Failed) return;
+      // Not there (the folder kept may have been removed since): the path decides.
+      folder_.forget();
+      file.reset();
+    }
+  }
+  file.emplace(path);
+}
+
 ScanText ScanTextReader::load(const std::string& path, bool byFileName, int genMaxFileSize,
                               const BlockProgress& progress, const LoadLimits& limits) {
   ScanText out;
@@ -67,7 +82,9 @@ ScanText ScanTextReader::load(const std::string& path, bool byFileName, int genM
       return out;
     }
     out.status = ReadStatus::Failed;
-    fileio::InputFile file(path);
+    std::optional<fileio::InputFile> opened;
+    open(path, opened);
+    fileio::InputFile& file = *opened;
     if (file.result() != fileio::OpenResult::Ok) return out;
     out.stamp = file.stamp();
     LoadedText admitted;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/FileIo.h"
+#include "engine/FolderHandle.h"
 #include "engine/QText.h"
 #include "engine/ReusableBuffer.h"
 #include "engine/TextFile.h"
@@ -61,7 +62,10 @@ class ScanTextReader {
   void loadSmall(fileio::InputFile& file, int genMaxFileSize, const BlockProgress& progress,
                  const LoadLimits& limits, ScanText& out);
   void decodeWide(std::string_view bytes, ScanText& out);
+  // Opens the found file from the folder kept when it is the same as the last file's.
+  void open(const std::string& path, std::optional<fileio::InputFile>& file);
 
+  FolderHandle folder_;
   ReusableBuffer<char> bytes_;
   ReusableBuffer<char16_t> units_;  // the wide build's decoded text
 };

@@ -235,9 +235,13 @@ __attribute__((target("avx2"), always_inline)) inline void joinBlocks(const unsi
   }
 }
 
-// A block of 32 at a time while more than 64 bytes are left: one test finds the blocks
-// with neither a break nor a byte from 80 up; those with one break that needs a second
-// unit are widened around it; the rest go through the blocks of 16.
+// A block of 32 at a time while more than 64 bytes are left, with no branch on where the
+// breaks are: a block of ASCII with at most one break that needs a second unit is widened,
+// CR LF put at the break and the bytes after it widened again one unit further on (with
+// no such break, that lands past the block and is overwritten by the next); the rest go
+// through the blocks of 16. A test that skips the second widening for blocks without a
+// break wins on text in the cache but loses about a fifth on text just read: the branch
+// follows the breaks, mispredicts once a line and stalls the loads.
 __attribute__((target("avx2"))) char16_t* decodeJoinedAvx2(const unsigned char* in, size_t n,
                                                            char16_t* out, LineState& st) {
   size_t i = 0;
@@ -248,16 +252,6 @@ __attribute__((target("avx2"))) char16_t* decodeJoinedAvx2(const unsigned char* 
       const size_t start = i;
       while (n - i > 64) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-        const __m256i breaks = _mm256_or_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(v, lf));
-        if (_mm256_movemask_epi8(_mm256_or_si256(v, breaks)) == 0) {
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                              _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)));
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16),
-                              _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1)));
-          i += 32;
-          out += 32;
-          continue;
-        }
         const uint64_t high = static_cast<uint32_t>(_mm256_movemask_epi8(v));
         const uint64_t crs = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, cr)));
         const uint64_t lfs = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lf)));
@@ -269,15 +263,13 @@ __attribute__((target("avx2"))) char16_t* decodeJoinedAvx2(const unsigned char* 
                               _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)));
           _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16),
                               _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1)));
-          if (doubled != 0) {
-            putCrLf(out + k);
-            const __m256i after =
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + k + 1));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 2),
-                                _mm256_cvtepu8_epi16(_mm256_castsi256_si128(after)));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 18),
-                                _mm256_cvtepu8_epi16(_mm256_extracti128_si256(after, 1)));
-          }
+          putCrLf(out + k);
+          const __m256i after =
+              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + k + 1));
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 2),
+                              _mm256_cvtepu8_epi16(_mm256_castsi256_si128(after)));
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 18),
+                              _mm256_cvtepu8_epi16(_mm256_extracti128_si256(after, 1)));
           out += 32 + (doubled != 0);
           i += 32;
           continue;

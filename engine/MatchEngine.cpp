@@ -143,8 +143,10 @@ class FilePass {
   }
 
   FilePassResult run() {
-    result_.ruleMatchCounts.assign(rules_.size(), -1);
-    result_.effectiveReplacements.assign(rules_.size(), TString());
+    if (ctx_.ruleDetails) {
+      result_.ruleMatchCounts.assign(rules_.size(), -1);
+      result_.effectiveReplacements.assign(rules_.size(), TString());
+    }
     used_.assign(rules_.size(), false);
     for (const RuleGroup& group : prepared_->groups()) {
       if (!active()) break;
@@ -182,6 +184,10 @@ class FilePass {
     pass([](const TWordObj&) { return true; });
   }
 
+  void setRuleCount(size_t index, int64_t count) {
+    if (ctx_.ruleDetails) result_.ruleMatchCounts[index] = count;
+  }
+
   void searchRule(size_t index, GroupState& g) {
     used_[index] = true;
     const PreparedRule& prepared = prepared_->rule(index);
@@ -201,14 +207,14 @@ class FilePass {
   void searchPreparedRule(size_t index, const TWordObj& rule, const PreparedRule& prepared,
                           GroupState& g) {
     if (prepared.method == PreparedRule::Method::None) return;  // takes no part in this file
-    result_.effectiveReplacements[index] = prepared.replacement;
+    if (ctx_.ruleDetails) result_.effectiveReplacements[index] = prepared.replacement;
 
     // Without settings there is no temporary folder: no position files rather than files
     // in whatever the current directory is.
     const bool positionFile =
         !(rule.NoMatchRequired || !ctx_.settings || ctx_.rulesAsGiven || !ctx_.positionFiles);
     if (!positionFile && foundNowhere(prepared)) {  // most rules of a long word list
-      result_.ruleMatchCounts[index] = 0;
+      setRuleCount(index, 0);
       if (rule.MatchRequired) g.ok = false;
       return;
     }
@@ -218,7 +224,7 @@ class FilePass {
                                              ctx_.fileNumber, static_cast<int>(index)));
     // A position file that cannot be created makes the rule find nothing in this file.
     const int64_t count = findMatches(rule, prepared, index, g, positions);
-    result_.ruleMatchCounts[index] = count;
+    setRuleCount(index, count);
     if (count > 0) {
       positions.close();
       if (rule.StopAfterFirstFile) result_.stopRunRequested = true;

@@ -55,6 +55,10 @@ struct FilePassContext {
   // The rules as written: no system variables expanded, no position files (checks of the
   // word list itself rather than a file's pass).
   bool rulesAsGiven = false;
+  // false: the result's per-rule counts and effective replacements are left empty (a
+  // scanner keeps only the matches; a long word list would copy every replacement text
+  // for every file).
+  bool ruleDetails = true;
 };
 
 struct FilePassResult {
@@ -64,8 +68,9 @@ struct FilePassResult {
   // (the caller reports it as a file that could not be read) and the run goes on.
   bool outOfMemory = false;
   std::vector<MatchEntry> matches;
-  // Per rule index: the accepted matches of positive length, -1 when the rule was not
-  // searched in this file; and its effective replacement (for the replacement stage).
+  // Per rule index (when the context asks for rule details): the accepted matches of
+  // positive length, -1 when the rule was not searched in this file; and its effective
+  // replacement.
   std::vector<int64_t> ruleMatchCounts;
   std::vector<TString> effectiveReplacements;
 };

@@ -147,6 +147,7 @@ std::optional<ScannedFile> FileScanner::scan(const WorkItem& item, const RunToke
   ctx.prepared = &prepared_;
   ctx.positionFiles = false;  // made from the match list when someone needs them
   ctx.extractTexts = setup_.keepExtractedTexts;
+  ctx.ruleDetails = false;  // only the matches go on
   TString& words = setup_.keepExtractedTexts ? out.words : unusedWords_;
   TString& lines = setup_.keepExtractedTexts ? out.lines : unusedLines_;
   unusedWords_.clear();

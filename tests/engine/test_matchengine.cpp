@@ -874,8 +874,9 @@ class WordList : public Engine, public ::testing::WithParamInterface<cpu::SimdLe
   void SetUp() override { cpu::limitSimdLevel(GetParam()); }
   void TearDown() override { cpu::limitSimdLevel(cpu::SimdLevel::Avx2); }
 
-  PassOutcome pass(const TString& text, PreparedRules* prepared) {
+  PassOutcome pass(const TString& text, PreparedRules* prepared, bool ruleDetails = true) {
     FilePassContext ctx;
+    ctx.ruleDetails = ruleDetails;
     ctx.words = &words;
     ctx.settings = &settings;
     ctx.stamps.windowNumber = 7;
@@ -947,6 +948,12 @@ TEST_P(WordList, CombinedPassFindsWhatEachRuleFindsOnItsOwn) {
       expectSameOutcome(pass(text, &combined), want,
                         "round " + std::to_string(round) + " file " + std::to_string(file));
       expectSameOutcome(pass(text, nullptr), want, "unprepared, round " + std::to_string(round));
+      // A scanner asks for no per-rule details: the same matches, and no details made.
+      PassOutcome bare = pass(text, &combined, false);
+      EXPECT_TRUE(bare.result.ruleMatchCounts.empty() && bare.result.effectiveReplacements.empty());
+      bare.result.ruleMatchCounts = want.result.ruleMatchCounts;
+      bare.result.effectiveReplacements = want.result.effectiveReplacements;
+      expectSameOutcome(bare, want, "without rule details, round " + std::to_string(round));
     }
   }
 }

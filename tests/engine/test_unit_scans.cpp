@@ -3,6 +3,7 @@
 // units that share a byte with the searched ones (high bytes, surrogates). Texts live in
 // buffers of their exact size, so a read past the end shows under AddressSanitizer.
 #include "engine/CpuFeatures.h"
+#include "tests/support/SimdLevelTest.h"
 #include "engine/PlainSearch.h"
 
 #include <gtest/gtest.h>
@@ -17,22 +18,8 @@ using namespace quillon;
 
 namespace {
 
-struct Level {
-  const char* name;
-  cpu::SimdLevel level;
-};
-
-void PrintTo(const Level& l, std::ostream* os) { *os << l.name; }
-
-class UnitScans : public ::testing::TestWithParam<Level> {
- protected:
-  void SetUp() override {
-    cpu::limitSimdLevel(GetParam().level);
-    if (cpu::simdLevel() != GetParam().level)
-      GTEST_SKIP() << "this machine has no " << GetParam().name;
-  }
-  void TearDown() override { cpu::limitSimdLevel(cpu::SimdLevel::Avx2); }
-};
+using Level = test::SimdLevelCase;
+class UnitScans : public test::SimdLevelTest {};
 
 struct ExactText {
   std::unique_ptr<TChar[]> data;

@@ -3,6 +3,7 @@
 // random blocks with the line state carried over. Input and output live in buffers of
 // exactly the documented size, so a read or write past them shows under AddressSanitizer.
 #include "engine/CpuFeatures.h"
+#include "tests/support/SimdLevelTest.h"
 #include "engine/TextCodec.h"
 
 #include <gtest/gtest.h>
@@ -86,22 +87,8 @@ Decoded decodeInBlocks(const std::string& bytes, const std::vector<size_t>& cuts
   return d;
 }
 
-struct Level {
-  const char* name;
-  cpu::SimdLevel level;
-};
-
-void PrintTo(const Level& l, std::ostream* os) { *os << l.name; }
-
-class Utf8Decoders : public ::testing::TestWithParam<Level> {
- protected:
-  void SetUp() override {
-    cpu::limitSimdLevel(GetParam().level);
-    if (cpu::simdLevel() != GetParam().level)
-      GTEST_SKIP() << "this machine has no " << GetParam().name;
-  }
-  void TearDown() override { cpu::limitSimdLevel(cpu::SimdLevel::Avx2); }
-};
+using Level = test::SimdLevelCase;
+class Utf8Decoders : public test::SimdLevelTest {};
 
 template <bool kJoin>
 void expectSameAsReference(const std::string& bytes, const std::vector<size_t>& cuts,

@@ -48,7 +48,7 @@ void ScanPipeline::scannerMain() {
       if (work_.inputFinished()) break;  // nothing more will come
       continue;
     }
-    std::optional<ScannedFile> done = scanner.scan(*item, token_);
+    std::optional<ScannedFile> done = scanner.scan(std::move(*item), token_);
     if (!done) {
       // Halted: a pause scans the file again later, a stop drops it.
       if (!token_.stopped()) work_.giveBack(std::move(*item));

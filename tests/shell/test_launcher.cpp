@@ -184,6 +184,17 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenWindowCase{"NotAProgram", BrokenWindowCase::NotAProgram, "Exec format error"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What the program makes before the exec is never cleaned up (its exit handlers do not
+// run): a window start makes nothing, so nothing is left when the window program ends.
+TEST_F(Launcher, WindowStartLeavesNoTemporaryFolder) {
+  const ProgramRunResult r =
+      quillon::testing::runProgram(launcherOfBuild(), {"-STX=needle", tree}, options());
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.exitCode, kExitError) << r.err;
+  EXPECT_NE(r.err.find("-Error:No display"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::is_empty(root + "/tmp"));
+}
+
 // The info switches and the hidden run need no window program at all.
 TEST_F(Launcher, InfoSwitchesAndHiddenRunNeedNoWindowProgram) {
   const std::string launcher = root + "/inst/bin/" + fs::path(launcherOfBuild()).filename().string();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/BuildNames.h"
 #include "engine/QText.h"
 #include "shell/startup/HiddenRun.h"
 #include "shell/startup/WindowProgram.h"
@@ -123,13 +124,17 @@ TEST(LauncherLayout, WindowProgramIsBuiltWhereTheLauncherLooksAndPointsBack) {
 
 TEST_F(Launcher, WindowStartRunsTheCommandLineInTheWindowProgram) {
   const std::string report = root + "/report.txt";
+  ProgramRunOptions o = windowOptions(report);
+  o.procFileBeforeSignal = "comm";
   const ProgramRunResult r = quillon::testing::runProgram(
-      launcherOfBuild(), {"-STS", "-STX=needle", "-RF=" + report, tree}, windowOptions(report));
+      launcherOfBuild(), {"-STS", "-STX=needle", "-RF=" + report, tree}, o);
   ASSERT_TRUE(r.finished) << r.err;
   ASSERT_TRUE(r.signalSent) << "no report: " << r.exitCode << " " << r.err;
   const std::string text = reportText(report);
   EXPECT_NE(text.find("2 files are scanned"), std::string::npos) << text;
   EXPECT_NE(text.find("1 files are selected with matches"), std::string::npos) << text;
+  // The process keeps the name of the program the user ran (what ps, top and killall see).
+  EXPECT_EQ(r.procFileText, std::string(kProgramName) + "\n");
 }
 
 struct BrokenWindowCase {

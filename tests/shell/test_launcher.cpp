@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/BuildNames.h"
 #include "engine/QText.h"
 #include "shell/startup/HiddenRun.h"
 #include "shell/startup/WindowProgram.h"
@@ -123,13 +124,17 @@ TEST(LauncherLayout, WindowProgramIsBuiltWhereTheLauncherLooksAndPointsBack) {
 
 TEST_F(Launcher, WindowStartRunsTheCommandLineInTheWindowProgram) {
   const std::string report = root + "/report.txt";
+  ProgramRunOptions o = windowOptions(report);
+  o.procFileBeforeSignal = "comm";
   const ProgramRunResult r = quillon::testing::runProgram(
-      launcherOfBuild(), {"-STS", "-STX=needle", "-RF=" + report, tree}, windowOptions(report));
+      launcherOfBuild(), {"-STS", "-STX=needle", "-RF=" + report, tree}, o);
   ASSERT_TRUE(r.finished) << r.err;
   ASSERT_TRUE(r.signalSent) << "no report: " << r.exitCode << " " << r.err;
   const std::string text = reportText(report);
   EXPECT_NE(text.find("2 files are scanned"), std::string::npos) << text;
   EXPECT_NE(text.find("1 files are selected with matches"), std::string::npos) << text;
+  // The process keeps the name of the program the user ran (what ps, top and killall see).
+  EXPECT_EQ(r.procFileText, std::string(kProgramName) + "\n");
 }
 
 struct BrokenWindowCase {
@@ -183,6 +188,17 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenWindowCase{"Folder", BrokenWindowCase::Folder, "Permission denied"},
         BrokenWindowCase{"NotAProgram", BrokenWindowCase::NotAProgram, "Exec format error"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What the program makes before the exec is never cleaned up (its exit handlers do not
+// run): a window start makes nothing, so nothing is left when the window program ends.
+TEST_F(Launcher, WindowStartLeavesNoTemporaryFolder) {
+  const ProgramRunResult r =
+      quillon::testing::runProgram(launcherOfBuild(), {"-STX=needle", tree}, options());
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.exitCode, kExitError) << r.err;
+  EXPECT_NE(r.err.find("-Error:No display"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::is_empty(root + "/tmp"));
+}
 
 // The info switches and the hidden run need no window program at all.
 TEST_F(Launcher, InfoSwitchesAndHiddenRunNeedNoWindowProgram) {

@@ -530,15 +530,18 @@ TEST_P(PipelineTest, APauseGivesPartialWorkBackAndTheResultIsWhole) {
 }
 
 // The first file is converted by a converter that, the first time, waits until it is
-// ended, so that the pause finds it under way while the files taken with it wait in the
-// scanner (the only one takes several at once): the pause gives all of them back, and
-// each is committed once, in walk order.
+// released (or ended by the pause), so that the pause finds it under way while the files
+// taken with it wait in the scanner (the only one takes several at once): the pause gives
+// all of them back, and each is committed once, in walk order.
 TEST_P(PipelineTest, APauseGivesBackTheFilesTakenWithTheOneUnderWay) {
   const std::string started = tree.path("started");
+  const std::string release = tree.path("release");
   const std::string script = settings.programDir + "pdftotext";
   std::ofstream(script) << "#!/bin/sh\nfor a; do last=\"$a\"; done\n"
                         << "if [ ! -e '" << started << "' ]; then touch '" << started
-                        << "'; sleep 60; fi\nprintf 'hello\\r\\n' > \"$last\"\n";
+                        << "'; i=0; while [ ! -e '" << release << "' ] && [ $i -lt 3000 ]; "
+                        << "do sleep 0.02; i=$((i+1)); done; fi\n"
+                        << "printf 'hello\\r\\n' > \"$last\"\n";
   ::chmod(script.c_str(), 0755);
   std::vector<std::string> paths = {tree.file("first.pdf", "stored bytes\r\n")};
   for (const auto& p : makeFiles(40)) paths.push_back(p);
@@ -551,6 +554,7 @@ TEST_P(PipelineTest, APauseGivesBackTheFilesTakenWithTheOneUnderWay) {
   ASSERT_TRUE(std::filesystem::exists(started));
   token.pause();
   work.interrupt();
+  std::ofstream(release) << "go";  // where the pause does not end the converter itself
   while (!pipeline.held() && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(1ms);
   ASSERT_TRUE(pipeline.held());

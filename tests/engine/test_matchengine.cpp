@@ -874,9 +874,11 @@ class WordList : public Engine, public ::testing::WithParamInterface<cpu::SimdLe
   void SetUp() override { cpu::limitSimdLevel(GetParam()); }
   void TearDown() override { cpu::limitSimdLevel(cpu::SimdLevel::Avx2); }
 
-  PassOutcome pass(const TString& text, PreparedRules* prepared, bool ruleDetails = true) {
+  PassOutcome pass(const TString& text, PreparedRules* prepared, bool ruleDetails = true,
+                   size_t startsPerScan = PlainStartCursor::kRoom) {
     FilePassContext ctx;
     ctx.ruleDetails = ruleDetails;
+    ctx.plainStartsPerScan = startsPerScan;
     ctx.words = &words;
     ctx.settings = &settings;
     ctx.stamps.windowNumber = 7;
@@ -947,6 +949,11 @@ TEST_P(WordList, CombinedPassFindsWhatEachRuleFindsOnItsOwn) {
       const PassOutcome want = pass(text, &alone);
       expectSameOutcome(pass(text, &combined), want,
                         "round " + std::to_string(round) + " file " + std::to_string(file));
+      // Each rule's own search one match at a time, and in scans of a few starts.
+      expectSameOutcome(pass(text, &alone, true, 1), want,
+                        "a search per match, round " + std::to_string(round));
+      expectSameOutcome(pass(text, &combined, true, 2 + rng() % 3), want,
+                        "few starts a scan, round " + std::to_string(round));
       expectSameOutcome(pass(text, nullptr), want, "unprepared, round " + std::to_string(round));
       // A scanner asks for no per-rule details: the same matches, and no details made.
       PassOutcome bare = pass(text, &combined, false);
@@ -978,6 +985,8 @@ TEST_P(WordList, CappedStartsInALongTextGoOnAlone) {
   EXPECT_EQ(want.result.ruleMatchCounts[2], 3000);
   expectSameOutcome(pass(text, &combined), want, "long text");
   expectSameOutcome(pass(text, &capped), want, "long text, capped");
+  expectSameOutcome(pass(text, &alone, true, 1), want, "long text, a search per match");
+  expectSameOutcome(pass(text, &capped, true, 3), want, "long text, capped, three a scan");
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WordList,

@@ -475,6 +475,30 @@ TEST_F(Engine, StarterAndStopperBoundTheGroup) {
   EXPECT_EQ(r.matchTotal, 4);
 }
 
+// A match that begins at the stopper's own place counts, one after it does not: with the
+// stopper a regular expression (the plain rule searched on its own) or plain (in the
+// combined pass), over the whole text and line by line.
+TEST_F(Engine, AMatchWhereTheStopperBeginsCountsAndNoneAfterIt) {
+  const std::string text = "ST ab ST ab STOP ST ab\r\nST\r\n";
+  for (const bool regexStopper : {true, false}) {
+    for (const int kind : {0, 3}) {
+      for (const char* needle : {"ST", "STOP ST"}) {
+        words = {rule("STOP"), rule(needle)};
+        words[0].UseSearchStopper = true;
+        words[0].RegExUse = regexStopper;
+        words[1].FileFormatKind = kind;
+        words[1].RangeFirst = 1;
+        words[1].RangeLast = 100;
+        const Positions want = std::string(needle) == "ST"
+                                   ? Positions{{1, 2}, {7, 2}, {13, 2}}
+                                   : Positions{{13, 7}};
+        EXPECT_EQ(positionsOf(run(text), 1), want)
+            << needle << " kind " << kind << " regex stopper " << regexStopper;
+      }
+    }
+  }
+}
+
 TEST_F(Engine, StarterBoundsScopedRulesToo) {
   std::string text = "foo\r\nSTART foo\r\nfoo\r\n";
   words = {rule("foo"), rule("START")};

@@ -281,6 +281,26 @@ TEST_P(UnitScans, PlainFindAllThroughStretchesOfFalseCandidates) {
   }
 }
 
+// "e e e ..." gives a false candidate at every other start of "e e e e e  " (its two
+// rarest units are the first two e): the scan hands over to the skip table after a few
+// vectors, at the same place for every text below. A match at each start in turn, the one
+// where the skip table takes over included, is found, and so is the next one after it.
+TEST_P(UnitScans, PlainFindAllFindsMatchesWhereverTheSkipTableTakesOver) {
+  const TString needle = T("e e e e e  ");
+  TString base;
+  while (base.size() < 700) base += T("e ");
+  for (size_t p = 0; p + 2 * needle.size() + 40 <= base.size(); ++p) {
+    TString hay = base;
+    hay.replace(p, needle.size(), needle);
+    hay.replace(p + needle.size() + 30, needle.size(), needle);
+    const ExactText t = exactCopy(hay);
+    const PlainSearcher searcher(needle);
+    const std::vector<size_t> want = referenceFindAll(t.view(), needle, 0, hay.size());
+    for (size_t room : {size_t(1), size_t(64)})
+      ASSERT_EQ(walkFindAll(searcher, t.view(), 0, hay.size(), room), want) << p << " " << room;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, UnitScans,
                          ::testing::Values(Level{"Sse2", cpu::SimdLevel::Sse2},
                                            Level{"Avx2", cpu::SimdLevel::Avx2}),

@@ -165,6 +165,34 @@ void BM_DecodeLoopSmall(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeLoopSmall)->Arg(0)->Arg(1);
 
+// The loop over 10 KiB of lines of 50 to 70 bytes (words of 2 to 9 letters), the text of
+// most searched trees; argument 1 makes the breaks CR LF, 2 mixes in lines of 0 to 20.
+void BM_DecodeLoopLines(benchmark::State& state) {
+  std::string bytes;
+  unsigned seed = 7;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  while (bytes.size() < (10u << 10)) {
+    const size_t len = state.range(0) == 2 && next() % 3 == 0 ? next() % 21 : 50 + next() % 21;
+    std::string line;
+    while (line.size() < len) {
+      for (unsigned k = 2 + next() % 8; k > 0; --k) line += static_cast<char>('a' + next() % 26);
+      line += ' ';
+    }
+    line.resize(len);
+    bytes += line + (state.range(0) == 1 ? "\r\n" : "\n");
+  }
+  bytes.resize(10u << 10);
+  std::u16string out(2 * bytes.size() + 2 + codec::kSlack, u'\0');
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (auto _ : state) {
+    codec::LineState st;
+    benchmark::DoNotOptimize(codec::decodeUtf8<true>(in, bytes.size(), out.data(), st));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_DecodeLoopLines)->Arg(0)->Arg(1)->Arg(2);
+
 // Small files read and then decoded, as a search does: the bytes come fresh from the
 // kernel's copy, not from a loop over one text in the cache. The read is the same for
 // every vector level, so the differences between levels are the decoder's.

@@ -12,6 +12,33 @@ set(QUILLON_PRODUCT_NAME_uni "Unicode Quillon Lite")
 set(QUILLON_PRODUCT_NAME_ansi "Quillon Lite")
 set(QUILLON_PROJECT_EXT_uni .uqvf)
 set(QUILLON_PROJECT_EXT_ansi .qvf)
+# The window program of each build: the full program with its windows. The program a user
+# runs links Qt Core only and starts this one when a window is to be shown.
+set(QUILLON_WINDOW_PROGRAM_uni QuillonUni-window)
+set(QUILLON_WINDOW_PROGRAM_ansi QuillonAnsi-window)
+
+# Where the window programs live: a fixed folder relative to the programs' own, the same in
+# the build tree (build/bin -> build/libexec/quillon) as in the installed one
+# (bin -> libexec/quillon), so that the program finds its window program from its own
+# location wherever the tree was installed.
+include(GNUInstallDirs)
+set(QUILLON_WINDOW_DIR ${CMAKE_INSTALL_LIBEXECDIR}/quillon)
+if(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}" OR IS_ABSOLUTE "${QUILLON_WINDOW_DIR}")
+  set(quillon_bin_dir ${CMAKE_INSTALL_FULL_BINDIR})
+  set(quillon_window_dir ${CMAKE_INSTALL_FULL_LIBEXECDIR}/quillon)
+else()
+  set(quillon_bin_dir /prefix/${CMAKE_INSTALL_BINDIR})
+  set(quillon_window_dir /prefix/${QUILLON_WINDOW_DIR})
+endif()
+file(RELATIVE_PATH QUILLON_WINDOW_DIR_FROM_BIN ${quillon_bin_dir} ${quillon_window_dir})
+file(RELATIVE_PATH QUILLON_BIN_FROM_WINDOW_DIR ${quillon_window_dir} ${quillon_bin_dir})
+cmake_path(SET QUILLON_WINDOW_BUILD_DIR NORMALIZE
+  "${CMAKE_BINARY_DIR}/bin/${QUILLON_WINDOW_DIR_FROM_BIN}")
+cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${QUILLON_WINDOW_BUILD_DIR}" NORMALIZE quillon_inside)
+if(NOT quillon_inside OR QUILLON_WINDOW_DIR_FROM_BIN STREQUAL "")
+  message(FATAL_ERROR "The window programs' folder (${quillon_window_dir}) must be another "
+    "folder near the programs' (${quillon_bin_dir}): the build tree copies that layout.")
+endif()
 
 set(QUILLON_WARNINGS -Wall -Wextra)
 

@@ -5,9 +5,13 @@ set(QUILLON_DESKTOP_PREFIX com.brevanta)
 set(QUILLON_ICON_NAME ${QUILLON_DESKTOP_PREFIX}.Quillon)
 
 install(TARGETS ${QUILLON_PROGRAM_uni} ${QUILLON_PROGRAM_ansi} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window programs, where the programs look for them (cmake/Quillon.cmake).
+install(TARGETS ${QUILLON_WINDOW_PROGRAM_uni} ${QUILLON_WINDOW_PROGRAM_ansi}
+  RUNTIME DESTINATION ${QUILLON_WINDOW_DIR})
 
 foreach(v IN LISTS QUILLON_VARIANTS)
   set(QUILLON_PROGRAM ${QUILLON_PROGRAM_${v}})
+  set(QUILLON_WINDOW_PROGRAM ${QUILLON_WINDOW_PROGRAM_${v}})
   set(QUILLON_DISPLAY_NAME "${QUILLON_PRODUCT_NAME_${v}}")
   set(QUILLON_PROJECT_EXT ${QUILLON_PROJECT_EXT_${v}})
   if(v STREQUAL "uni")
@@ -38,7 +42,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/${QUILLON_ICON_NAME}.svg
 install(FILES ${PROJECT_SOURCE_DIR}/data/${QUILLON_DESKTOP_PREFIX}.Quillon.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 
-# The .deb: its library dependencies come from what the programs link (dpkg-shlibdeps);
+# The .deb: its library dependencies come from what the programs and the window programs
+# link (dpkg-shlibdeps);
 # the converters are programs, named here.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillon)

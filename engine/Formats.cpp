@@ -525,9 +525,75 @@ DateTimeParts decodeDateTime(double dt) {
   return p;
 }
 
+namespace {
+
+std::time_t floorDiv(std::time_t a, std::time_t b) {
+  const std::time_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// The calendar fields of t + offset seconds as plain arithmetic (UTC rules).
+std::tm fieldsAt(std::time_t t, long offset) {
+  const std::time_t local = t + offset;
+  const std::time_t day = floorDiv(local, 86400);
+  const std::time_t secondOfDay = local - day * 86400;
+  std::tm tm{};
+  int y = 0, m = 0, d = 0;
+  civilFromSerial(int64_t(day) + kUnixEpochSerial, y, m, d);
+  tm.tm_year = y - 1900;
+  tm.tm_mon = m - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = int(secondOfDay / 3600);
+  tm.tm_min = int(secondOfDay / 60 % 60);
+  tm.tm_sec = int(secondOfDay % 60);
+  return tm;
+}
+
+bool sameFields(const std::tm& a, const std::tm& b) {
+  return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday &&
+         a.tm_hour == b.tm_hour && a.tm_min == b.tm_min && a.tm_sec == b.tm_sec;
+}
+
+// One UTC hour in which local time is UTC plus a fixed offset: checked with the C
+// library at both ends of the hour (the zone's rules never change twice within one), so
+// the many stamps of one run that fall into the same hour need no call into the library.
+struct LocalHour {
+  std::time_t start = 0;
+  // The zone it was checked in: these change when the zone is set again (tzset).
+  const char* standardName = nullptr;
+  const char* summerName = nullptr;
+  long zone = 0;
+  long offset = 0;
+  bool fixed = false;  // false: not known, or a change of offset falls into the hour
+  bool known = false;
+};
+
+bool localFields(std::time_t t, std::tm& out) {
+  thread_local LocalHour hour;
+  const std::time_t start = floorDiv(t, 3600) * 3600;
+  if (!hour.known || hour.start != start || hour.standardName != tzname[0] ||
+      hour.summerName != tzname[1] || hour.zone != timezone) {
+    std::tm first{}, last{};
+    const std::time_t end = start + 3599;
+    const bool fixed = localtime_r(&start, &first) && localtime_r(&end, &last) &&
+                       first.tm_gmtoff == last.tm_gmtoff &&
+                       sameFields(first, fieldsAt(start, first.tm_gmtoff)) &&
+                       sameFields(last, fieldsAt(end, last.tm_gmtoff));
+    hour = LocalHour{start, tzname[0], tzname[1], timezone, fixed ? first.tm_gmtoff : 0, fixed,
+                     true};
+  }
+  if (hour.fixed) {
+    out = fieldsAt(t, hour.offset);
+    return true;
+  }
+  return localtime_r(&t, &out) != nullptr;  // leap seconds, an hour with a change
+}
+
+}  // namespace
+
 double dateTimeFromUnix(std::time_t t, int milliseconds) {
   std::tm tm{};
-  if (!localtime_r(&t, &tm)) return 0;
+  if (!localFields(t, tm)) return 0;
   return encodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
                         tm.tm_sec, milliseconds);
 }

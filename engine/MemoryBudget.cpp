@@ -20,31 +20,61 @@ int64_t MemoryBudget::machineDefault() {
   return int64_t(pages) * int64_t(pageSize) / 2;
 }
 
-std::shared_ptr<void> MemoryBudget::take(int64_t bytes, StopFlag stop) {
-  if (bytes < 0) bytes = 0;
-  if (bytes > bound_) return nullptr;
-  std::unique_lock lock(mutex_);
-  while (inUse_ + bytes > bound_) {
-    if (stopRequested(stop)) return nullptr;
-    freed_.wait_for(lock, kStopPoll);
+bool MemoryBudget::tryTake(int64_t bytes) {
+  int64_t used = inUse_.load();
+  while (used + bytes <= bound_) {
+    if (inUse_.compare_exchange_weak(used, used + bytes)) return true;
   }
-  inUse_ += bytes;
-  // The hold owns nothing; its deleter gives the bytes back.
-  return std::shared_ptr<void>(static_cast<void*>(this),
-                               [self = shared_from_this(), bytes](void*) { self->give(bytes); });
+  return false;
 }
 
-int64_t MemoryBudget::inUse() const {
-  std::lock_guard lock(mutex_);
-  return inUse_;
+MemoryHold MemoryBudget::take(int64_t bytes, StopFlag stop) {
+  if (bytes < 0) bytes = 0;
+  if (bytes > bound_) return {};
+  if (!tryTake(bytes)) {
+    std::unique_lock lock(mutex_);
+    // Counted before the next look at the room, so that a give() after that look sees
+    // a waiter and wakes it (both are sequentially consistent).
+    ++waiting_;
+    while (!tryTake(bytes)) {
+      if (stopRequested(stop)) {
+        --waiting_;
+        return {};
+      }
+      freed_.wait_for(lock, kStopPoll);
+    }
+    --waiting_;
+  }
+  return MemoryHold(shared_from_this(), bytes);
 }
 
 void MemoryBudget::give(int64_t bytes) {
-  {
-    std::lock_guard lock(mutex_);
-    inUse_ -= bytes;
+  inUse_.fetch_sub(bytes);
+  if (waiting_.load() > 0) {
+    std::lock_guard lock(mutex_);  // a waiter is either before its look or in its wait
+    freed_.notify_all();
   }
-  freed_.notify_all();
+}
+
+MemoryHold::MemoryHold(MemoryHold&& other) noexcept
+    : budget_(std::move(other.budget_)), bytes_(other.bytes_) {
+  other.bytes_ = 0;
+}
+
+MemoryHold& MemoryHold::operator=(MemoryHold&& other) noexcept {
+  if (this != &other) {
+    reset();
+    budget_ = std::move(other.budget_);
+    bytes_ = other.bytes_;
+    other.bytes_ = 0;
+  }
+  return *this;
+}
+
+void MemoryHold::reset() {
+  if (budget_) budget_->give(bytes_);
+  budget_.reset();
+  bytes_ = 0;
 }
 
 }  // namespace quillon

@@ -26,7 +26,7 @@ struct ScanText {
   TStringView text;
   ReadStatus status = ReadStatus::Pending;
   std::string failReason;           // as LoadedText::failReason
-  std::shared_ptr<void> memoryHold;  // the file's share of the run's memory bound
+  MemoryHold memoryHold;  // the file's share of the run's memory bound
   fileio::FileStamp stamp;
   std::optional<uint64_t> contentHash;
 

@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "engine/FileIo.h"
+#include "engine/MemoryBudget.h"
 #include "engine/QText.h"
 #include "engine/StopFlag.h"
 
 namespace quillon {
 
 enum class ReadStatus { Pending, Ok, Failed, TooLarge };
-
-class MemoryBudget;
 
 struct LoadedText {
   TString text;
@@ -25,7 +24,7 @@ struct LoadedText {
   // memory", a memory bound); empty otherwise.
   std::string failReason;
   // The file's share of the run's memory bound, given back when the text is dropped.
-  std::shared_ptr<void> memoryHold;
+  MemoryHold memoryHold;
   // The file as it was opened, before its bytes were read (not taken for a rule on the
   // file's name, nor when it could not be opened).
   fileio::FileStamp stamp;

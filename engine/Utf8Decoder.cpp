@@ -235,55 +235,154 @@ __attribute__((target("avx2"), always_inline)) inline void joinBlocks(const unsi
   }
 }
 
-// A block of 32 at a time while more than 64 bytes are left, with no branch on where the
-// breaks are: a block of ASCII with at most one break that needs a second unit is widened,
-// CR LF put at the break and the bytes after it widened again one unit further on (with
-// no such break, that lands past the block and is overwritten by the next); the rest go
-// through the blocks of 16. A test that skips the second widening for blocks without a
-// break wins on text in the cache but loses about a fifth on text just read: the branch
-// follows the breaks, mispredicts once a line and stalls the loads.
+// Widens the 16 bytes at p into 16 units at out.
+__attribute__((target("avx2"), always_inline)) inline void widen16(const unsigned char* p,
+                                                                    char16_t* out) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                      _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+}
+
+// For each place in `bits` (in order; `added` units added before them): CR LF there and
+// the 16 bytes after it widened behind it. Returns the units added in all.
+__attribute__((target("avx2"), always_inline)) inline size_t fixBreaks(const unsigned char* p,
+                                                                        uint32_t bits,
+                                                                        size_t added,
+                                                                        char16_t* out) {
+  while (bits != 0) {
+    const size_t k = static_cast<size_t>(__builtin_ctz(bits));
+    putCrLf(out + k + added);
+    widen16(p + k + 1, out + k + added + 2);
+    ++added;
+    bits &= bits - 1;
+  }
+  return added;
+}
+
+// At most four places in `bits`: a block of code or prose has a few short lines, and more
+// breaks than that are done faster through the shuffle table.
+inline bool fewBreaks(uint32_t bits) {
+  for (int k = 0; k < 4; ++k) bits &= bits - 1;
+  return bits == 0;
+}
+
+// The places of the 32 bytes v at p (p[-1] and p[32] readable) that become two units: an
+// LF whose byte before is no CR, a CR whose byte after is no LF.
+__attribute__((target("avx2"), always_inline)) inline uint32_t doubledPlaces32(
+    const unsigned char* p, __m256i v) {
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i crBefore =
+      _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 1)), cr);
+  const __m256i lfAfter =
+      _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)), lf);
+  return static_cast<uint32_t>(_mm256_movemask_epi8(
+      _mm256_or_si256(_mm256_andnot_si256(crBefore, _mm256_cmpeq_epi8(v, lf)),
+                      _mm256_andnot_si256(lfAfter, _mm256_cmpeq_epi8(v, cr)))));
+}
+
+// Blocks of 32 of ASCII from `from` on while it is below limit (limit + 64 and from[-1]
+// readable), each widened with plain stores: the first 16 bytes at their place, the next
+// 16 one unit further on for each break among the first, and at each place that becomes
+// two units CR LF put there and the 16 bytes after it widened again behind it. A block
+// with one such place or none takes the same steps without a branch on where it is or
+// whether there is one (with none, the second widening lands past the block and the next
+// block overwrites it): that branch would follow the lines, mispredict once a line and
+// stall the loads of text just read. kLfOnly is the run over text without CR, where every
+// LF is such a place; it stops at a CR, and must not start at the LF of a CR LF. The
+// other finds the places with the bytes around them and widens a block whose breaks are
+// all CR LF pairs alone (in CR LF text that branch always goes the same way). Both stop
+// at a byte from 80 up and at a block with more than four places.
+template <bool kLfOnly>
+__attribute__((target("avx2"), always_inline)) inline void joinRun(const unsigned char*& from,
+                                                                    const unsigned char* limit,
+                                                                    char16_t*& to) {
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const unsigned char* p = from;
+  char16_t* out = to;
+  for (; p < limit; p += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    uint32_t doubled;
+    if constexpr (kLfOnly) {
+      if (_mm256_movemask_epi8(_mm256_or_si256(v, _mm256_cmpeq_epi8(v, cr))) != 0) break;
+      doubled = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lf)));
+    } else {
+      if (_mm256_movemask_epi8(v) != 0) break;
+      doubled = doubledPlaces32(p, v);
+      if (doubled == 0) {
+        widen16(p, out);
+        widen16(p + 16, out + 16);
+        out += 32;
+        continue;
+      }
+    }
+    if ((doubled & (doubled - 1)) != 0) {
+      if (!fewBreaks(doubled)) break;
+      widen16(p, out);
+      const size_t added = fixBreaks(p, doubled & 0xFFFFu, 0, out);
+      widen16(p + 16, out + 16 + added);
+      out += 32 + fixBreaks(p, doubled & 0xFFFF0000u, added, out);
+      continue;
+    }
+    const size_t k = doubled != 0 ? static_cast<size_t>(__builtin_ctz(doubled)) : 32;
+    widen16(p, out);
+    widen16(p + 16, out + 16 + (k < 16));
+    putCrLf(out + k);
+    widen16(p + k + 1, out + k + 2);
+    out += 33 - (k >> 5);
+  }
+  from = p;
+  to = out;
+}
+
+// Whether the 32 bytes at p hold a CR.
+__attribute__((target("avx2"), always_inline)) inline bool hasCr32(const unsigned char* p) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  return _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))) != 0;
+}
+
+// Runs of blocks of 32 while more than 64 bytes are left, what they leave through the
+// blocks of 16, the last bytes through joinBlocks and the unit loop. The first byte of a
+// call goes through the unit loop, so that the byte before a block is always there to
+// read. A run may stop inside a CR LF (its CR the last byte of a block): the LF is put
+// there then, so the loops after it never start inside a CR LF.
 __attribute__((target("avx2"))) char16_t* decodeJoinedAvx2(const unsigned char* in, size_t n,
                                                            char16_t* out, LineState& st) {
   size_t i = 0;
-  const __m256i cr = _mm256_set1_epi8('\r');
-  const __m256i lf = _mm256_set1_epi8('\n');
+  // Finishes a CR LF that a block of 32 ended inside.
+  auto finishPair = [&] {
+    if (in[i - 1] == '\r' && in[i] == '\n') {
+      *out++ = u'\n';
+      ++i;
+    }
+  };
   while (i < n) {
-    if (!(st.pendingCr && in[i] == '\n')) {
+    if (i > 0 && !(st.pendingCr && in[i] == '\n')) {
       const size_t start = i;
       while (n - i > 64) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-        const uint64_t high = static_cast<uint32_t>(_mm256_movemask_epi8(v));
-        const uint64_t crs = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, cr)));
-        const uint64_t lfs = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lf)));
-        const uint64_t doubled = doubledPlaces(crs, lfs) & 0xFFFFFFFFu;
-        const uint64_t splitCrLf = (crs >> 31) & (in[i + 32] == '\n');
-        if ((high | splitCrLf | (doubled & (doubled - 1))) == 0) {
-          const unsigned k = static_cast<unsigned>(__builtin_ctzll(doubled | (uint64_t(1) << 32)));
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                              _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)));
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16),
-                              _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1)));
-          putCrLf(out + k);
-          const __m256i after =
-              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + k + 1));
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 2),
-                              _mm256_cvtepu8_epi16(_mm256_castsi256_si128(after)));
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 18),
-                              _mm256_cvtepu8_epi16(_mm256_extracti128_si256(after, 1)));
-          out += 32 + (doubled != 0);
-          i += 32;
-          continue;
-        }
-        const BlockMasks m = masksOf(in + i);
-        if (wholeBlock(m, in + i)) {
-          out = joinAscii(m.v, m.cr, m.lf, 16, out);
-          i += 16;
-          continue;
-        }
-        const unsigned took = joinPartBlock(m, out);
-        i += took;
+        const unsigned char* p = in + i;
+        joinRun<true>(p, in + n - 64, out);
+        if (p < in + n - 64 && hasCr32(p)) joinRun<false>(p, in + n - 64, out);
+        i = static_cast<size_t>(p - in);
+        if (n - i <= 64) break;
+        finishPair();
+        // What the runs leave (a byte from 80 up, many breaks) goes through the blocks of
+        // 16 for as long as they hold two breaks or more.
+        unsigned took, breaks;
+        do {
+          const BlockMasks m = masksOf(in + i);
+          breaks = m.cr | m.lf;
+          if (wholeBlock(m, in + i)) {
+            out = joinAscii(m.v, m.cr, m.lf, 16, out);
+            took = 16;
+          } else {
+            took = joinPartBlock(m, out);
+          }
+          i += took;
+        } while (took >= 15 && (breaks & (breaks - 1)) != 0 && n - i > 64);
         if (took < 15) break;
       }
+      finishPair();
       if (i + 16 < n && in[i] < 0x80) joinBlocks(in, n, i, out);
       stateAfterAscii(in, start, i, st);
       if (i >= n) break;

@@ -103,11 +103,25 @@ const std::string& processTempDir() {
   return folder.path;
 }
 
+namespace {
+
+// Set once in main(), before any thread or run asks.
+std::string& programDirFromOwn() {
+  static std::string relative;
+  return relative;
+}
+
+}  // namespace
+
+void setProgramDirFromOwn(const std::string& relative) { programDirFromOwn() = relative; }
+
 std::string programDir() {
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return "./";
-  std::string dir = exe.parent_path().string();
+  std::filesystem::path folder = exe.parent_path();
+  if (!programDirFromOwn().empty()) folder = (folder / programDirFromOwn()).lexically_normal();
+  std::string dir = folder.string();
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
 }

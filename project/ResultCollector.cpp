@@ -1,5 +1,7 @@
 #include "project/ResultCollector.h"
 
+#include <algorithm>
+
 #include "engine/CodePage.h"
 #include "engine/Formats.h"
 
@@ -91,20 +93,30 @@ void ResultCollector::drained() {
 }
 
 bool ResultCollector::take(TFoundFileList& out, QStringList& errors) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  const bool any = !rows_.empty() || !errors_.isEmpty();
-  if (!rows_.empty()) {
-    if (out.empty()) {
-      out = std::move(rows_);
-    } else {
-      out.reserve(out.size() + rows_.size());
-      for (TFoundFileRec& r : rows_) out.push_back(std::move(r));
-    }
-    rows_.clear();
+  // Only the vectors change hands under the lock: the committer never waits while the
+  // rows are moved into out, and it goes on filling a vector that kept its room.
+  TFoundFileList batch;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (rows_.empty() && errors_.isEmpty()) return false;
+    batch.swap(rows_);
+    rows_.swap(spareRows_);
+    errors.append(errors_);
+    errors_.clear();
   }
-  errors.append(errors_);
-  errors_.clear();
-  return any;
+  if (out.empty()) {
+    out.swap(batch);
+  } else {
+    const size_t needed = out.size() + batch.size();
+    if (out.capacity() < needed) out.reserve(std::max(needed, out.capacity() * 2));
+    for (TFoundFileRec& r : batch) out.push_back(std::move(r));
+  }
+  batch.clear();
+  if (batch.capacity() <= kSpareRowsCapacity) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (spareRows_.capacity() < batch.capacity()) spareRows_.swap(batch);
+  }
+  return true;
 }
 
 void ResultCollector::close() {

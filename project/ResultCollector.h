@@ -57,6 +57,10 @@ class ResultCollector : public ScanSink {
   std::unordered_set<std::string> removedKeys_;  // set before the run, read only
   mutable std::mutex mutex_;
   TFoundFileList rows_;      // guarded by mutex_: made, not yet taken
+  // guarded by mutex_: empty, with the room of a batch taken before (up to
+  // kSpareRowsCapacity rows), for rows_ after the next take.
+  TFoundFileList spareRows_;
+  static constexpr size_t kSpareRowsCapacity = 4096;
   QStringList errors_;       // guarded by mutex_
   int rowCount_ = 0;         // guarded by mutex_: rows made in this run
   int64_t withMatches_ = 0;  // guarded by mutex_

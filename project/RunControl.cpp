@@ -283,7 +283,10 @@ bool RunControl::startRun(bool single) {
   emit statusMessage(QStringLiteral("Searching in the files..."));
   progressTimer_.start();
   lastTake_.invalidate();
-  if (!viewerHidden_) batchTimer_.start();
+  // Without a viewer the rows are taken often all the same: the results grow here, on
+  // this thread, while the committer keeps filling a small batch.
+  batchTimer_.setInterval(viewerHidden_ ? kHiddenBatchIntervalMs : kBatchIntervalMs);
+  batchTimer_.start();
   emit runStarted();
   return true;
 }

@@ -39,6 +39,8 @@ class WorkList;
 
 // Rows waiting in the collector reach the results at most this often.
 inline constexpr int kBatchIntervalMs = 100;
+// ... and this often when no viewer shows them.
+inline constexpr int kHiddenBatchIntervalMs = 10;
 
 // Output files written when a run ends (empty: not written).
 struct RunOutputFiles {

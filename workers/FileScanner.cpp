@@ -52,10 +52,17 @@ FileScanner::FileScanner(const ScanSetup& setup)
 
 FileScanner::~FileScanner() = default;
 
-std::optional<ScannedFile> FileScanner::scan(const WorkItem& item, const RunToken& token) {
+std::optional<ScannedFile> FileScanner::scan(WorkItem&& item, const RunToken& token) {
   ScannedFile out;
-  out.item = item;
-  const FoundFile& found = item.file;
+  out.item = std::move(item);
+  // Whatever way the scan ends, the item goes back to the caller's: intact when the scan
+  // halted, and emptied once a result took it over.
+  struct GiveBack {
+    WorkItem& to;
+    WorkItem& from;
+    ~GiveBack() { to = std::move(from); }
+  } giveBack{item, out.item};
+  const FoundFile& found = out.item.file;
   out.textFile = found.path;
   const RunSettings* settings = setup_.settings;
 

@@ -39,8 +39,12 @@ class FileScanner {
   FileScanner& operator=(const FileScanner&) = delete;
 
   // nullopt when the token halted the work: the file is to be scanned again (pause) or
-  // dropped (stop); nothing of it is left behind.
-  std::optional<ScannedFile> scan(const WorkItem& item, const RunToken& token);
+  // dropped (stop); nothing of it is left behind, and item is given back as it came.
+  // Otherwise the result has taken item over.
+  std::optional<ScannedFile> scan(WorkItem&& item, const RunToken& token);
+  std::optional<ScannedFile> scan(const WorkItem& item, const RunToken& token) {
+    return scan(WorkItem(item), token);
+  }
 
  private:
   ScanSetup setup_;

@@ -48,7 +48,7 @@ void ScanPipeline::scannerMain() {
       if (work_.inputFinished()) break;  // nothing more will come
       continue;
     }
-    std::optional<ScannedFile> done = scanner.scan(*item, token_);
+    std::optional<ScannedFile> done = scanner.scan(std::move(*item), token_);
     if (!done) {
       // Halted: a pause scans the file again later, a stop drops it.
       if (!token_.stopped()) work_.giveBack(std::move(*item));
@@ -73,24 +73,29 @@ void ScanPipeline::deliver(ScannedFile&& file) {
   // turn has come, outside the lock, one committer at a time.
   std::unique_lock<std::mutex> lock(commitMutex_);
   if (ended_ || token_.stopped()) return;
-  ready_.emplace(file.item.seq, std::move(file));
-  if (committing_) return;
+  if (!committing_ && file.item.seq == nextSeq_) {
+    // Its turn has come (always so with one scanner): no stop in the waiting map.
+    turn_.push_back(std::move(file));
+    ++nextSeq_;
+  } else {
+    ready_.emplace(file.item.seq, std::move(file));
+    if (committing_) return;
+  }
   committing_ = true;
-  std::vector<ScannedFile> turn;
   for (;;) {
     for (auto it = ready_.begin(); it != ready_.end() && it->first == nextSeq_; it = ready_.erase(it)) {
-      turn.push_back(std::move(it->second));
+      turn_.push_back(std::move(it->second));
       ++nextSeq_;
     }
-    if (turn.empty() || ended_ || token_.stopped()) break;
+    if (turn_.empty() || ended_ || token_.stopped()) break;
     lock.unlock();
     bool goOn = true;
     // A stop that came meanwhile (even from inside commit()) holds back the rest.
-    for (ScannedFile& f : turn) {
+    for (ScannedFile& f : turn_) {
       if (!goOn || token_.stopped()) break;
       goOn = sink_.commit(std::move(f));
     }
-    turn.clear();
+    turn_.clear();
     lock.lock();
     if (!goOn) {
       // A rule ended the run: nothing later counts, and the scanners let go at once.
@@ -105,6 +110,7 @@ void ScanPipeline::deliver(ScannedFile&& file) {
       break;
     }
   }
+  turn_.clear();  // held back by a stop
   committing_ = false;
 }
 

@@ -74,6 +74,9 @@ class ScanPipeline {
   bool ended_ = false;                     // guarded by commitMutex_: commit() said stop
   bool drainedSent_ = false;               // guarded by commitMutex_
   bool committing_ = false;                // guarded by commitMutex_: a scanner commits
+  // The committer's results whose turn has come (its own while committing_, so its room
+  // is kept from one commit to the next).
+  std::vector<ScannedFile> turn_;
 };
 
 }  // namespace quillon

@@ -82,6 +82,12 @@ bool wantsExtractedTexts(const CommandLineFlags& flags) {
 }
 
 // A project window without a window: the document and its run.
+// Results that stay, still reachable, until the process ends.
+void keepUntilExit(TFoundFileList&& results) {
+  static auto* kept = new std::vector<TFoundFileList>;
+  kept->push_back(std::move(results));
+}
+
 class HiddenProject : public CommandLineProject {
  public:
   HiddenProject(const TAppDefRec& settings, StderrDialogs& dialogs, const CommandLineFlags& flags)
@@ -490,6 +496,9 @@ int runHidden(const QStringList& args) {
       break;
     }
   }
+  // The records go with the process: freeing them one by one would only hold up the end
+  // of a big run (a few milliseconds for 20,000 files).
+  for (HiddenProject* p : started) keepUntilExit(std::move(p->doc.Results));
   if (!ok || dialogs.errors > 0 || interrupted) return kExitError;
   return matched ? kExitMatched : kExitNoMatch;
 }

@@ -8,6 +8,9 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -269,6 +272,87 @@ TEST(DateTimeTest, UnixConversionsRoundTripInLocalTime) {
   EXPECT_EQ(p.hour, tm.tm_hour);
   EXPECT_EQ(p.second, tm.tm_sec);
   EXPECT_NEAR(dateTimeFromUnix(t, 500) - dt, 500 / 86400000.0, 1e-9);
+}
+
+// The local time of a stamp, asked from the C library for every stamp.
+double libraryDateTime(std::time_t t, int ms) {
+  std::tm tm{};
+  if (!localtime_r(&t, &tm)) return 0;
+  return encodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                        tm.tm_sec, ms);
+}
+
+// Sets the process's time zone for one test and puts the old one back.
+class ZoneGuard {
+ public:
+  explicit ZoneGuard(const char* zone) {
+    if (const char* old = std::getenv("TZ")) old_ = old, hadOld_ = true;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~ZoneGuard() {
+    if (hadOld_) ::setenv("TZ", old_.c_str(), 1);
+    else ::unsetenv("TZ");
+    ::tzset();
+  }
+
+ private:
+  std::string old_;
+  bool hadOld_ = false;
+};
+
+class LocalStampTest : public ::testing::TestWithParam<const char*> {};
+
+// Stamps taken one after another as a run takes them (many in one hour, then the next
+// hour), around changes of the offset, across leap seconds and far from 1970: every one
+// gives what the C library gives for it alone.
+TEST_P(LocalStampTest, AgreesWithTheLibraryAtEveryStamp) {
+  const std::string zone = GetParam();
+  if (zone[0] == ':' && zone != ":UTC" &&
+      !std::filesystem::exists("/usr/share/zoneinfo/" + zone.substr(1)))
+    GTEST_SKIP() << zone << " is not installed";
+  ZoneGuard guard(zone.c_str());
+  const std::time_t around[] = {
+      1711846800,   // 2024-03-31 01:00 UTC: Europe's clocks go forward
+      1729990800,   // 2024-10-27 01:00 UTC: and back
+      1728142200,   // 2024-10-05 15:30 UTC: Lord Howe's half-hour change, mid-hour in UTC
+      1483228800,   // 2017-01-01 00:00 UTC: after a leap second
+      0,            // the epoch
+      -2208988800,  // 1900-01-01
+      4102444800,   // 2100-01-01
+      -1,           // one second before the epoch
+  };
+  for (const std::time_t base : around) {
+    for (std::time_t t = base - 7200; t <= base + 7200; t += 59) {
+      ASSERT_EQ(dateTimeFromUnix(t, 250), libraryDateTime(t, 250)) << zone << " at " << t;
+    }
+  }
+  // Back and forth between two hours, and the same stamp twice.
+  for (const std::time_t t : {1711846799L, 1711846800L, 1711846799L, 1711846800L, 1711846800L})
+    ASSERT_EQ(dateTimeFromUnix(t), libraryDateTime(t, 0)) << zone << " at " << t;
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, LocalStampTest,
+                         ::testing::Values(":UTC", ":Europe/Berlin", ":Australia/Lord_Howe",
+                                           ":Asia/Kathmandu", ":America/St_Johns",
+                                           ":right/Europe/Berlin", "CET-1CEST,M3.5.0,M10.5.0/3",
+                                           "XYZ+3:17"));
+
+// A zone set again in the same process is followed at once, even within one hour.
+TEST(DateTimeTest, LocalStampsFollowAZoneSetAgain) {
+  const std::time_t t = 1700000000;
+  double first = 0, second = 0;
+  {
+    ZoneGuard guard("AAA+1");
+    first = dateTimeFromUnix(t);
+    EXPECT_EQ(first, libraryDateTime(t, 0));
+  }
+  {
+    ZoneGuard guard("BBB-5");
+    second = dateTimeFromUnix(t + 1);
+    EXPECT_EQ(second, libraryDateTime(t + 1, 0));
+  }
+  EXPECT_NE(first, second);
 }
 
 TEST(DateTimeTest, NowIsCloseToSystemClock) {

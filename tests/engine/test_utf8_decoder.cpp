@@ -173,6 +173,88 @@ TEST_P(Utf8Decoders, BreaksWhereBlocksMeetAreJoinedOnce) {
   }
 }
 
+// The blocks of 32 a long text is widened in: a break or a run of them, with text of
+// every other kind around it, at every place of a block and of the block after it, in
+// one call and cut right there. The runs read the byte before and after a block, stop
+// inside a CR LF, and take blocks without CR another way than blocks with one.
+struct PlacedCase {
+  const char* name;
+  std::string piece;
+};
+
+std::vector<PlacedCase> placedCases() {
+  std::string crLfRun, lfRun, crRun;
+  for (int k = 0; k < 20; ++k) crLfRun += "\r\n", lfRun += "\n", crRun += "\r";
+  return {
+      {"crlf", "\r\n"},
+      {"cr", "\r"},
+      {"lf", "\n"},
+      {"lfcr", "\n\r"},
+      {"crcrlf", "\r\r\n"},
+      {"lflf", "\n\n"},
+      {"run of CR LF", crLfRun},
+      {"block of LF", lfRun + lfRun},
+      {"block of CR", crRun + crRun},
+      {"two breaks", "ab\ncd\n"},
+      {"four breaks", "a\nb\nc\nd\n"},
+      {"five breaks", "a\nb\nc\nd\ne\n"},
+      {"high after LF", "\n\xC3\xA9"},
+      {"high after CR LF", "\r\n\xE2\x82\xAC"},
+      {"high after CR", "\r\xF0\x9F\x98\x80"},
+      {"bad byte after LF", "\n\xFF\n"},
+      {"high before CR LF", "\xC3\xA9\r\n"},
+  };
+}
+
+TEST_P(Utf8Decoders, BreaksAtEveryPlaceOfTheBlocksOf32) {
+  for (const PlacedCase& c : placedCases()) {
+    for (const char* around : {"", "\n", "\r\n"}) {
+      // Lines of 50 around the piece, ended as `around` says (none: one long line).
+      std::string filler;
+      while (filler.size() < 200) filler += std::string(50, 'x') + around;
+      for (size_t at = 0; at < 100; ++at) {
+        std::string s = filler.substr(0, 200);
+        s.replace(at, c.piece.size(), c.piece);
+        const std::string what = std::string(c.name) + " at " + std::to_string(at) + " in " +
+                                 (*around ? (around[0] == '\r' ? "CR LF lines" : "LF lines") : "a long line");
+        expectSameAsReference<true>(s, {}, what);
+        expectSameAsReference<true>(s, {at}, what + ", cut there");
+        expectSameAsReference<true>(s, {at + 1}, what + ", cut after its first byte");
+      }
+    }
+  }
+}
+
+// Lines of random lengths whose breaks keep one kind for a stretch, as files have them:
+// LF text, CR LF text, CR text, each now and then with bytes from 80 up after a break.
+std::string stretchesOfLines(std::mt19937& rng, size_t n) {
+  static const char* const kBreaks[] = {"\n", "\r\n", "\r"};
+  std::string s;
+  while (s.size() < n) {
+    const char* br = kBreaks[rng() % 3];
+    const size_t longest = 1 + rng() % 90;
+    for (int line = 0, lines = 1 + static_cast<int>(rng() % 12); line < lines; ++line) {
+      s += std::string(rng() % (longest + 1), static_cast<char>('a' + rng() % 26));
+      s += br;
+      if (rng() % 8 == 0) s += rng() % 2 ? "\xC3\xA9" : "\xE2\x82\xAC";
+    }
+  }
+  s.resize(n);
+  return s;
+}
+
+TEST_P(Utf8Decoders, StretchesOfOneKindOfBreakGiveTheUnitLoopsUnits) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 300; ++round) {
+    const size_t n = rng() % 2000;
+    const std::string bytes = stretchesOfLines(rng, n);
+    std::vector<size_t> cuts;
+    for (size_t at = 0; n > 0 && (at += 1 + rng() % 400) < n;) cuts.push_back(at);
+    expectSameAsReference<true>(bytes, {}, "round " + std::to_string(round));
+    expectSameAsReference<true>(bytes, cuts, "round " + std::to_string(round) + " in blocks");
+  }
+}
+
 TEST_P(Utf8Decoders, AsciiWithBreaksBecomesCrLfLines) {
   std::string in;
   std::u16string want;

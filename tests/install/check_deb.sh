@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the .deb with CPack and checks its control data: the libraries the programs
-# link become dependencies, the converters are named, and the files are where the
+# and the window programs link become dependencies, the converters are named, and the files are where the
 # installed tree has them. Usage: check_deb.sh <build dir>
 set -euo pipefail
 build="$1"
@@ -22,6 +22,7 @@ grep -q "libreoffice-writer" <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "no L
 
 files="$(dpkg-deb -c "$deb" | awk '{print $6}')"
 for f in ./usr/bin/QuillonUni ./usr/bin/QuillonAnsi \
+         ./usr/libexec/quillon/QuillonUni-window ./usr/libexec/quillon/QuillonAnsi-window \
          ./usr/share/applications/com.brevanta.QuillonUni.desktop \
          ./usr/share/mime/packages/com.brevanta.Quillon.xml \
          ./usr/share/icons/hicolor/scalable/apps/com.brevanta.Quillon.svg \

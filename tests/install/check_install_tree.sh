@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary DESTDIR and checks the tree: the programs run from
 # there, the desktop entries and the MIME types validate, and the MIME magic names the
-# project files of each program. Usage: check_install_tree.sh <build dir> <mime probe>
+# project files of each program, the programs load no window libraries and a window start
+# runs in the window programs. Usage:
+# check_install_tree.sh <build dir> <mime probe> <window programs' folder below the prefix>
 set -euo pipefail
 build="$1"
 probe="$2"
+windowdir="$3"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -21,7 +24,7 @@ DESTDIR="$work/dest" cmake --install "$build" --prefix /usr >/dev/null
 root="$work/dest/usr"
 share="$root/share"
 
-for f in bin/QuillonUni bin/QuillonAnsi \
+for f in bin/QuillonUni bin/QuillonAnsi "$windowdir/QuillonUni-window" "$windowdir/QuillonAnsi-window" \
          share/applications/com.brevanta.QuillonUni.desktop \
          share/applications/com.brevanta.QuillonAnsi.desktop \
          share/icons/hicolor/scalable/apps/com.brevanta.Quillon.svg \
@@ -90,5 +93,41 @@ for program in QuillonUni QuillonAnsi; do
   report="$(decode "$work/$program.report")"
   grep -q "^2 files are scanned" <<<"$report" || fail "$program report: $report"
   grep -q "^1 files are selected with matches" <<<"$report" || fail "$program report: $report"
+done
+# What a user runs loads Qt Core, not the window libraries; the window programs do.
+for program in QuillonUni QuillonAnsi; do
+  [ -x "$root/$windowdir/$program-window" ] || fail "$windowdir/$program-window can not run"
+  libs="$(LD_TRACE_LOADED_OBJECTS=1 "$root/bin/$program")"
+  grep -q libQt6Core <<<"$libs" || fail "$program does not load Qt Core: $libs"
+  if grep -Eq 'libQt6(Widgets|Gui|PrintSupport|DBus)|libX11|libxcb|libGL' <<<"$libs"; then
+    fail "$program loads window libraries: $libs"
+  fi
+  grep -q libQt6Widgets <<<"$(LD_TRACE_LOADED_OBJECTS=1 "$root/$windowdir/$program-window")" ||
+    fail "$program-window does not load Qt Widgets"
+done
+
+# A window start (on Qt's offscreen platform) runs its search in the installed window
+# program, which finds the converter beside the program the user ran: a pdftotext in bin/
+# that writes the needle (its output is the fifth argument).
+mkdir -p "$work/wtree"
+printf '%%PDF-1.4 nothing to see\n' > "$work/wtree/doc.pdf"
+printf 'nothing\n' > "$work/wtree/miss.txt"
+printf '#!/bin/sh\nprintf "the needle\\n" > "$5"\n' > "$root/bin/pdftotext"
+chmod 755 "$root/bin/pdftotext"
+for program in QuillonUni QuillonAnsi; do
+  out="$work/$program.window.report"
+  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" \
+    "$root/bin/$program" -STX=needle -STS -RF="$out" "$work/wtree" >"$work/$program.wout" 2>&1 &
+  pid=$!
+  for _ in $(seq 600); do
+    [ -e "$out" ] || ! kill -0 "$pid" 2>/dev/null && break
+    sleep 0.1
+  done
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  [ -e "$out" ] || fail "$program window start wrote no report: $(cat "$work/$program.wout")"
+  report="$(decode "$out")"
+  grep -q "^2 files are scanned" <<<"$report" || fail "$program window report: $report"
+  grep -q "^1 files are selected with matches" <<<"$report" || fail "$program window report: $report"
 done
 echo "install tree: ok"

@@ -130,3 +130,39 @@ TEST(ProcessTemp, MissingBaseIsNoError) {
   EXPECT_EQ(sweepStaleTempFolders("/nonexistent-quillon-base/", 0), 0);
   EXPECT_EQ(sweepStaleTempFolders("", 0), 0);
 }
+
+// ---- the program's folder: its own, or the one a fixed path names from it ---------------
+
+struct ProgramDirCase {
+  const char* name;
+  const char* relative;
+  const char* expected;  // from this test program's own folder
+};
+
+class ProgramDirFromOwn : public ::testing::TestWithParam<ProgramDirCase> {
+ protected:
+  void TearDown() override { setProgramDirFromOwn(""); }
+};
+
+TEST_P(ProgramDirFromOwn, NamesTheFolderWithATrailingSlash) {
+  const fs::path own = fs::read_symlink("/proc/self/exe").parent_path();
+  setProgramDirFromOwn(GetParam().relative);
+  std::string expected = (own / GetParam().expected).lexically_normal().string();
+  if (expected.back() != '/') expected += '/';
+  EXPECT_EQ(programDir(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramDirFromOwn,
+    ::testing::Values(ProgramDirCase{"Own", "", "."},
+                      ProgramDirCase{"TwoUpAndDown", "../../bin", "../../bin"},
+                      ProgramDirCase{"Parent", "..", ".."},
+                      ProgramDirCase{"TrailingSlash", "../bin/", "../bin"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProgramDir, BackToItsOwnFolderWhenTheRelativePathIsCleared) {
+  setProgramDirFromOwn("../elsewhere");
+  setProgramDirFromOwn("");
+  std::string own = fs::read_symlink("/proc/self/exe").parent_path().string() + "/";
+  EXPECT_EQ(programDir(), own);
+}

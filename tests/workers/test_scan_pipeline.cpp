@@ -229,6 +229,26 @@ TEST_F(ScannerTest, AHaltedTokenGivesTheFileUp) {
   EXPECT_FALSE(scan(path).has_value());
 }
 
+// The scanner takes the work item over; a halted scan hands it back whole, so that a
+// pause can put it back into the work list, and a finished one carries it in its result.
+TEST_F(ScannerTest, AHaltedScanGivesTheItemBackAndAFinishedOneCarriesIt) {
+  const std::string path = tree.file("a.txt", "hello\r\n");
+  FileScanner scanner(setup);
+  const WorkItem original{7, FoundFile{path, "/dest;x/", false}};
+  WorkItem item = original;
+  token.pause();
+  EXPECT_FALSE(scanner.scan(std::move(item), token).has_value());
+  EXPECT_EQ(item.seq, original.seq);
+  EXPECT_EQ(item.file, original.file);
+  token.resume();
+  const std::optional<ScannedFile> done = scanner.scan(std::move(item), token);
+  ASSERT_TRUE(done.has_value());
+  EXPECT_EQ(done->item.seq, original.seq);
+  EXPECT_EQ(done->item.file, original.file);
+  EXPECT_EQ(done->textFile, path);
+  EXPECT_EQ(done->matchTotal, 1);
+}
+
 TEST_F(ScannerTest, ADocumentIsSearchedThroughItsCopyMadeHere) {
   fakeConverter("pdftotext", "converted hello\\r\\n");
   const std::string path = tree.file("doc.pdf", "stored bytes\r\n");

@@ -28,6 +28,7 @@ struct ProgramRunOptions {
   rlim_t fileSizeLimit = RLIM_INFINITY;    // RLIMIT_FSIZE of the child, SIGXFSZ ignored
   int stopSignal = 0;                      // sent once waitForFile exists
   std::string waitForFile;
+  std::string procFileBeforeSignal;  // read from /proc/<child>/ just before the signal
   int timeoutMs = 60000;  // then the child is killed and `finished` stays false
   bool unprivileged = false;  // root runs the child as "nobody", so file modes apply to it
 };
@@ -40,6 +41,7 @@ struct ProgramRunResult {
   int exitCode = -1;  // -1 when it ended by a signal
   int signal = 0;
   bool signalSent = false;
+  std::string procFileText;  // what procFileBeforeSignal held
   std::string out, err;
 };
 
@@ -101,6 +103,14 @@ inline ProgramRunResult runProgram(const std::string& program, const std::vector
     if (opt.stopSignal && !r.signalSent && !reaped) {
       struct stat st {};
       if (::stat(opt.waitForFile.c_str(), &st) == 0) {
+        if (!opt.procFileBeforeSignal.empty()) {
+          const std::string name = "/proc/" + std::to_string(pid) + "/" + opt.procFileBeforeSignal;
+          const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+          char buf[4096];
+          const ssize_t n = fd >= 0 ? ::read(fd, buf, sizeof buf) : -1;
+          if (n > 0) r.procFileText.assign(buf, size_t(n));
+          if (fd >= 0) ::close(fd);
+        }
         ::kill(pid, opt.stopSignal);
         r.signalSent = true;
       }

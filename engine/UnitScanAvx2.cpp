@@ -5,6 +5,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace quillon::avx2 {
@@ -140,7 +141,19 @@ QUILLON_AVX2 size_t countGapsWithLineBreaks(const TChar* text, size_t n, const s
       if (text[a] == TChar('\n') && a > 0 && text[a - 1] == TChar('\r')) ++a;
       haveKnown = false;
       size_t i = a;
-      for (; i < b && i + kLanes <= n; i += kLanes) {
+      // Two vectors a step while both fit: most lines end within a few vectors.
+      for (; i < b && i + 2 * kLanes <= n; i += 2 * kLanes) {
+        const __m256i v0 = load(text + i), v1 = load(text + i + kLanes);
+        const uint64_t bits =
+            uint64_t(bitsOf(_mm256_or_si256(equal(v0, cr), equal(v0, lf)))) |
+            uint64_t(bitsOf(_mm256_or_si256(equal(v1, cr), equal(v1, lf)))) << 32;
+        if (bits) {
+          known = i + static_cast<size_t>(__builtin_ctzll(bits)) / sizeof(TChar);
+          haveKnown = true;
+          break;
+        }
+      }
+      for (; !haveKnown && i < b && i + kLanes <= n; i += kLanes) {
         const __m256i v = load(text + i);
         if (const unsigned bits = bitsOf(_mm256_or_si256(equal(v, cr), equal(v, lf)))) {
           known = i + firstUnit(bits);

@@ -324,7 +324,9 @@ __attribute__((target("avx2"), always_inline)) inline void joinRun(const unsigne
       out += 32 + fixBreaks(p, doubled & 0xFFFF0000u, added, out);
       continue;
     }
-    const size_t k = doubled != 0 ? static_cast<size_t>(__builtin_ctz(doubled)) : 32;
+    // 32 without a place, from a bit past the block rather than a test, which the
+    // compiler would make the branch on the breaks.
+    const size_t k = static_cast<size_t>(__builtin_ctzll(doubled | (uint64_t(1) << 32)));
     widen16(p, out);
     widen16(p + 16, out + 16 + (k < 16));
     putCrLf(out + k);

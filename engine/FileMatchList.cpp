@@ -1,5 +1,7 @@
 #include "engine/FileMatchList.h"
 
+#include <algorithm>
+
 namespace quillon {
 
 namespace {
@@ -14,12 +16,18 @@ constexpr uint64_t kRuleFollows = 2;
 constexpr uint64_t kWideStep = 4;
 constexpr int kFlagBits = 3;
 
-void putVarint(std::string& out, uint64_t v) {
+// The most bytes one match takes: a head, a wide step, a rule number and a length.
+constexpr size_t kMostBytesPerMatch = 10 + 10 + 10 + 10;
+// The room packing keeps on each thread for the next list.
+constexpr size_t kScratchKept = size_t(1) << 20;
+
+char* putVarint(char* out, uint64_t v) {
   while (v >= 0x80) {
-    out.push_back(char(v | 0x80));
+    *out++ = char(v | 0x80);
     v >>= 7;
   }
-  out.push_back(char(v));
+  *out++ = char(v);
+  return out;
 }
 
 uint64_t zigzag(int64_t v) { return (uint64_t(v) << 1) ^ uint64_t(v >> 63); }
@@ -29,25 +37,33 @@ int64_t unzigzag(uint64_t v) { return int64_t(v >> 1) ^ -int64_t(v & 1); }
 
 FileMatchList::FileMatchList(const std::vector<MatchEntry>& matches) {
   if (matches.empty()) return;
-  auto packed = std::make_shared<Packed>();
-  packed->count = matches.size();
-  packed->bytes.reserve(matches.size() * 3);
+  // Packed into room kept on the thread, then copied once into a list of its exact size.
+  thread_local std::vector<char> scratch;
+  const size_t most = std::min(matches.size(), size_t(4096)) * kMostBytesPerMatch;
+  if (scratch.size() < most) scratch.resize(most);
+  size_t used = 0;
   MatchEntry last;
   for (const MatchEntry& m : matches) {
+    if (scratch.size() - used < kMostBytesPerMatch) scratch.resize(scratch.size() * 2);
+    char* out = scratch.data() + used;
     // The step is taken in unsigned arithmetic, so no position gives an overflow.
     const uint64_t step = zigzag(int64_t(uint64_t(m.position) - uint64_t(last.position)));
     const bool wide = step >> (64 - kFlagBits) != 0;
     const bool rule = m.ruleIndex != last.ruleIndex;
     const bool length = m.length != last.length;
-    putVarint(packed->bytes, (wide ? 0 : step << kFlagBits) | (wide ? kWideStep : 0) |
-                                 (rule ? kRuleFollows : 0) | (length ? kLengthFollows : 0));
-    if (wide) putVarint(packed->bytes, step);
-    if (rule) putVarint(packed->bytes, zigzag(m.ruleIndex));
-    if (length) putVarint(packed->bytes, zigzag(m.length));
+    out = putVarint(out, (wide ? 0 : step << kFlagBits) | (wide ? kWideStep : 0) |
+                             (rule ? kRuleFollows : 0) | (length ? kLengthFollows : 0));
+    if (wide) out = putVarint(out, step);
+    if (rule) out = putVarint(out, zigzag(m.ruleIndex));
+    if (length) out = putVarint(out, zigzag(m.length));
+    used = size_t(out - scratch.data());
     last = m;
   }
-  packed->bytes.shrink_to_fit();
+  auto packed = std::make_shared<Packed>();
+  packed->count = matches.size();
+  packed->bytes.assign(scratch.data(), used);
   packed_ = std::move(packed);
+  if (scratch.size() > kScratchKept) std::vector<char>().swap(scratch);
 }
 
 uint64_t FileMatchList::Reader::varint() {

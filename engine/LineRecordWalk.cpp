@@ -114,7 +114,18 @@ std::vector<const MatchEntry*> selectEntries(size_t textSize,
 
 LineRecordWalk::LineRecordWalk(TStringView text, const std::vector<MatchEntry>& matches,
                                StopFlag stop)
-    : text_(text), order_(selectEntries(text.size(), matches)), stop_(stop) {}
+    : text_(text), matches_(matches), stop_(stop) {
+  inOrder_ = true;
+  int64_t last = 0;
+  for (const MatchEntry& m : matches) {
+    if (m.position <= last || static_cast<uint64_t>(m.position) > text.size()) {
+      inOrder_ = false;
+      order_ = selectEntries(text.size(), matches);
+      break;
+    }
+    last = m.position;
+  }
+}
 
 void LineRecordWalk::paint(size_t begin, size_t end, uint8_t mark) {
   if (begin >= end) return;
@@ -185,7 +196,8 @@ bool LineRecordWalk::run(const Sink& sink) {
   size_t lineStart = 0, lineEnd = 0;
   runs_.clear();
   size_t taken = 0;
-  for (const MatchEntry* m : order_) {
+  for (size_t k = 0; k < entryCount(); ++k) {
+    const MatchEntry* m = &entry(k);
     if (++taken % kEntriesPerStopCheck == 0 && stopRequested(stop_)) return false;
     const size_t p = static_cast<size_t>(m->position - 1);
     const int64_t line = cutter.lineAt(p);
@@ -228,16 +240,31 @@ int LineRecordWalk::breakWithin(size_t from, size_t to) const {
 }
 
 int64_t LineRecordWalk::countLines() {
-  // Two entries share a record unless a line break lies between them: only the text up
-  // to the first break after each entry is looked at, not every line of the file.
-  int64_t count = 0;
-  size_t last = 0;
-  for (const MatchEntry* m : order_) {
-    const size_t p = static_cast<size_t>(m->position - 1);
-    const int between = count == 0 ? 1 : breakWithin(last, p);
-    if (between < 0) return -1;
-    count += between;
-    last = p;
+  // Two entries share a record unless a line break lies between them. The positions go to
+  // the vector scan a batch at a time; only the text up to the first break after an entry
+  // is looked at, and that break serves the entries after it on the same line. A gap
+  // wider than a stop piece is scanned on its own, with looks at the stop flag.
+  constexpr size_t kBatch = 256;
+  size_t batch[kBatch];
+  const size_t n = entryCount();
+  auto at = [this](size_t k) { return static_cast<size_t>(entry(k).position - 1); };
+  int64_t count = n > 0 ? 1 : 0;
+  for (size_t k = 0; k + 1 < n;) {
+    if (at(k + 1) - at(k) > kStopPiece) {
+      const int between = breakWithin(at(k), at(k + 1));
+      if (between < 0) return -1;
+      count += between;
+      ++k;
+      continue;
+    }
+    // The entries [k, end): none further than a stop piece from the first.
+    batch[0] = at(k);
+    size_t size = 1, end = k + 1;
+    for (; end < n && size < kBatch && at(end) - batch[0] <= kStopPiece; ++end)
+      batch[size++] = at(end);
+    count += static_cast<int64_t>(countGapsWithLineBreaks(text_.data(), text_.size(), batch, size));
+    k = end - 1;
+    if (k + 1 < n && stopRequested(stop_)) return -1;
   }
   return count;
 }

@@ -19,6 +19,7 @@ class LineRecordWalk {
   // Gets the pieces of each record in order; recordEnds is true with its last piece.
   using Sink = std::function<void(TStringView piece, bool recordEnds)>;
 
+  // The text and the matches must outlive the walk.
   LineRecordWalk(TStringView text, const std::vector<MatchEntry>& matches, StopFlag stop);
 
   // False when stopped. May throw std::bad_alloc.
@@ -36,7 +37,14 @@ class LineRecordWalk {
   bool putSegment(size_t begin, size_t end, uint8_t mark, const Sink& sink);
   int breakWithin(size_t from, size_t to) const;
 
+  size_t entryCount() const { return inOrder_ ? matches_.size() : order_.size(); }
+  const MatchEntry& entry(size_t k) const { return inOrder_ ? matches_[k] : *order_[k]; }
+
   TStringView text_;
+  const std::vector<MatchEntry>& matches_;
+  // The matches as they come are the entries (in strictly increasing position, all inside
+  // the text: a list of one rule's matches); else order_ lists the entries.
+  bool inOrder_ = false;
   std::vector<const MatchEntry*> order_;
   StopFlag stop_;
   std::vector<Run> runs_;  // the marked runs of the current line, in order, not overlapping

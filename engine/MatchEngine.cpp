@@ -15,6 +15,7 @@
 #include "engine/CaseFold.h"
 #include "engine/Formats.h"
 #include "engine/PlainSearch.h"
+#include "engine/PlainStartCursor.h"
 #include "engine/PreparedRules.h"
 #include "engine/RegexObj.h"
 #include "engine/Scopes.h"
@@ -143,6 +144,10 @@ class FilePass {
   }
 
   FilePassResult run() {
+    if (ctx_.matchesRoom) {
+      result_.matches = std::move(*ctx_.matchesRoom);
+      result_.matches.clear();
+    }
     if (ctx_.ruleDetails) {
       result_.ruleMatchCounts.assign(rules_.size(), -1);
       result_.effectiveReplacements.assign(rules_.size(), TString());
@@ -275,31 +280,17 @@ class FilePass {
 
   // The first occurrence wholly inside [from, to): from the combined pass's starts while
   // they reach, else by the rule's own search.
-  size_t findNext(const PlainSearcher& plain, const NeedleStarts* known, TStringView work,
-                  size_t from, size_t to) {
+  static size_t findNext(PlainStartCursor& own, const NeedleStarts* known, size_t needleSize,
+                         size_t workSize, size_t from, size_t to) {
     if (known) {
       const std::vector<size_t>& s = *known->starts;
       const auto it = std::lower_bound(s.begin(), s.end(), from);
       if (it != s.end())
-        return *it + plain.size() <= std::min(to, work.size()) ? *it : PlainSearcher::npos;
+        return *it + needleSize <= std::min(to, workSize) ? *it : PlainSearcher::npos;
       if (known->complete) return PlainSearcher::npos;
       from = std::max(from, s.back() + 1);  // the list was cut: every start up to it is in it
     }
-    return findPlain(plain, work, from, to);
-  }
-
-  // The plain search in pieces, so that a stop is seen inside a long text.
-  size_t findPlain(const PlainSearcher& plain, TStringView work, size_t from, size_t to) {
-    const size_t m = plain.size();
-    to = std::min(to, work.size());
-    while (from < to) {
-      const size_t pieceEnd = to - from > kSearchPiece + m ? from + kSearchPiece + m : to;
-      const size_t k = plain.find(work, from, pieceEnd);
-      if (k != PlainSearcher::npos || pieceEnd == to) return k;
-      if (!active()) return PlainSearcher::npos;
-      from = pieceEnd - m + 1;
-    }
-    return PlainSearcher::npos;
+    return own.next(from, to);
   }
 
   int64_t nextUnit(int64_t p) const {
@@ -374,6 +365,12 @@ class FilePass {
     lastLineEnd_ = -1;
     const bool stopAtFirst = rule.OnceInFile || rule.UseSearchStarter || rule.UseSearchStopper;
     const int64_t low = g.start > 0 ? g.start - 1 : 0;
+    // The rule's own search, in pieces so that a stop is seen inside a long text; one
+    // start at a time when the rule ends at its first match.
+    std::optional<PlainStartCursor> own;
+    if (plain)
+      own.emplace(*plain, work, stopAtFirst ? 1 : ctx_.plainStartsPerScan, kSearchPiece,
+                  [this] { return active(); });
     ScopeWalker walker(text_, rule, g.start, g.stop);
     const bool perLine = walker.perLine();
     // The last regular-expression result: from any start in [memoFrom, match] the
@@ -392,10 +389,14 @@ class FilePass {
         }
         int64_t pos = 0, len = 0;
         if (plain) {
-          const size_t k =
-              findNext(*plain, known, work, static_cast<size_t>(cur), size_t(window->end));
+          // No match that begins after the group's stopper is wanted, so none is looked for.
+          const size_t stopEnd =
+              g.stop > 0 ? size_t(g.stop - 1) + plain->size() : PlainSearcher::npos;
+          const size_t windowEnd = size_t(window->end);
+          const size_t k = findNext(*own, known, plain->size(), work.size(),
+                                    static_cast<size_t>(cur), std::min(windowEnd, stopEnd));
           if (k == PlainSearcher::npos) {
-            done = !perLine;
+            done = !perLine || windowEnd >= stopEnd;
             break;
           }
           pos = static_cast<int64_t>(k);

@@ -190,6 +190,30 @@ size_t countLineEnds(const TChar* text, size_t begin, size_t end) {
   return count;
 }
 
+size_t countGapsWithLineBreaks(const TChar* text, size_t n, const size_t* p, size_t count) {
+#if defined(QUILLON_HAS_AVX2_SCANS)
+  if (cpu::hasAvx2()) return avx2::countGapsWithLineBreaks(text, n, p, count);
+#endif
+  // The first CR or LF from the gap's start (past an LF that ends a CR LF begun before
+  // it) serves every following gap that begins before it.
+  size_t gaps = 0;
+  size_t known = 0;  // a CR or LF with none in [the start it was searched from, known)
+  bool haveKnown = false;
+  for (size_t k = 1; k < count; ++k) {
+    size_t a = p[k - 1];
+    const size_t b = p[k];
+    if (!haveKnown || known < a) {
+      if (text[a] == TChar('\n') && a > 0 && text[a - 1] == TChar('\r')) ++a;
+      // Searched to the gap's end; a break found past it is the first one all the same.
+      const size_t reach = std::min(n, b + 64 / sizeof(TChar));
+      known = a + findLineBreak(text + a, reach - a);
+      haveKnown = known < reach;
+    }
+    gaps += haveKnown && known < b;
+  }
+  return gaps;
+}
+
 // Horspool's skip table over the low byte of each unit; units that share a low byte
 // share the smallest skip, which keeps the search exact.
 struct PlainSearcher::Bmh {
@@ -235,94 +259,150 @@ size_t PlainSearcher::findBmh(const TChar* hay, size_t from, size_t to) const {
 }
 
 // Candidates are the starts where both rare units sit at their places, found a vector of
-// starts at a time; each is checked in full. Mostly false candidates (two common units)
-// hand the rest of the range to the skip table.
-size_t PlainSearcher::findPair(const TChar* h, size_t from, size_t to) const {
+// starts at a time; each is checked in full. Mostly false candidates (two common units
+// since the last match) hand the range over to the skip table until its next match.
+size_t PlainSearcher::findPairs(const TChar* h, size_t from, size_t to, size_t* out,
+                                size_t room) const {
   const size_t m = needle_.size();
   const size_t lastStart = to - m;
   const TChar c1 = needle_[rare_], c2 = needle_[rare2_];
   const TChar* n = needle_.data();
+  size_t found = 0;
   size_t s = from;
-  size_t falseHits = 0;
+  avx2::PairMisses misses{0, from};
+  // A match: false when out is full.
+  auto take = [&](size_t at) {
+    out[found++] = at;
+    misses = {0, at + 1};
+    return found < room;
+  };
+  auto switchesToSkipTable = [&](size_t scannedTo) {
+    return bmh_ && misses.falseHits > 64 && scannedTo - misses.since < misses.falseHits * 32;
+  };
+  // The skip table from `at` to its next match; false when the search is over.
+  auto skipTableFrom = [&](size_t at) {
+    const size_t k = findBmh(h, at, to);
+    if (k == npos || !take(k)) return false;
+    s = k + 1;
+    return true;
+  };
+  while (s <= lastStart) {
 #if defined(QUILLON_HAS_AVX2_SCANS)
-  if (cpu::hasAvx2()) {
-    const avx2::PairScan r = avx2::findPair(
-        h, from, lastStart, {needle_.data(), m, rare_, rare2_, bmh_ != nullptr}, falseHits);
-    if (r.kind == avx2::PairScan::Found) return r.at;
-    if (r.kind == avx2::PairScan::SwitchToSkipTable) return findBmh(h, r.at, to);
-    s = r.at;
-  }
+    if (cpu::hasAvx2()) {
+      const avx2::PairScan r = avx2::findPairs(h, s, lastStart, {n, m, rare_, rare2_, bmh_ != nullptr},
+                                               misses, out + found, room - found);
+      found += r.found;
+      if (r.kind == avx2::PairScan::Full) return found;
+      if (r.kind == avx2::PairScan::SwitchToSkipTable) {
+        if (!skipTableFrom(r.at)) return found;
+        continue;
+      }
+      s = r.at;
+    }
 #endif
 #if defined(__SSE2__)
-  constexpr size_t kLanes = 16 / sizeof(TChar);
-  const TChar* p1 = h + rare_;
-  const TChar* p2 = h + rare2_;
-  __m128i want1, want2;
-  if constexpr (sizeof(TChar) == 1) {
-    want1 = _mm_set1_epi8(static_cast<char>(c1));
-    want2 = _mm_set1_epi8(static_cast<char>(c2));
-  } else {
-    want1 = _mm_set1_epi16(static_cast<short>(c1));
-    want2 = _mm_set1_epi16(static_cast<short>(c2));
-  }
-  auto both = [&](size_t at) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1 + at));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p2 + at));
-    const __m128i hit = sizeof(TChar) == 1
-                            ? _mm_and_si128(_mm_cmpeq_epi8(a, want1), _mm_cmpeq_epi8(b, want2))
-                            : _mm_and_si128(_mm_cmpeq_epi16(a, want1), _mm_cmpeq_epi16(b, want2));
-    return hit;
-  };
-  auto maskOf = [](__m128i hit) { return static_cast<unsigned>(_mm_movemask_epi8(hit)); };
-  // The candidates of one vector of starts from `at`: a match, or npos after counting the
-  // false ones; nullopt-like kSwitch when the skip table should take over after them.
-  constexpr size_t kSwitch = npos - 1;
-  auto check = [&](unsigned mask, size_t at) -> size_t {
-    while (mask) {
-      const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
-      const size_t cand = at + bit / sizeof(TChar);
-      if (std::memcmp(h + cand, n, m * sizeof(TChar)) == 0) return cand;
-      mask &= sizeof(TChar) == 1 ? mask - 1 : ~(3u << bit);
-      ++falseHits;
+    constexpr size_t kLanes = 16 / sizeof(TChar);
+    const TChar* p1 = h + rare_;
+    const TChar* p2 = h + rare2_;
+    __m128i want1, want2;
+    if constexpr (sizeof(TChar) == 1) {
+      want1 = _mm_set1_epi8(static_cast<char>(c1));
+      want2 = _mm_set1_epi8(static_cast<char>(c2));
+    } else {
+      want1 = _mm_set1_epi16(static_cast<short>(c1));
+      want2 = _mm_set1_epi16(static_cast<short>(c2));
     }
-    if (bmh_ && falseHits > 64 && at + kLanes - from < falseHits * 32) return kSwitch;
-    return npos;
-  };
-  // Every load stays inside [from, to): the last lane of a block is a start <= lastStart.
-  // Two vectors a step, one test for both: the common case is no candidate at all.
-  for (; s <= lastStart && lastStart - s >= 2 * kLanes - 1; s += 2 * kLanes) {
-    const __m128i h0 = both(s), h1 = both(s + kLanes);
-    if (maskOf(_mm_or_si128(h0, h1)) == 0) continue;
-    for (const auto& [mask, at] : {std::pair{maskOf(h0), s}, std::pair{maskOf(h1), s + kLanes}}) {
-      const size_t k = check(mask, at);
-      if (k == kSwitch) return findBmh(h, at + kLanes, to);
-      if (k != npos) return k;
+    auto both = [&](size_t at) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1 + at));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p2 + at));
+      return sizeof(TChar) == 1 ? _mm_and_si128(_mm_cmpeq_epi8(a, want1), _mm_cmpeq_epi8(b, want2))
+                                : _mm_and_si128(_mm_cmpeq_epi16(a, want1), _mm_cmpeq_epi16(b, want2));
+    };
+    auto maskOf = [](__m128i hit) { return static_cast<unsigned>(_mm_movemask_epi8(hit)); };
+    enum class Next { Scan, Full, SkipTable };
+    // The candidates of one vector of starts from `at`.
+    auto check = [&](unsigned mask, size_t at) {
+      while (mask) {
+        const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+        const size_t cand = at + bit / sizeof(TChar);
+        mask &= sizeof(TChar) == 1 ? mask - 1 : ~(3u << bit);
+        if (std::memcmp(h + cand, n, m * sizeof(TChar)) != 0) {
+          ++misses.falseHits;
+        } else if (!take(cand)) {
+          s = cand + 1;
+          return Next::Full;
+        }
+      }
+      return switchesToSkipTable(at + kLanes) ? Next::SkipTable : Next::Scan;
+    };
+    // Every load stays inside [from, to): the last lane of a block is a start <= lastStart.
+    // Two vectors a step, one test for both: the common case is no candidate at all.
+    Next next = Next::Scan;
+    size_t skipAt = 0;
+    // A full check moves s to after its last match.
+    while (next == Next::Scan && s <= lastStart && lastStart - s >= 2 * kLanes - 1) {
+      const size_t block = s;
+      s += 2 * kLanes;
+      const __m128i h0 = both(block), h1 = both(block + kLanes);
+      if (maskOf(_mm_or_si128(h0, h1)) == 0) continue;
+      for (const auto& [mask, at] :
+           {std::pair{maskOf(h0), block}, std::pair{maskOf(h1), block + kLanes}}) {
+        next = check(mask, at);
+        skipAt = at + kLanes;
+        if (next != Next::Scan) break;
+      }
     }
-  }
-  for (; s <= lastStart && lastStart - s >= kLanes - 1; s += kLanes) {
-    const size_t k = check(maskOf(both(s)), s);
-    if (k == kSwitch) return findBmh(h, s + kLanes, to);
-    if (k != npos) return k;
-  }
+    while (next == Next::Scan && s <= lastStart && lastStart - s >= kLanes - 1) {
+      const size_t block = s;
+      s += kLanes;
+      next = check(maskOf(both(block)), block);
+      skipAt = block + kLanes;
+    }
+    if (next == Next::Full) return found;
+    if (next == Next::SkipTable) {
+      if (!skipTableFrom(skipAt)) return found;
+      continue;
+    }
 #endif
-  for (; s <= lastStart; ++s) {
-    if (h[s + rare_] != c1 || h[s + rare2_] != c2) continue;
-    if (std::memcmp(h + s, n, m * sizeof(TChar)) == 0) return s;
-    if (bmh_ && ++falseHits > 64 && s + 1 - from < falseHits * 32) return findBmh(h, s + 1, to);
+    for (; s <= lastStart; ++s) {
+      if (h[s + rare_] != c1 || h[s + rare2_] != c2) continue;
+      if (std::memcmp(h + s, n, m * sizeof(TChar)) == 0) {
+        if (!take(s)) return found;
+        continue;
+      }
+      ++misses.falseHits;
+      if (switchesToSkipTable(s + 1)) break;
+    }
+    if (s > lastStart || !skipTableFrom(s + 1)) return found;
   }
-  return npos;
+  return found;
+}
+
+// A needle of one unit: a unit scan from each match on.
+size_t PlainSearcher::findUnits(const TChar* h, size_t from, size_t to, size_t* out,
+                                size_t room) const {
+  size_t found = 0;
+  while (found < room && from < to) {
+    const size_t k = from + findUnit(h + from, to - from, needle_[0]);
+    if (k >= to) break;
+    out[found++] = k;
+    from = k + 1;
+  }
+  return found;
+}
+
+size_t PlainSearcher::findAll(TStringView hay, size_t from, size_t to, size_t* out,
+                              size_t room) const {
+  const size_t m = needle_.size();
+  to = std::min(to, hay.size());
+  if (m == 0 || room == 0 || from >= to || to - from < m) return 0;
+  return m == 1 ? findUnits(hay.data(), from, to, out, room)
+                : findPairs(hay.data(), from, to, out, room);
 }
 
 size_t PlainSearcher::find(TStringView hay, size_t from, size_t to) const {
-  const size_t m = needle_.size();
-  to = std::min(to, hay.size());
-  if (m == 0 || from >= to || to - from < m) return npos;
-  const TChar* h = hay.data();
-  if (m == 1) {
-    const size_t k = findUnit(h + from, to - from, needle_[0]);
-    return from + k < to ? from + k : npos;
-  }
-  return findPair(h, from, to);
+  size_t at = npos;
+  return findAll(hay, from, to, &at, 1) == 1 ? at : npos;
 }
 
 WordSeparators::WordSeparators(TStringView separators) {

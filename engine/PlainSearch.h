@@ -27,13 +27,19 @@ class PlainSearcher {
   // The first occurrence that lies wholly inside [from, to) of hay, 0-based; npos when
   // there is none. An empty needle finds nothing.
   size_t find(TStringView hay, size_t from, size_t to) const;
+  // The occurrences that lie wholly inside [from, to), overlapping ones too, in order: the
+  // first `room` of them go to out, and their number is returned. When it is room, the
+  // rest begin after the last one given. One scan for many matches, with what find sets
+  // up made once.
+  size_t findAll(TStringView hay, size_t from, size_t to, size_t* out, size_t room) const;
   size_t size() const { return needle_.size(); }
 
   static constexpr size_t npos = static_cast<size_t>(-1);
 
  private:
   size_t findBmh(const TChar* hay, size_t from, size_t to) const;
-  size_t findPair(const TChar* hay, size_t from, size_t to) const;
+  size_t findPairs(const TChar* hay, size_t from, size_t to, size_t* out, size_t room) const;
+  size_t findUnits(const TChar* hay, size_t from, size_t to, size_t* out, size_t room) const;
 
   TString needle_;
   size_t rare_ = 0;   // index in the needle of the unit to scan for
@@ -51,6 +57,10 @@ size_t findLastLineBreak(const TChar* p, size_t n);
 // The line breaks that end in text[begin, end): every CR, and every LF that does not
 // follow a CR (text[begin - 1] is looked at too), so CR LF, lone CR and lone LF count once.
 size_t countLineEnds(const TChar* text, size_t begin, size_t end);
+// Of the ascending, distinct positions p[0, count), each below n: the number of gaps
+// [p[k - 1], p[k]) that hold a line break (as countLineEnds counts them). The text past a
+// gap's end is read up to a vector's width, never past n.
+size_t countGapsWithLineBreaks(const TChar* text, size_t n, const size_t* p, size_t count);
 
 // The word separators of the whole-words check: a table for the first 256 units and a
 // sorted list for the rest.

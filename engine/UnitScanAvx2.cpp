@@ -5,6 +5,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace quillon::avx2 {
@@ -125,13 +126,75 @@ QUILLON_AVX2 size_t countLineEnds(const TChar* text, size_t begin, size_t end) {
   return count;
 }
 
-QUILLON_AVX2 PairScan findPair(const TChar* h, size_t from, size_t lastStart,
-                               const PairNeedle& needle, size_t& falseHits) {
+QUILLON_AVX2 size_t countGapsWithLineBreaks(const TChar* text, size_t n, const size_t* p,
+                                            size_t count) {
+  const __m256i cr = splat(TChar('\r'));
+  const __m256i lf = splat(TChar('\n'));
+  size_t gaps = 0;
+  size_t known = 0;  // a CR or LF with none in [the start it was searched from, known)
+  bool haveKnown = false;
+  for (size_t k = 1; k < count; ++k) {
+    size_t a = p[k - 1];
+    const size_t b = p[k];
+    if (!haveKnown || known < a) {
+      // An LF that ends a CR LF begun before the gap breaks no line in it.
+      if (text[a] == TChar('\n') && a > 0 && text[a - 1] == TChar('\r')) ++a;
+      haveKnown = false;
+      size_t i = a;
+      // Two vectors a step while both fit: most lines end within a few vectors.
+      for (; i < b && i + 2 * kLanes <= n; i += 2 * kLanes) {
+        const __m256i v0 = load(text + i), v1 = load(text + i + kLanes);
+        const uint64_t bits =
+            uint64_t(bitsOf(_mm256_or_si256(equal(v0, cr), equal(v0, lf)))) |
+            uint64_t(bitsOf(_mm256_or_si256(equal(v1, cr), equal(v1, lf)))) << 32;
+        if (bits) {
+          known = i + static_cast<size_t>(__builtin_ctzll(bits)) / sizeof(TChar);
+          haveKnown = true;
+          break;
+        }
+      }
+      for (; !haveKnown && i < b && i + kLanes <= n; i += kLanes) {
+        const __m256i v = load(text + i);
+        if (const unsigned bits = bitsOf(_mm256_or_si256(equal(v, cr), equal(v, lf)))) {
+          known = i + firstUnit(bits);
+          haveKnown = true;
+          break;
+        }
+      }
+      for (; !haveKnown && i < b; ++i) {
+        if (text[i] == TChar('\r') || text[i] == TChar('\n')) {
+          known = i;
+          haveKnown = true;
+        }
+      }
+    }
+    gaps += haveKnown && known < b;
+  }
+  return gaps;
+}
+
+QUILLON_AVX2 PairScan findPairs(const TChar* h, size_t from, size_t lastStart,
+                                const PairNeedle& needle, PairMisses& misses, size_t* out,
+                                size_t room) {
   const TChar* p1 = h + needle.rare;
   const TChar* p2 = h + needle.rare2;
   const __m256i want1 = splat(needle.units[needle.rare]);
   const __m256i want2 = splat(needle.units[needle.rare2]);
   const size_t bytes = needle.size * sizeof(TChar);
+  // A needle of a vector at most is checked by one compare where a whole vector of hay is
+  // left from the candidate (no call, so the scan's registers stay where they are).
+  const bool inVector = needle.size <= kLanes;
+  TChar padded[kLanes] = {};
+  if (inVector) std::memcpy(padded, needle.units, bytes);
+  const __m256i whole = load(padded);
+  const unsigned wholeBits = bytes >= 32 ? ~0u : (1u << bytes) - 1;
+  const size_t hayEnd = lastStart + needle.size;
+  auto matchesAt = [&](size_t cand) QUILLON_AVX2 {
+    if (inVector && cand + kLanes <= hayEnd)
+      return (bitsOf(equal(load(h + cand), whole)) & wholeBits) == wholeBits;
+    return std::memcmp(h + cand, needle.units, bytes) == 0;
+  };
+  size_t found = 0;
   size_t s = from;
   // Every load stays inside the hay: the last lane of a step is a start <= lastStart.
   for (; s <= lastStart && lastStart - s >= 2 * kLanes - 1; s += 2 * kLanes) {
@@ -144,15 +207,21 @@ QUILLON_AVX2 PairScan findPair(const TChar* h, size_t from, size_t lastStart,
       const size_t at = s + half * kLanes;
       for (unsigned bits = bitsOf(half == 0 ? h0 : h1); bits != 0; bits = withoutFirstUnit(bits)) {
         const size_t cand = at + firstUnit(bits);
-        if (std::memcmp(h + cand, needle.units, bytes) == 0) return {PairScan::Found, cand};
-        ++falseHits;
+        if (!matchesAt(cand)) {
+          ++misses.falseHits;
+          continue;
+        }
+        out[found++] = cand;
+        misses = {0, cand + 1};
+        if (found == room) return {PairScan::Full, cand + 1, found};
       }
       // Mostly false candidates: the skip table does better on the rest.
-      if (needle.mayUseSkipTable && falseHits > 64 && at + kLanes - from < falseHits * 32)
-        return {PairScan::SwitchToSkipTable, at + kLanes};
+      if (needle.mayUseSkipTable && misses.falseHits > 64 &&
+          at + kLanes - misses.since < misses.falseHits * 32)
+        return {PairScan::SwitchToSkipTable, at + kLanes, found};
     }
   }
-  return {PairScan::Continue, s};
+  return {PairScan::Continue, s, found};
 }
 
 }  // namespace quillon::avx2

@@ -12,13 +12,18 @@ size_t findUnit(const TChar* p, size_t n, TChar c);
 size_t findLineBreak(const TChar* p, size_t n);
 // The line ends in text[begin, end) with begin >= 1 (text[begin - 1] is read).
 size_t countLineEnds(const TChar* text, size_t begin, size_t end);
+size_t countGapsWithLineBreaks(const TChar* text, size_t n, const size_t* p, size_t count);
 
 // The pair scan of PlainSearcher: the starts s from `from` on where hay[s + rare] is c1 and
 // hay[s + rare2] is c2, two vectors of starts at a time while at least that many are left
-// before lastStart; each is checked against the whole needle.
+// before lastStart; each is checked against the whole needle, and each start where the
+// whole needle sits goes to out, until `room` of them are there.
 struct PairScan {
-  enum Kind { Found, SwitchToSkipTable, Continue } kind;
-  size_t at;  // the match; where the skip table takes over; where the caller goes on
+  // Full: room starts found, `at` is the one after the last; SwitchToSkipTable: the skip
+  // table takes over at `at`; Continue: fewer than two vectors of starts are left from `at`.
+  enum Kind { Full, SwitchToSkipTable, Continue } kind;
+  size_t at;
+  size_t found;  // starts written to out
 };
 struct PairNeedle {
   const TChar* units;
@@ -26,7 +31,13 @@ struct PairNeedle {
   size_t rare, rare2;
   bool mayUseSkipTable;
 };
-PairScan findPair(const TChar* hay, size_t from, size_t lastStart, const PairNeedle& needle,
-                  size_t& falseHits);
+// The false candidates since the last match, and where that stretch began: mostly false
+// candidates hand the rest over to the skip table.
+struct PairMisses {
+  size_t falseHits;
+  size_t since;
+};
+PairScan findPairs(const TChar* hay, size_t from, size_t lastStart, const PairNeedle& needle,
+                   PairMisses& misses, size_t* out, size_t room);
 
 }  // namespace quillon::avx2

@@ -23,6 +23,8 @@ TString readErrorText(const std::string& path, const std::string& reason) {
 
 namespace {
 
+constexpr size_t kMatchesRoomKept = size_t(16) << 10;  // matches (24 bytes each)
+
 // Keeps the first of equal lines (each ended by LF, a CR before it belongs to the line):
 // the run's list drops repeats anyway, and a file that repeats one word a million times
 // then hands over one line instead of a million.
@@ -155,11 +157,21 @@ std::optional<ScannedFile> FileScanner::scan(WorkItem&& item, const RunToken& to
   ctx.positionFiles = false;  // made from the match list when someone needs them
   ctx.extractTexts = setup_.keepExtractedTexts;
   ctx.ruleDetails = false;  // only the matches go on
+  ctx.matchesRoom = &matchesRoom_;
   TString& words = setup_.keepExtractedTexts ? out.words : unusedWords_;
   TString& lines = setup_.keepExtractedTexts ? out.lines : unusedLines_;
   unusedWords_.clear();
   unusedLines_.clear();
   FilePassResult r = runFilePass(ctx, loaded.text, words, lines);
+  // The match list's room serves the next file too, unless a file with very many matches
+  // made it big; the packed list made from it is what a result keeps.
+  struct KeepRoom {
+    std::vector<MatchEntry>& used;
+    std::vector<MatchEntry>& room;
+    ~KeepRoom() {
+      if (used.capacity() <= kMatchesRoomKept) room = std::move(used);
+    }
+  } keepRoom{r.matches, matchesRoom_};
   if (token.halted()) {
     dropCopy();
     return std::nullopt;

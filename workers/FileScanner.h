@@ -52,6 +52,7 @@ class FileScanner {
   PreparedRules prepared_;  // the rules made ready at the first file, for the whole run
   ScanTextReader reader_;  // its room is reused from file to file
   TString unusedWords_, unusedLines_;  // the pass's texts when none are kept
+  std::vector<MatchEntry> matchesRoom_;  // the pass's match list, its room kept for the next file
 };
 
 }  // namespace quillon

@@ -71,6 +71,24 @@ TEST(FileMatchListTest, RandomListsRoundTrip) {
   }
 }
 
+// Lists packed one after another on one thread, long ones with the widest numbers (more
+// than the room packing starts with) between short ones: each is its own matches only.
+TEST(FileMatchListTest, LongAndShortListsInTurnRoundTrip) {
+  std::mt19937_64 rng(11);
+  for (const size_t size : {size_t(5000), size_t(2), size_t(70000), size_t(1), size_t(4097),
+                            size_t(3)}) {
+    std::vector<MatchEntry> in(size);
+    for (MatchEntry& m : in) {
+      m.ruleIndex = int(rng());
+      m.position = int64_t(rng());
+      m.length = int64_t(rng());
+    }
+    const FileMatchList list(in);
+    EXPECT_EQ(list.size(), size);
+    EXPECT_TRUE(sameEntries(list.entries(), in)) << size;
+  }
+}
+
 TEST(FileMatchListTest, RulePositionsOfOneRuleInOrder) {
   const FileMatchList list({{0, 50, 3}, {1, 2, 8}, {0, 90, 3}, {1, 60, 8}});
   const auto positions = rulePositions(list, 1);

@@ -5,10 +5,12 @@
 #include "engine/MatchRecords.h"
 #include "engine/PlainSearch.h"
 #include "engine/TextCodec.h"
+#include "tests/support/SimdLevelTest.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <random>
 #include <string>
@@ -146,5 +148,87 @@ TEST(LineRecordLines, LongTextsGiveTheLinesOfTheUnitLoop) {
           << round;
   }
 }
+
+// The record count as the walk of one search per entry had it: an entry opens a record
+// when a line break lies between it and the entry before.
+int64_t referenceRecordCount(TStringView t, std::vector<size_t> positions) {
+  std::sort(positions.begin(), positions.end());
+  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+  int64_t count = 0;
+  for (size_t k = 0; k < positions.size(); ++k)
+    count += k == 0 || referenceLineEnds(t, positions[k - 1], positions[k]) > 0;
+  return count;
+}
+
+using Level = test::SimdLevelCase;
+class LineRecordCount : public test::SimdLevelTest {};
+
+// Entries dense and sparse (gaps on both sides of where the count stops taking a stretch
+// at a time), in position order and not, repeated, at the text's last unit; texts with
+// CR, LF, CR LF or no break at all, and with one at their end or not.
+TEST_P(LineRecordCount, CountsAsOneLookPerEntry) {
+  std::mt19937 rng(99);
+  for (int round = 0; round < 400; ++round) {
+    const unsigned spacing = std::vector<unsigned>{1, 3, 30, 400, 100000}[rng() % 5];
+    const size_t n = 1 + rng() % (round < 40 ? 40000 : 3000);
+    ExactText t = randomText(rng, n, spacing);
+    if (round % 4 == 1) t.data[n - 1] = TChar('\n');
+    if (round % 4 == 2) t.data[n - 1] = TChar('\r');
+    const unsigned gap = std::vector<unsigned>{1, 10, 200, 1100, 5000}[rng() % 5];
+    std::vector<MatchEntry> m;
+    std::vector<size_t> positions;
+    for (size_t p = rng() % gap; p < n; p += 1 + rng() % gap) {
+      m.push_back(MatchEntry{int(rng() % 4), int64_t(p + 1), int64_t(1 + rng() % 3)});
+      positions.push_back(p);
+      if (rng() % 9 == 0) m.push_back(m.back());  // the same place twice
+    }
+    if (rng() % 3 == 0) {
+      m.push_back(MatchEntry{0, int64_t(n), 1});
+      positions.push_back(n - 1);
+    }
+    if (rng() % 4 == 0) std::shuffle(m.begin(), m.end(), rng);
+    const int64_t want = referenceRecordCount(t.view(), positions);
+    ASSERT_EQ(countLineRecords(t.view(), m), want)
+        << "round " << round << " spacing " << spacing << " gap " << gap << " length " << n;
+    if (round % 8 == 0) {
+      ASSERT_EQ(int64_t(buildLineRecords(t.view(), m).size()), want) << "round " << round;
+    }
+  }
+}
+
+TEST_P(LineRecordCount, StopEndsACountOfManyCloseEntries) {
+  const TString text(size_t(4) << 20, TChar('a'));
+  std::vector<MatchEntry> m;
+  for (size_t p = 0; p < text.size(); p += 100) m.push_back(MatchEntry{0, int64_t(p + 1), 1});
+  std::atomic<bool> stop{false};
+  EXPECT_EQ(countLineRecords(text, m, &stop), 1);
+  stop = true;
+  EXPECT_EQ(countLineRecords(text, m, &stop), -1);
+}
+
+// Gaps wider than the count scans between two looks at the stop flag, with and without a
+// break in them, between batches of close entries.
+TEST_P(LineRecordCount, WideGapsBetweenCloseEntries) {
+  for (const bool breakInGap : {false, true}) {
+    TString text(size_t(9) << 20, TChar('a'));
+    if (breakInGap) text[size_t(6) << 20] = TChar('\n');
+    text[50] = TChar('\r');
+    text[51] = TChar('\n');
+    std::vector<MatchEntry> m;
+    std::vector<size_t> positions;
+    for (size_t p : {size_t(3), size_t(40), size_t(51), size_t(60), size_t(5) << 20,
+                     (size_t(5) << 20) + 9, (size_t(9) << 20) - 1}) {
+      m.push_back(MatchEntry{0, int64_t(p + 1), 1});
+      positions.push_back(p);
+    }
+    EXPECT_EQ(countLineRecords(text, m), referenceRecordCount(text, positions)) << breakInGap;
+    EXPECT_EQ(countLineRecords(text, m), breakInGap ? 3 : 2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LineRecordCount,
+                         ::testing::Values(Level{"Sse2", cpu::SimdLevel::Sse2},
+                                           Level{"Avx2", cpu::SimdLevel::Avx2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -475,6 +475,30 @@ TEST_F(Engine, StarterAndStopperBoundTheGroup) {
   EXPECT_EQ(r.matchTotal, 4);
 }
 
+// A match that begins at the stopper's own place counts, one after it does not: with the
+// stopper a regular expression (the plain rule searched on its own) or plain (in the
+// combined pass), over the whole text and line by line.
+TEST_F(Engine, AMatchWhereTheStopperBeginsCountsAndNoneAfterIt) {
+  const std::string text = "ST ab ST ab STOP ST ab\r\nST\r\n";
+  for (const bool regexStopper : {true, false}) {
+    for (const int kind : {0, 3}) {
+      for (const char* needle : {"ST", "STOP ST"}) {
+        words = {rule("STOP"), rule(needle)};
+        words[0].UseSearchStopper = true;
+        words[0].RegExUse = regexStopper;
+        words[1].FileFormatKind = kind;
+        words[1].RangeFirst = 1;
+        words[1].RangeLast = 100;
+        const Positions want = std::string(needle) == "ST"
+                                   ? Positions{{1, 2}, {7, 2}, {13, 2}}
+                                   : Positions{{13, 7}};
+        EXPECT_EQ(positionsOf(run(text), 1), want)
+            << needle << " kind " << kind << " regex stopper " << regexStopper;
+      }
+    }
+  }
+}
+
 TEST_F(Engine, StarterBoundsScopedRulesToo) {
   std::string text = "foo\r\nSTART foo\r\nfoo\r\n";
   words = {rule("foo"), rule("START")};
@@ -874,9 +898,11 @@ class WordList : public Engine, public ::testing::WithParamInterface<cpu::SimdLe
   void SetUp() override { cpu::limitSimdLevel(GetParam()); }
   void TearDown() override { cpu::limitSimdLevel(cpu::SimdLevel::Avx2); }
 
-  PassOutcome pass(const TString& text, PreparedRules* prepared, bool ruleDetails = true) {
+  PassOutcome pass(const TString& text, PreparedRules* prepared, bool ruleDetails = true,
+                   size_t startsPerScan = PlainStartCursor::kRoom) {
     FilePassContext ctx;
     ctx.ruleDetails = ruleDetails;
+    ctx.plainStartsPerScan = startsPerScan;
     ctx.words = &words;
     ctx.settings = &settings;
     ctx.stamps.windowNumber = 7;
@@ -947,6 +973,11 @@ TEST_P(WordList, CombinedPassFindsWhatEachRuleFindsOnItsOwn) {
       const PassOutcome want = pass(text, &alone);
       expectSameOutcome(pass(text, &combined), want,
                         "round " + std::to_string(round) + " file " + std::to_string(file));
+      // Each rule's own search one match at a time, and in scans of a few starts.
+      expectSameOutcome(pass(text, &alone, true, 1), want,
+                        "a search per match, round " + std::to_string(round));
+      expectSameOutcome(pass(text, &combined, true, 2 + rng() % 3), want,
+                        "few starts a scan, round " + std::to_string(round));
       expectSameOutcome(pass(text, nullptr), want, "unprepared, round " + std::to_string(round));
       // A scanner asks for no per-rule details: the same matches, and no details made.
       PassOutcome bare = pass(text, &combined, false);
@@ -978,6 +1009,8 @@ TEST_P(WordList, CappedStartsInALongTextGoOnAlone) {
   EXPECT_EQ(want.result.ruleMatchCounts[2], 3000);
   expectSameOutcome(pass(text, &combined), want, "long text");
   expectSameOutcome(pass(text, &capped), want, "long text, capped");
+  expectSameOutcome(pass(text, &alone, true, 1), want, "long text, a search per match");
+  expectSameOutcome(pass(text, &capped, true, 3), want, "long text, capped, three a scan");
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WordList,

@@ -322,6 +322,8 @@ TEST_P(ScanSequence, FindsInEachFileOnlyWhatItHolds) {
     ASSERT_TRUE(out) << i;
     EXPECT_FALSE(out->readFailed) << i;
     EXPECT_EQ(out->matchTotal, step.total) << "file " << i;
+    // The match list too is of this file alone (the scanner's room for it is reused).
+    EXPECT_EQ(int64_t(out->matches.size()), step.total) << "file " << i;
     if (step.lines) {
       EXPECT_EQ(out->lines, T(step.lines)) << "file " << i;
     }
@@ -331,7 +333,17 @@ TEST_P(ScanSequence, FindsInEachFileOnlyWhatItHolds) {
 const std::string kPad(3000, '.');
 const std::string kBigPad(2 << 20, '.');
 
+std::string repeated(const std::string& s, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += s;
+  return out;
+}
+
 const SequenceCase kSequences[] = {
+    {"ManyMatchesThenFew",
+     {{repeated("hello ", 300), 300, nullptr}, {"hello\n", 1, "hello\r\n"},
+      {repeated("hello\n", 20000), 20000, nullptr}, {"x hello\n", 1, "x hello\r\n"},
+      {"nothing\n", 0, ""}}},
     {"ShrinkingPastTheMatch",
      {{kPad + "\nsay hello\n", 1, "say hello\r\n"}, {kPad + "\nsay", 0, ""}, {"say", 0, ""}, {"", 0, ""}}},
     {"MatchOnlyInTheEarlierTail",

@@ -33,19 +33,34 @@ constexpr const char* kOfficeProgram = "soffice";
 constexpr const char* kWriterTextFilter = "txt:Text (encoded):UTF8";
 constexpr const char* kCalcTextFilter = "csv:Text - txt - csv (StarCalc):9,34,76,1,,0,false";
 
-std::string lowerExtension(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  std::string ext = path.substr(dot);
-  for (char& c : ext)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return ext;
-}
+// The extension of the path's last name (from its last dot), lower-cased into room;
+// empty when the name has no dot. Asked for every file of a run, so it costs no
+// allocation for the extensions that fit the room.
+class LowerExtension {
+ public:
+  explicit LowerExtension(std::string_view path) {
+    size_t i = path.size();
+    while (i > 0 && path[i - 1] != '/' && path[i - 1] != '.') --i;
+    if (i == 0 || path[i - 1] != '.') return;
+    const std::string_view ext = path.substr(i - 1);
+    char* out = ext.size() <= sizeof(room_) ? room_ : (long_.resize(ext.size()), long_.data());
+    for (size_t k = 0; k < ext.size(); ++k) {
+      const char c = ext[k];
+      out[k] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    text_ = std::string_view(out, ext.size());
+  }
+  LowerExtension(const LowerExtension&) = delete;
+  LowerExtension& operator=(const LowerExtension&) = delete;
 
-bool contains(const std::string& s, std::string_view word) {
-  return s.find(word) != std::string::npos;
-}
+  bool empty() const { return text_.empty(); }
+  bool contains(std::string_view word) const { return text_.find(word) != std::string_view::npos; }
+
+ private:
+  char room_[32];
+  std::string long_;
+  std::string_view text_;
+};
 
 std::mutex gBaseMutex;
 std::string gBase;  // guarded by gBaseMutex
@@ -243,18 +258,19 @@ void setConversionFolderBase(const std::string& dir) {
 }
 
 DocumentKind documentKind(const std::string& path, bool usePdfFiles, bool useOleAutomation) {
-  const std::string ext = lowerExtension(path);
+  if (!usePdfFiles && !useOleAutomation) return DocumentKind::None;
+  const LowerExtension ext(path);
   if (ext.empty()) return DocumentKind::None;
   DocumentKind kind = DocumentKind::None;
-  if (usePdfFiles && contains(ext, "pdf")) kind = DocumentKind::Pdf;
+  if (usePdfFiles && ext.contains("pdf")) kind = DocumentKind::Pdf;
   // The queue tries the automation converters after the PDF one, so theirs is the copy
   // that stays when an extension names both.
   if (useOleAutomation) {
-    if (contains(ext, "xls")) {
+    if (ext.contains("xls")) {
       kind = DocumentKind::Spreadsheet;
     } else {
       for (const char* w : {"doc", "docx", "dotm", "wpd", "wps", "rtf"})
-        if (contains(ext, w)) kind = DocumentKind::WordProcessor;
+        if (ext.contains(w)) kind = DocumentKind::WordProcessor;
     }
   }
   return kind;

@@ -40,9 +40,12 @@ void decodeWideInto(std::string_view bytes, std::unique_ptr<std::basic_string<Ch
     }
     const auto* in = reinterpret_cast<const unsigned char*>(body.data());
     // Every byte gives at most one unit, a line break two, and the last line may get one.
+    // Room of the file's own takes memory only where units are written, so the breaks are
+    // counted (a pass over the bytes) only for a text that may still fit in the kept room.
     const size_t bound = ScanTextReader::kKeptRoom;
     size_t need = 2 * body.size() + 2 + codec::kSlack;
-    if (need > bound) need = body.size() + codec::countLineBreaks(in, body.size()) + 2 + codec::kSlack;
+    if (need > bound && body.size() + 2 + codec::kSlack <= bound)
+      need = body.size() + codec::countLineBreaks(in, body.size()) + 2 + codec::kSlack;
     ReusableBuffer<char16_t>& room = need <= bound ? kept : owned;
     room.reserve(&room == &kept ? std::min(bound, roundUp(need)) : need);
     codec::LineState st;

@@ -1,5 +1,7 @@
 #include "workers/ScanPipeline.h"
 
+#include <deque>
+
 #include "workers/RunToken.h"
 #include "workers/WorkList.h"
 
@@ -34,9 +36,16 @@ bool ScanPipeline::held() const {
 
 void ScanPipeline::scannerMain() {
   FileScanner scanner(setup_);
+  std::deque<WorkItem> taken;  // taken from the work list, not yet scanned, in walk order
+  // A halt gives back what was taken and not scanned (a pause scans it again later, a
+  // stop drops it).
+  auto giveBackTaken = [&] {
+    if (!token_.stopped())
+      for (WorkItem& w : taken) work_.giveBack(std::move(w));
+    taken.clear();
+  };
   for (;;) {
-    std::optional<WorkItem> item = work_.next(token_);
-    if (!item) {
+    if (taken.empty() && work_.takeSome(token_, count_, taken) == 0) {
       if (token_.stopped()) break;
       if (token_.paused()) {
         ++waitingAtPause_;
@@ -48,10 +57,16 @@ void ScanPipeline::scannerMain() {
       if (work_.inputFinished()) break;  // nothing more will come
       continue;
     }
-    std::optional<ScannedFile> done = scanner.scan(std::move(*item), token_);
+    if (token_.halted()) {
+      giveBackTaken();
+      continue;  // the work list answers the halt
+    }
+    WorkItem item = std::move(taken.front());
+    taken.pop_front();
+    std::optional<ScannedFile> done = scanner.scan(std::move(item), token_);
     if (!done) {
-      // Halted: a pause scans the file again later, a stop drops it.
-      if (!token_.stopped()) work_.giveBack(std::move(*item));
+      if (!token_.stopped()) work_.giveBack(std::move(item));
+      giveBackTaken();
       continue;
     }
     sink_.prepare(*done);

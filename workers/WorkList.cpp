@@ -67,6 +67,19 @@ std::optional<WorkItem> WorkList::next(const RunToken& token) {
   return item;
 }
 
+size_t WorkList::takeSome(const RunToken& token, int scanners, std::deque<WorkItem>& out) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&] { return !waiting_.empty() || finished_ || token.halted(); });
+  if (token.halted() || waiting_.empty()) return 0;
+  const size_t n = scanners == 1 ? std::min(waiting_.size(), kMostTaken) : 1;
+  for (size_t i = 0; i < n; ++i) {
+    out.push_back(std::move(waiting_.front()));
+    waiting_.pop_front();
+  }
+  lastTaken_ = out.back().file.path;
+  return n;
+}
+
 void WorkList::giveBack(WorkItem item) {
   {
     std::lock_guard<std::mutex> lock(mutex_);

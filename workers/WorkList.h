@@ -35,6 +35,13 @@ class WorkList {
   // may come. nullopt when the input is finished and nothing waits, or when the token is
   // stopped or paused (the caller waits on the token, then asks again).
   std::optional<WorkItem> next(const RunToken& token);
+  // As next(), but the only scanner of a run (scanners == 1) takes up to kMostTaken
+  // files in walk order at once: it goes through the lock less often, so the walk's
+  // pushes seldom make it wait. Several scanners take one file each, so that none holds
+  // files back from the others while it scans a big file or commits. Appends to out; 0
+  // where next() gives nullopt. lastTaken() names the last of them.
+  size_t takeSome(const RunToken& token, int scanners, std::deque<WorkItem>& out);
+  static constexpr size_t kMostTaken = 16;
   // Gives a file that was taken but not finished back, in its walk-order place.
   void giveBack(WorkItem item);
   // Wakes every scanner waiting in next() (after the token changed).

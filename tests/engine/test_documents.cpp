@@ -166,7 +166,14 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"OnlyTheLastExtension", "/d/a.pdf.txt", true, true, DocumentKind::None},
         KindCase{"DotInTheFolderOnly", "/d/x.pdf/readme", true, true, DocumentKind::None},
         KindCase{"NoExtension", "/d/pdf", true, true, DocumentKind::None},
-        KindCase{"HiddenFileName", "/d/.pdf", true, true, DocumentKind::Pdf}),
+        KindCase{"HiddenFileName", "/d/.pdf", true, true, DocumentKind::Pdf},
+        KindCase{"NameWithoutFolder", "a.Pdf", true, true, DocumentKind::Pdf},
+        KindCase{"BothSettingsOff", "/d/a.pdf", false, false, DocumentKind::None},
+        KindCase{"LongExtension", "/d/a.archive-of-many-things-that-are-PDF-files-really", true,
+                 true, DocumentKind::Pdf},
+        KindCase{"LongExtensionWithoutAName", "/d/a.0123456789012345678901234567890123456789",
+                 true, true, DocumentKind::None},
+        KindCase{"TrailingDot", "/d/a.", true, true, DocumentKind::None}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct CopyNameCase {

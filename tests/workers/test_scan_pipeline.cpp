@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -75,6 +76,26 @@ TEST(WorkListTest, AFileGivenBackIsTakenFirstAgain) {
   EXPECT_EQ(work.next(token)->file.path, "/a");
   EXPECT_EQ(work.next(token)->file.path, "/b");
   EXPECT_EQ(work.next(token)->file.path, "/c");
+}
+
+// The only scanner of a run takes a few files at once, in walk order; several scanners
+// take one each, so that none holds files back from the others.
+TEST(WorkListTest, OneScannerTakesSeveralFilesAtOnceSeveralTakeOneEach) {
+  WorkList work;
+  RunToken token;
+  for (int i = 0; i < 20; ++i) work.push({"/f" + std::to_string(i), "", false});
+  std::deque<WorkItem> taken;
+  EXPECT_EQ(work.takeSome(token, 4, taken), 1u);
+  EXPECT_EQ(work.takeSome(token, 1, taken), WorkList::kMostTaken);
+  EXPECT_EQ(work.lastTaken(), "/f" + std::to_string(WorkList::kMostTaken));
+  EXPECT_EQ(work.takeSome(token, 1, taken), 20u - 1 - WorkList::kMostTaken);
+  ASSERT_EQ(taken.size(), 20u);
+  for (size_t i = 0; i < taken.size(); ++i) EXPECT_EQ(taken[i].seq, i);
+  work.finishInput();
+  EXPECT_EQ(work.takeSome(token, 1, taken), 0u);
+  work.push({"/late", "", false});
+  token.pause();
+  EXPECT_EQ(work.takeSome(token, 1, taken), 0u);
 }
 
 TEST(WorkListTest, AWaitingScannerLetsGoOnPauseAndStop) {
@@ -518,6 +539,44 @@ TEST_P(PipelineTest, APauseGivesPartialWorkBackAndTheResultIsWhole) {
   ASSERT_EQ(seqs.size(), paths.size());
   for (size_t i = 0; i < seqs.size(); ++i) ASSERT_EQ(seqs[i], i);
   EXPECT_EQ(sink.totals()[0], 400000);  // never a part of the big file
+}
+
+// The first file is converted by a converter that, the first time, waits until it is
+// released (or ended by the pause), so that the pause finds it under way while the files
+// taken with it wait in the scanner (the only one takes several at once): the pause gives
+// all of them back, and each is committed once, in walk order.
+TEST_P(PipelineTest, APauseGivesBackTheFilesTakenWithTheOneUnderWay) {
+  const std::string started = tree.path("started");
+  const std::string release = tree.path("release");
+  const std::string script = settings.programDir + "pdftotext";
+  std::ofstream(script) << "#!/bin/sh\nfor a; do last=\"$a\"; done\n"
+                        << "if [ ! -e '" << started << "' ]; then touch '" << started
+                        << "'; i=0; while [ ! -e '" << release << "' ] && [ $i -lt 3000 ]; "
+                        << "do sleep 0.02; i=$((i+1)); done; fi\n"
+                        << "printf 'hello\\r\\n' > \"$last\"\n";
+  ::chmod(script.c_str(), 0755);
+  std::vector<std::string> paths = {tree.file("first.pdf", "stored bytes\r\n")};
+  for (const auto& p : makeFiles(40)) paths.push_back(p);
+  pushAll(paths);
+  ScanPipeline pipeline(work, token, setup, sink, GetParam());
+  pipeline.start();
+  const auto until = std::chrono::steady_clock::now() + kLimit;
+  while (!std::filesystem::exists(started) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(std::filesystem::exists(started));
+  token.pause();
+  work.interrupt();
+  std::ofstream(release) << "go";  // where the pause does not end the converter itself
+  while (!pipeline.held() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(pipeline.held());
+  token.resume();
+  ASSERT_TRUE(sink.waitDrained());
+  pipeline.join();
+  const auto seqs = sink.seqs();
+  ASSERT_EQ(seqs.size(), paths.size());
+  for (size_t i = 0; i < seqs.size(); ++i) ASSERT_EQ(seqs[i], i);
+  EXPECT_EQ(sink.totals()[0], 1);  // the converted text, from the second conversion
 }
 
 // Holds the commit of the first file until every file was prepared (or a limit passed).

@@ -369,7 +369,9 @@ __attribute__((target("avx2"))) char16_t* decodeJoinedAvx2(const unsigned char* 
         if (n - i <= 64) break;
         finishPair();
         // What the runs leave (a byte from 80 up, many breaks) goes through the blocks of
-        // 16 for as long as they hold two breaks or more.
+        // 16: the block of 32 they stopped at, and on for as long as the blocks hold two
+        // breaks or more.
+        const size_t stoppedEnd = i + 32;
         unsigned took, breaks;
         do {
           const BlockMasks m = masksOf(in + i);
@@ -381,15 +383,23 @@ __attribute__((target("avx2"))) char16_t* decodeJoinedAvx2(const unsigned char* 
             took = joinPartBlock(m, out);
           }
           i += took;
-        } while (took >= 15 && (breaks & (breaks - 1)) != 0 && n - i > 64);
+        } while (took >= 15 && (i < stoppedEnd || (breaks & (breaks - 1)) != 0) && n - i > 64);
         if (took < 15) break;
       }
       finishPair();
       if (i + 16 < n && in[i] < 0x80) joinBlocks(in, n, i, out);
       stateAfterAscii(in, start, i, st);
+      // The last bytes, too few for the vectors, in a loop of their own.
+      if (n - i <= 16) {
+        while (i < n && in[i] < 0x80) out = putBreakOrUnit<true>(in[i++], out, st);
+      }
       if (i >= n) break;
     }
-    out = decodeOne<true>(in, n, i, out, st);
+    // Unit by unit on while a byte from 80 up is here or next (the words of a script
+    // beyond ASCII, one space or break between them): the vector loops would take nothing.
+    do {
+      out = decodeOne<true>(in, n, i, out, st);
+    } while (i < n && (in[i] >= 0x80 || (i + 1 < n && in[i + 1] >= 0x80)));
   }
   return out;
 }

@@ -255,6 +255,40 @@ TEST_P(Utf8Decoders, StretchesOfOneKindOfBreakGiveTheUnitLoopsUnits) {
   }
 }
 
+// Words of a script beyond ASCII (two and three byte sequences, now and then one cut
+// short or a stray byte) with one space or break between them, and now and then a run of
+// ASCII: the loops go unit by unit through the words and back to the vectors after them.
+std::string wordsBeyondAscii(std::mt19937& rng, size_t n) {
+  static const char* const kLetters[] = {"\xD0\x9F", "\xD1\x80", "\xCE\xB1", "\xE4\xB8\xAD",
+                                         "\xE2\x82\xAC", "\xC3", "\x80", "\xE4\xB8"};
+  static const char* const kBetween[] = {" ", "\n", "\r\n", "\r", "x", "  "};
+  std::string s;
+  while (s.size() < n) {
+    if (rng() % 6 == 0) {
+      s += std::string(rng() % 80, 'a') + kBetween[rng() % 4];
+      continue;
+    }
+    for (unsigned k = 1 + rng() % 8; k > 0; --k)
+      s += kLetters[rng() % 10 < 8 ? rng() % 5 : 5 + rng() % 3];
+    s += kBetween[rng() % std::size(kBetween)];
+  }
+  s.resize(n);
+  return s;
+}
+
+TEST_P(Utf8Decoders, WordsBeyondAsciiGiveTheUnitLoopsUnits) {
+  std::mt19937 rng(13);
+  for (int round = 0; round < 300; ++round) {
+    const size_t n = rng() % 1500;
+    const std::string bytes = wordsBeyondAscii(rng, n);
+    std::vector<size_t> cuts;
+    for (size_t at = 0; n > 0 && (at += 1 + rng() % 200) < n;) cuts.push_back(at);
+    expectSameAsReference<true>(bytes, {}, "round " + std::to_string(round));
+    expectSameAsReference<true>(bytes, cuts, "round " + std::to_string(round) + " in blocks");
+    expectSameAsReference<false>(bytes, cuts, "round " + std::to_string(round) + " unjoined");
+  }
+}
+
 TEST_P(Utf8Decoders, AsciiWithBreaksBecomesCrLfLines) {
   std::string in;
   std::u16string want;

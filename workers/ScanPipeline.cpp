@@ -37,6 +37,7 @@ bool ScanPipeline::held() const {
 void ScanPipeline::scannerMain() {
   FileScanner scanner(setup_);
   std::deque<WorkItem> taken;  // taken from the work list, not yet scanned, in walk order
+  bool justTaken = false;      // taken's first was taken by the last takeSome()
   // A halt gives back what was taken and not scanned (a pause scans it again later, a
   // stop drops it).
   auto giveBackTaken = [&] {
@@ -45,17 +46,20 @@ void ScanPipeline::scannerMain() {
     taken.clear();
   };
   for (;;) {
-    if (taken.empty() && work_.takeSome(token_, count_, taken) == 0) {
-      if (token_.stopped()) break;
-      if (token_.paused()) {
-        ++waitingAtPause_;
-        const bool go = token_.waitWhilePaused();
-        --waitingAtPause_;
-        if (go) continue;
-        break;
+    if (taken.empty()) {
+      justTaken = work_.takeSome(token_, count_, taken) > 0;
+      if (!justTaken) {
+        if (token_.stopped()) break;
+        if (token_.paused()) {
+          ++waitingAtPause_;
+          const bool go = token_.waitWhilePaused();
+          --waitingAtPause_;
+          if (go) continue;
+          break;
+        }
+        if (work_.inputFinished()) break;  // nothing more will come
+        continue;
       }
-      if (work_.inputFinished()) break;  // nothing more will come
-      continue;
     }
     if (token_.halted()) {
       giveBackTaken();
@@ -63,6 +67,9 @@ void ScanPipeline::scannerMain() {
     }
     WorkItem item = std::move(taken.front());
     taken.pop_front();
+    // The work list named the first file of what was taken; the others are named here.
+    if (!justTaken) work_.startingOn(item.file.path);
+    justTaken = false;
     std::optional<ScannedFile> done = scanner.scan(std::move(item), token_);
     if (!done) {
       if (!token_.stopped()) work_.giveBack(std::move(item));

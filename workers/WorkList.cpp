@@ -63,7 +63,8 @@ std::optional<WorkItem> WorkList::next(const RunToken& token) {
   if (token.halted() || waiting_.empty()) return std::nullopt;
   WorkItem item = std::move(waiting_.front());
   waiting_.pop_front();
-  lastTaken_ = item.file.path;
+  lock.unlock();
+  startingOn(item.file.path);
   return item;
 }
 
@@ -76,7 +77,8 @@ size_t WorkList::takeSome(const RunToken& token, int scanners, std::deque<WorkIt
     out.push_back(std::move(waiting_.front()));
     waiting_.pop_front();
   }
-  lastTaken_ = out.back().file.path;
+  lock.unlock();
+  startingOn(out[out.size() - n].file.path);
   return n;
 }
 
@@ -124,8 +126,13 @@ bool WorkList::inputFinished() const {
   return finished_;
 }
 
+void WorkList::startingOn(const std::string& path) {
+  std::lock_guard<std::mutex> lock(takenMutex_);
+  lastTaken_ = path;
+}
+
 std::string WorkList::lastTaken() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(takenMutex_);
   return lastTaken_;
 }
 

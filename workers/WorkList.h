@@ -39,7 +39,8 @@ class WorkList {
   // files in walk order at once: it goes through the lock less often, so the walk's
   // pushes seldom make it wait. Several scanners take one file each, so that none holds
   // files back from the others while it scans a big file or commits. Appends to out; 0
-  // where next() gives nullopt. lastTaken() names the last of them.
+  // where next() gives nullopt. lastTaken() names the first of them; the scanner names
+  // each next one it starts with startingOn().
   size_t takeSome(const RunToken& token, int scanners, std::deque<WorkItem>& out);
   static constexpr size_t kMostTaken = 16;
   // Gives a file that was taken but not finished back, in its walk-order place.
@@ -53,7 +54,9 @@ class WorkList {
   int64_t foundCount() const;     // push() calls, duplicates included
   int64_t acceptedCount() const;  // files given a place in walk order
   bool inputFinished() const;
-  std::string lastTaken() const;  // the path a scanner took last
+  std::string lastTaken() const;  // the path a scanner took (or started on) last
+  // Scanner side: it starts on this file, taken earlier with others.
+  void startingOn(const std::string& path);
 
  private:
   static std::string keyOf(const FoundFile& f);
@@ -67,7 +70,9 @@ class WorkList {
   int64_t found_ = 0;                     // guarded by mutex_
   bool finished_ = false;                 // guarded by mutex_
   bool deduplicate_ = true;               // guarded by mutex_
-  std::string lastTaken_;                 // guarded by mutex_
+  // A lock of its own, so that naming the file costs a scanner no wait for the walk.
+  mutable std::mutex takenMutex_;
+  std::string lastTaken_;  // guarded by takenMutex_
 };
 
 }  // namespace quillon

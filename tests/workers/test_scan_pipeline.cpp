@@ -87,7 +87,10 @@ TEST(WorkListTest, OneScannerTakesSeveralFilesAtOnceSeveralTakeOneEach) {
   std::deque<WorkItem> taken;
   EXPECT_EQ(work.takeSome(token, 4, taken), 1u);
   EXPECT_EQ(work.takeSome(token, 1, taken), WorkList::kMostTaken);
-  EXPECT_EQ(work.lastTaken(), "/f" + std::to_string(WorkList::kMostTaken));
+  // The file the scanner starts on is named, not the last one it took.
+  EXPECT_EQ(work.lastTaken(), "/f1");
+  work.startingOn("/f2");
+  EXPECT_EQ(work.lastTaken(), "/f2");
   EXPECT_EQ(work.takeSome(token, 1, taken), 20u - 1 - WorkList::kMostTaken);
   ASSERT_EQ(taken.size(), 20u);
   for (size_t i = 0; i < taken.size(); ++i) EXPECT_EQ(taken[i].seq, i);
@@ -573,6 +576,10 @@ TEST_P(PipelineTest, APauseGivesBackTheFilesTakenWithTheOneUnderWay) {
   while (!std::filesystem::exists(started) && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(1ms);
   ASSERT_TRUE(std::filesystem::exists(started));
+  // The only scanner's file under way is named, not the last one it took with it.
+  if (GetParam() == 1) {
+    EXPECT_EQ(work.lastTaken(), paths[0]);
+  }
   token.pause();
   work.interrupt();
   std::ofstream(release) << "go";  // where the pause does not end the converter itself

@@ -329,24 +329,47 @@ class FilePass {
     }
   }
 
+  // Each list only when the run keeps it (settings may ask for one of the two).
+  bool wantsWords() const {
+    return ctx_.extractTexts && (!ctx_.settings || ctx_.settings->extractWords);
+  }
+  bool wantsLines() const {
+    return ctx_.extractTexts && (!ctx_.settings || ctx_.settings->extractLines);
+  }
+
   // False when the match cannot be recorded (its position file cannot be created); that
   // happens at the first match only, before anything of the rule was recorded.
   bool accept(size_t index, GroupState& g, const TWordObj& rule, int64_t pos, int64_t len,
               PositionFile& positions, int64_t& count) {
     if (!positions.ensureOpen()) return false;
-    // Each list only when the run keeps it (settings may ask for one of the two).
-    if (ctx_.extractTexts && (!ctx_.settings || ctx_.settings->extractWords)) {
+    if (wantsWords()) {
       extractedWords_.append(text_.substr(pos, len));
       extractedWords_.append(kLineEnd);
     }
-    if (ctx_.extractTexts && (!ctx_.settings || ctx_.settings->extractLines))
-      appendLines(pos, pos + len);
+    if (wantsLines()) appendLines(pos, pos + len);
     positions.add(pos + 1, len);
     result_.matches.push_back(MatchEntry{static_cast<int>(index), pos + 1, len});
     ++count;
     if (rule.UseSearchStarter) g.start = pos + 1;
     if (rule.UseSearchStopper) g.stop = pos + 1;
     return true;
+  }
+
+  // Every match of a plain rule from `from` on to the group's stopper, for the whole text.
+  int64_t takeEveryMatch(size_t index, PlainStartCursor& own, const NeedleStarts* known,
+                         size_t m, size_t workSize, size_t from, const GroupState& g) {
+    const size_t n = static_cast<size_t>(n_);
+    const size_t end = g.stop > 0 ? std::min(n, size_t(g.stop - 1) + m) : n;
+    int64_t count = 0;
+    for (size_t cur = from; cur < n && active();) {
+      const size_t k = findNext(own, known, m, workSize, cur, end);
+      if (k == PlainSearcher::npos) break;
+      result_.matches.push_back(
+          MatchEntry{static_cast<int>(index), static_cast<int64_t>(k) + 1, static_cast<int64_t>(m)});
+      ++count;
+      cur = k + m;
+    }
+    return count;
   }
 
   int64_t findMatches(const TWordObj& rule, const PreparedRule& prepared, size_t index,
@@ -367,10 +390,13 @@ class FilePass {
     const int64_t low = g.start > 0 ? g.start - 1 : 0;
     // The rule's own search, in pieces so that a stop is seen inside a long text; one
     // start at a time when the rule ends at its first match.
-    std::optional<PlainStartCursor> own;
-    if (plain)
-      own.emplace(*plain, work, stopAtFirst ? 1 : ctx_.plainStartsPerScan, kSearchPiece,
-                  [this] { return active(); });
+    PlainStartCursor own(plain, work, stopAtFirst ? 1 : ctx_.plainStartsPerScan, kSearchPiece,
+                         [this] { return active(); });
+    // The most common rule: a plain text over the whole text, every match kept and nothing
+    // more made of it. (One search per match asks for the general walk below.)
+    if (plain && rule.FileFormatKind == 0 && !rule.WholeWords && !stopAtFirst &&
+        !positions.wanted() && !wantsWords() && !wantsLines() && ctx_.plainStartsPerScan > 1)
+      return takeEveryMatch(index, own, known, plain->size(), work.size(), size_t(low), g);
     ScopeWalker walker(text_, rule, g.start, g.stop);
     const bool perLine = walker.perLine();
     // The last regular-expression result: from any start in [memoFrom, match] the
@@ -393,7 +419,7 @@ class FilePass {
           const size_t stopEnd =
               g.stop > 0 ? size_t(g.stop - 1) + plain->size() : PlainSearcher::npos;
           const size_t windowEnd = size_t(window->end);
-          const size_t k = findNext(*own, known, plain->size(), work.size(),
+          const size_t k = findNext(own, known, plain->size(), work.size(),
                                     static_cast<size_t>(cur), std::min(windowEnd, stopEnd));
           if (k == PlainSearcher::npos) {
             done = !perLine || windowEnd >= stopEnd;

@@ -60,8 +60,8 @@ struct FilePassContext {
   // scanner keeps only the matches; a long word list would copy every replacement text
   // for every file).
   bool ruleDetails = true;
-  // The starts of a plain rule found by one scan at most (1: a search per match; for
-  // comparisons in tests).
+  // The starts of a plain rule found by one scan at most (1: a search per match, and every
+  // rule through the walk that serves all options; for comparisons in tests).
   size_t plainStartsPerScan = PlainStartCursor::kRoom;
   // Room for the matches, kept by the caller from file to file: the result's match list
   // takes its storage (emptied) and the caller may take it back for the next file.

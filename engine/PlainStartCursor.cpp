@@ -5,11 +5,11 @@
 
 namespace quillon {
 
-PlainStartCursor::PlainStartCursor(const PlainSearcher& searcher, TStringView text, size_t room,
+PlainStartCursor::PlainStartCursor(const PlainSearcher* searcher, TStringView text, size_t room,
                                    size_t piece, std::function<bool()> going)
     : searcher_(searcher),
       text_(text),
-      m_(searcher.size()),
+      m_(searcher ? searcher->size() : 0),
       room_(std::clamp<size_t>(room, 1, kRoom)),
       piece_(std::max<size_t>(piece, 1)),
       going_(std::move(going)) {}
@@ -22,7 +22,7 @@ size_t PlainStartCursor::searchOn(size_t from, size_t to) {
   if (from >= lo_ && hi_ + 1 > m_) from = std::max(from, hi_ + 1 - m_);
   while (true) {
     const size_t pieceEnd = to - from > piece_ + m_ ? from + piece_ + m_ : to;
-    count_ = searcher_.findAll(text_, from, pieceEnd, starts_, room_);
+    count_ = searcher_->findAll(text_, from, pieceEnd, starts_, room_);
     at_ = 0;
     lo_ = from;
     hi_ = count_ == room_ ? starts_[count_ - 1] + m_ : pieceEnd;

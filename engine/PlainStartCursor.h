@@ -19,8 +19,8 @@ class PlainStartCursor {
 
   // going() is asked between two pieces of `piece` units of text searched without a
   // start found; false ends the search (next gives npos from then on). room: the starts
-  // one scan finds at most (1 to kRoom).
-  PlainStartCursor(const PlainSearcher& searcher, TStringView text, size_t room, size_t piece,
+  // one scan finds at most (1 to kRoom). A null searcher finds nothing.
+  PlainStartCursor(const PlainSearcher* searcher, TStringView text, size_t room, size_t piece,
                    std::function<bool()> going);
 
   // The first start s >= from with s + size() <= to; npos when there is none in that
@@ -38,7 +38,7 @@ class PlainStartCursor {
  private:
   size_t searchOn(size_t from, size_t to);
 
-  const PlainSearcher& searcher_;
+  const PlainSearcher* searcher_;
   TStringView text_;
   size_t m_;
   size_t room_;

@@ -899,10 +899,11 @@ class WordList : public Engine, public ::testing::WithParamInterface<cpu::SimdLe
   void TearDown() override { cpu::limitSimdLevel(cpu::SimdLevel::Avx2); }
 
   PassOutcome pass(const TString& text, PreparedRules* prepared, bool ruleDetails = true,
-                   size_t startsPerScan = PlainStartCursor::kRoom) {
+                   size_t startsPerScan = PlainStartCursor::kRoom, bool extractTexts = true) {
     FilePassContext ctx;
     ctx.ruleDetails = ruleDetails;
     ctx.plainStartsPerScan = startsPerScan;
+    ctx.extractTexts = extractTexts;
     ctx.words = &words;
     ctx.settings = &settings;
     ctx.stamps.windowNumber = 7;
@@ -978,6 +979,14 @@ TEST_P(WordList, CombinedPassFindsWhatEachRuleFindsOnItsOwn) {
                         "a search per match, round " + std::to_string(round));
       expectSameOutcome(pass(text, &combined, true, 2 + rng() % 3), want,
                         "few starts a scan, round " + std::to_string(round));
+      // A scanner that keeps no extracted texts: the same matches, the texts left empty.
+      for (PreparedRules* rules : {&alone, &combined}) {
+        PassOutcome quiet = pass(text, rules, true, PlainStartCursor::kRoom, false);
+        EXPECT_TRUE(quiet.words.empty() && quiet.lines.empty());
+        quiet.words = want.words;
+        quiet.lines = want.lines;
+        expectSameOutcome(quiet, want, "no extracted texts, round " + std::to_string(round));
+      }
       expectSameOutcome(pass(text, nullptr), want, "unprepared, round " + std::to_string(round));
       // A scanner asks for no per-rule details: the same matches, and no details made.
       PassOutcome bare = pass(text, &combined, false);
@@ -1010,6 +1019,10 @@ TEST_P(WordList, CappedStartsInALongTextGoOnAlone) {
   expectSameOutcome(pass(text, &combined), want, "long text");
   expectSameOutcome(pass(text, &capped), want, "long text, capped");
   expectSameOutcome(pass(text, &alone, true, 1), want, "long text, a search per match");
+  PassOutcome quiet = pass(text, &alone, true, PlainStartCursor::kRoom, false);
+  quiet.words = want.words;
+  quiet.lines = want.lines;
+  expectSameOutcome(quiet, want, "long text, no extracted texts");
   expectSameOutcome(pass(text, &capped, true, 3), want, "long text, capped, three a scan");
 }
 

@@ -48,7 +48,7 @@ TEST_P(StartCursor, AnswersAsOneSearchPerQuery) {
     const PlainSearcher searcher(needle);
     const size_t room = std::vector<size_t>{1, 2, 3, 5, PlainStartCursor::kRoom}[rng() % 5];
     const size_t piece = std::vector<size_t>{1, 2, 7, 64, 100000}[rng() % 5];
-    PlainStartCursor cursor(searcher, hay, room, piece, [] { return true; });
+    PlainStartCursor cursor(&searcher, hay, room, piece, [] { return true; });
     size_t windowBegin = 0;
     const std::string what = "round " + std::to_string(round) + " room " + std::to_string(room) +
                              " piece " + std::to_string(piece);
@@ -75,11 +75,11 @@ TEST_P(StartCursor, AsksBetweenPiecesAndEndsWhenTold) {
   hay.replace(9000, 6, T("needle"));
   const PlainSearcher searcher(T("needle"));
   int asked = 0;
-  PlainStartCursor going(searcher, hay, 8, 1000, [&] { return ++asked, true; });
+  PlainStartCursor going(&searcher, hay, 8, 1000, [&] { return ++asked, true; });
   EXPECT_EQ(going.next(0, hay.size()), 9000u);
   EXPECT_EQ(asked, 8);  // after each of the eight pieces before the one with the match
   asked = 0;
-  PlainStartCursor stopped(searcher, hay, 8, 1000, [&] { return ++asked < 3; });
+  PlainStartCursor stopped(&searcher, hay, 8, 1000, [&] { return ++asked < 3; });
   EXPECT_EQ(stopped.next(0, hay.size()), npos);
   EXPECT_EQ(asked, 3);
   EXPECT_EQ(stopped.next(9000, hay.size()), npos);
@@ -92,14 +92,14 @@ TEST_P(StartCursor, SearchesNoFurtherThanTheQueryReaches) {
   const TString hay(100000, TChar('a'));
   const PlainSearcher searcher(T("ab"));
   int asked = 0;
-  PlainStartCursor cursor(searcher, hay, PlainStartCursor::kRoom, 10, [&] { return ++asked, true; });
+  PlainStartCursor cursor(&searcher, hay, PlainStartCursor::kRoom, 10, [&] { return ++asked, true; });
   EXPECT_EQ(cursor.next(0, 100), npos);
   EXPECT_LE(asked, 10);
   // And a full batch ends at its last start: the starts after it are searched when asked.
   TString many;
   for (int i = 0; i < 1000; ++i) many += T("ab ");
   const PlainSearcher ab(T("ab"));
-  PlainStartCursor batched(ab, many, 4, 1000000, [] { return true; });
+  PlainStartCursor batched(&ab, many, 4, 1000000, [] { return true; });
   for (size_t i = 0; i < 1000; ++i) ASSERT_EQ(batched.next(i * 3, many.size()), i * 3);
   EXPECT_EQ(batched.next(2998, many.size()), npos);
 }

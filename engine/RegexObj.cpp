@@ -180,7 +180,12 @@ bool RegexObj::compile(TStringView pattern) {
   d.error.clear();
   d.errorMessage.clear();
   d.errorOffset = 0;
-  Impl::Key key{TString(pattern), d.options()};
+  const uint32_t options = d.options();
+  // The pattern in use again (a rule's, file after file): no key to make and look up.
+  if (d.current && !d.lru.empty() && d.lru.back().second == d.current &&
+      d.lru.back().first.second == options && TStringView(d.lru.back().first.first) == pattern)
+    return true;
+  Impl::Key key{TString(pattern), options};
   if (auto it = d.cache.find(key); it != d.cache.end()) {
     d.lru.splice(d.lru.end(), d.lru, it->second);
     d.current = it->second->second;

@@ -150,6 +150,27 @@ TEST(RegexObj, CacheKeepsModifiersApart) {
   EXPECT_EQ(re.exec(T("ABCC"))->length, 4u);
 }
 
+// The pattern in use, asked for again (file after file), is the one that runs; one that
+// only starts like it, or one that failed, is not taken for it.
+TEST(RegexObj, ThePatternInUseAgainIsTheSameOneAndOnlyThat) {
+  RegexObj re;
+  ASSERT_TRUE(re.compile(T("ab")));
+  ASSERT_TRUE(re.compile(T("ab")));
+  EXPECT_FALSE(re.exec(T("a-b")).has_value());
+  ASSERT_TRUE(re.compile(T("a")));
+  EXPECT_TRUE(re.exec(T("a-b")).has_value());
+  ASSERT_TRUE(re.compile(T("a")));
+  EXPECT_EQ(re.exec(T("xa"))->offset, 1u);
+  EXPECT_FALSE(re.compile(T("a(")));
+  EXPECT_FALSE(re.errorText().empty());
+  EXPECT_FALSE(re.compile(T("a(")));
+  EXPECT_FALSE(re.errorText().empty());
+  EXPECT_FALSE(re.exec(T("a")).has_value());
+  ASSERT_TRUE(re.compile(T("a")));
+  EXPECT_TRUE(re.errorText().empty());
+  EXPECT_TRUE(re.exec(T("a")).has_value());
+}
+
 TEST(RegexObj, CacheSurvivesManyPatterns) {
   RegexObj re;
   for (size_t round = 0; round < 3; ++round) {

@@ -83,11 +83,9 @@ class CodePageRun : public ::testing::Test {
   ProgramRunResult search(std::vector<std::string> more = {}) {
     std::vector<std::string> args{"-STS", "-HIDE", "-AUTOCLOSE", "-PF", "-STX=caf\xC3\xA9", tree};
     args.insert(args.begin(), more.begin(), more.end());
-    ProgramRunOptions o;
-    o.env = {{"DISPLAY", ""},       {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""},
-             {"LC_ALL", "C.UTF-8"}, {"LANG", "C.UTF-8"},     {"XDG_CONFIG_HOME", root + "/config"},
-             {"TMPDIR", root + "/tmp"}};
-    o.timeoutMs = 30000;
+    ProgramRunOptions o = quillon::testing::isolatedRunOptions(root);
+    o.env["LC_ALL"] = "C.UTF-8";
+    o.env["LANG"] = "C.UTF-8";
     return quillon::testing::runProgram(quillon::testing::programUnderTest(kWideBuild), args, o);
   }
 

@@ -54,13 +54,7 @@ TEST_P(CustomDateRun, FindsTheFileExactlyWhenItsTimeIsInside) {
   std::vector<std::string> args = {"-STS", "-HIDE", "-AUTOCLOSE", "-STX=needle", "-PF"};
   for (const std::string& s : GetParam().switches) args.push_back(s);
   args.push_back(root + "/tree");
-  ProgramRunOptions o;
-  o.env = {{"DISPLAY", ""},
-           {"WAYLAND_DISPLAY", ""},
-           {"QT_QPA_PLATFORM", ""},
-           {"XDG_CONFIG_HOME", root + "/config"},
-           {"TMPDIR", root + "/tmp"}};
-  o.timeoutMs = 30000;
+  ProgramRunOptions o = quillon::testing::isolatedRunOptions(root);
   const ProgramRunResult r =
       quillon::testing::runProgram(quillon::testing::programUnderTest(kWideBuild), args, o);
   ASSERT_TRUE(r.finished);

@@ -47,12 +47,7 @@ class HostileRun : public ::testing::Test {
   }
 
   ProgramRunOptions options() const {
-    ProgramRunOptions o;
-    o.env = {{"DISPLAY", ""},          {"WAYLAND_DISPLAY", ""},
-             {"QT_QPA_PLATFORM", ""},  {"XDG_CONFIG_HOME", root + "/config"},
-             {"TMPDIR", root + "/tmp"}};
-    o.timeoutMs = 30000;
-    return o;
+    return quillon::testing::isolatedRunOptions(root);
   }
 
   ProgramRunResult run(const std::vector<std::string>& args) { return run(args, options()); }

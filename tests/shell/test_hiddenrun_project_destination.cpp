@@ -75,13 +75,7 @@ TEST_P(ProjectDestination, CopiesGoOnlyWhereTheProjectSays) {
   const DestinationCase& c = GetParam();
   std::vector<std::string> args = {project, "-STR", "-HIDE", "-AUTOCLOSE", "-PF"};
   if (c.withDestDir) args.push_back("-DD=" + root + "/other");
-  ProgramRunOptions o;
-  o.env = {{"DISPLAY", ""},
-           {"WAYLAND_DISPLAY", ""},
-           {"QT_QPA_PLATFORM", ""},
-           {"XDG_CONFIG_HOME", root + "/config"},
-           {"TMPDIR", root + "/tmp"}};
-  o.timeoutMs = 30000;
+  ProgramRunOptions o = quillon::testing::isolatedRunOptions(root);
   const ProgramRunResult r =
       quillon::testing::runProgram(quillon::testing::programUnderTest(kWideBuild), args, o);
   ASSERT_TRUE(r.finished);

@@ -45,13 +45,7 @@ class ScriptOutput : public ::testing::Test {
 
   ProgramRunResult run(std::vector<std::string> more) {
     more.insert(more.begin(), {"-STS", "-HIDE", "-AUTOCLOSE"});
-    ProgramRunOptions o;
-    o.env = {{"DISPLAY", ""},
-             {"WAYLAND_DISPLAY", ""},
-             {"QT_QPA_PLATFORM", ""},
-             {"XDG_CONFIG_HOME", root + "/config"},
-             {"TMPDIR", root + "/tmp"}};
-    o.timeoutMs = 30000;
+    ProgramRunOptions o = quillon::testing::isolatedRunOptions(root);
     return quillon::testing::runProgram(quillon::testing::programUnderTest(kWideBuild), more, o);
   }
 

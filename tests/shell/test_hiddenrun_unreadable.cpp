@@ -57,14 +57,8 @@ class UnreadableSource : public ::testing::TestWithParam<UnreadableCase> {
 
   ProgramRunResult run(std::vector<std::string> more) {
     more.insert(more.begin(), {"-STS", "-HIDE", "-AUTOCLOSE", "-S", "-STX=needle", "-PF"});
-    ProgramRunOptions o;
-    o.env = {{"DISPLAY", ""},
-             {"WAYLAND_DISPLAY", ""},
-             {"QT_QPA_PLATFORM", ""},
-             {"HOME", root},
-             {"XDG_CONFIG_HOME", root + "/config"},
-             {"TMPDIR", root + "/tmp"}};
-    o.timeoutMs = 30000;
+    ProgramRunOptions o = quillon::testing::isolatedRunOptions(root);
+    o.env["HOME"] = root;
     o.unprivileged = true;
     return quillon::testing::runProgram(quillon::testing::programUnderTest(kWideBuild), more, o);
   }

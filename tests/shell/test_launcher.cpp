@@ -67,16 +67,7 @@ class Launcher : public ::testing::Test {
   }
 
   // The program under test's environment: settings and temporary files of the test's own.
-  ProgramRunOptions options() const {
-    ProgramRunOptions o;
-    o.env = {{"DISPLAY", ""},
-             {"WAYLAND_DISPLAY", ""},
-             {"QT_QPA_PLATFORM", ""},
-             {"XDG_CONFIG_HOME", root + "/config"},
-             {"TMPDIR", root + "/tmp"}};
-    o.timeoutMs = 60000;
-    return o;
-  }
+  ProgramRunOptions options() const { return quillon::testing::isolatedRunOptions(root, 60000); }
 
   // A window start that shows its window on Qt's offscreen platform, runs the search of
   // the command line into it, writes the report when the run has ended and is then ended

@@ -460,6 +460,23 @@ class PipelineTest : public ScannerTest, public ::testing::WithParamInterface<in
     for (const auto& p : paths) work.push({p, "", false});
     work.finishInput();
   }
+  // Waits (up to kLimit) until every scanner of the pipeline waits at the pause.
+  static bool heldSoon(const ScanPipeline& pipeline) {
+    const auto until = std::chrono::steady_clock::now() + kLimit;
+    while (!pipeline.held() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(1ms);
+    return pipeline.held();
+  }
+  // Resumes the paused run and checks that each of `files` was committed once, in walk
+  // order.
+  void resumeAndExpectEachFileOnceInOrder(ScanPipeline& pipeline, size_t files) {
+    token.resume();
+    ASSERT_TRUE(sink.waitDrained());
+    pipeline.join();
+    const auto seqs = sink.seqs();
+    ASSERT_EQ(seqs.size(), files);
+    for (size_t i = 0; i < seqs.size(); ++i) ASSERT_EQ(seqs[i], i);
+  }
 
   WorkList work;
   RecordingCommits sink;
@@ -526,18 +543,10 @@ TEST_P(PipelineTest, APauseGivesPartialWorkBackAndTheResultIsWhole) {
   pushAll(paths);
   token.pause();
   work.interrupt();
-  const auto until = std::chrono::steady_clock::now() + kLimit;
-  while (!pipeline.held() && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(1ms);
-  ASSERT_TRUE(pipeline.held());
+  ASSERT_TRUE(heldSoon(pipeline));
   const size_t atPause = sink.seqs().size();
   EXPECT_LE(atPause, paths.size());
-  token.resume();
-  ASSERT_TRUE(sink.waitDrained());
-  pipeline.join();
-  const auto seqs = sink.seqs();
-  ASSERT_EQ(seqs.size(), paths.size());
-  for (size_t i = 0; i < seqs.size(); ++i) ASSERT_EQ(seqs[i], i);
+  resumeAndExpectEachFileOnceInOrder(pipeline, paths.size());
   EXPECT_EQ(sink.totals()[0], 400000);  // never a part of the big file
 }
 
@@ -567,15 +576,8 @@ TEST_P(PipelineTest, APauseGivesBackTheFilesTakenWithTheOneUnderWay) {
   token.pause();
   work.interrupt();
   std::ofstream(release) << "go";  // where the pause does not end the converter itself
-  while (!pipeline.held() && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(1ms);
-  ASSERT_TRUE(pipeline.held());
-  token.resume();
-  ASSERT_TRUE(sink.waitDrained());
-  pipeline.join();
-  const auto seqs = sink.seqs();
-  ASSERT_EQ(seqs.size(), paths.size());
-  for (size_t i = 0; i < seqs.size(); ++i) ASSERT_EQ(seqs[i], i);
+  ASSERT_TRUE(heldSoon(pipeline));
+  resumeAndExpectEachFileOnceInOrder(pipeline, paths.size());
   EXPECT_EQ(sink.totals()[0], 1);  // the converted text, from the second conversion
 }
 

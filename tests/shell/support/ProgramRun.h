@@ -33,6 +33,19 @@ struct ProgramRunOptions {
   bool unprivileged = false;  // root runs the child as "nobody", so file modes apply to it
 };
 
+// A run without a display, with settings and temporary files of its own under root
+// (root/config and root/tmp).
+inline ProgramRunOptions isolatedRunOptions(const std::string& root, int timeoutMs = 30000) {
+  ProgramRunOptions o;
+  o.env = {{"DISPLAY", ""},
+           {"WAYLAND_DISPLAY", ""},
+           {"QT_QPA_PLATFORM", ""},
+           {"XDG_CONFIG_HOME", root + "/config"},
+           {"TMPDIR", root + "/tmp"}};
+  o.timeoutMs = timeoutMs;
+  return o;
+}
+
 // The exit code of a child that was to run unprivileged and could not give up root.
 inline constexpr int kCannotDropRoot = 125;
 

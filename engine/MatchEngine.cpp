@@ -181,7 +181,8 @@ class FilePass {
         if (!used_[i] && wanted(rules_[i])) searchRule(i, g);
       }
     };
-    pass([](const TWordObj& r) { return r.MatchRequired || r.NoMatchRequired; });
+    if (group.hasRequirement)
+      pass([](const TWordObj& r) { return r.MatchRequired || r.NoMatchRequired; });
     if (g.hasStarter) {
       pass([](const TWordObj& r) { return r.UseSearchStarter; });
       pass([](const TWordObj& r) { return r.UseSearchStopper; });

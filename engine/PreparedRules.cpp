@@ -81,6 +81,7 @@ void PreparedRules::prepare(const std::vector<TWordObj>& words, TStringView sepa
     RuleGroup& g = groups_[it->second];
     g.rules.push_back(i);
     g.hasStarter = g.hasStarter || w.UseSearchStarter || w.UseSearchStopper;
+    g.hasRequirement = g.hasRequirement || w.MatchRequired || w.NoMatchRequired;
   }
 
   rules_.reserve(words.size());

@@ -40,7 +40,8 @@ struct PreparedRule {
 // A group of rules with one number, in the order the pass runs them.
 struct RuleGroup {
   int groupNo = 0;
-  bool hasStarter = false;    // some rule is a search starter or stopper
+  bool hasStarter = false;      // some rule is a search starter or stopper
+  bool hasRequirement = false;  // some rule must be found, or must not be
   std::vector<size_t> rules;  // rule indexes in list order
 };
 

@@ -26,6 +26,8 @@ struct CodePageData {
   // Single-byte code pages decode through a table; a byte that does not come back
   // unchanged from the code page's own encoder is kept as an escape.
   bool singleByte = false;
+  // Every byte below 80 reads as that unit: ASCII text decodes as UTF-8 does.
+  bool asciiAsIs = false;
   std::array<char16_t, 256> toUnicode{};
   std::vector<int16_t> fromUnicode;  // 65536 entries, -1 where no byte round-trips
 };
@@ -78,6 +80,8 @@ void buildSingleByteTables(UConverter* c, CodePageData& d) {
     d.toUnicode[b] = unit;
     if (!isByteEscape(unit)) d.fromUnicode[unit] = static_cast<int16_t>(b);
   }
+  d.asciiAsIs = true;
+  for (int b = 0; b < 0x80; ++b) d.asciiAsIs = d.asciiAsIs && d.toUnicode[b] == b;
 }
 
 std::shared_ptr<const CodePageData> makeData(const std::string& name) {
@@ -330,13 +334,36 @@ bool isValidUtf8(std::string_view bytes) {
   return true;
 }
 
+namespace {
+
+// Whether a byte from 80 up is among the bytes, eight at a time.
+bool hasByteFrom80(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    if (word & 0x8080808080808080ull) return true;
+  }
+  for (; i < n; ++i)
+    if (p[i] >= 0x80) return true;
+  return false;
+}
+
+}  // namespace
+
 bool readsAsUtf8(std::string_view bytes) {
   if (systemCodePageIsUtf8()) return true;
   // Bytes below 80 alone are the code page's: they read alike in every code page built
   // on ASCII, and a 7-bit code page (ISO-2022-JP) is only told apart by its own reading.
-  const bool high = std::any_of(bytes.begin(), bytes.end(),
-                                [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  return high && isValidUtf8(bytes);
+  return hasByteFrom80(bytes) && isValidUtf8(bytes);
+}
+
+bool decodesAsUtf8(std::string_view bytes) {
+  if (systemCodePageIsUtf8()) return true;  // without the lock of current()
+  if (hasByteFrom80(bytes)) return isValidUtf8(bytes);
+  return current()->asciiAsIs;
 }
 
 // Both are read often (per text), so they skip the lock once the code page is settled.

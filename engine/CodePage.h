@@ -42,6 +42,11 @@ bool isValidUtf8(std::string_view bytes);
 // is UTF-8, or when the bytes hold some byte from 80 on and are valid UTF-8 (a UTF-8 file
 // reads the same whatever code page is chosen); else in the code page.
 bool readsAsUtf8(std::string_view bytes);
+// Whether the wide build's text of the bytes (no byte-order mark) is what UTF-8 decoding
+// gives: where readsAsUtf8 says so, and for bytes all below 80 in a single-byte code page
+// that reads each of them as that unit (windows-1252, ISO-8859-1; not EBCDIC). Only for
+// the decoding: a replacement still writes in the encoding readsAsUtf8 names.
+bool decodesAsUtf8(std::string_view bytes);
 // Counts up on every change, so that caches built from the code page can notice.
 uint32_t systemCodePageGeneration();
 

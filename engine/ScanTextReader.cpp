@@ -31,7 +31,7 @@ void decodeWideInto(std::string_view bytes, std::unique_ptr<std::basic_string<Ch
       body.remove_prefix(kUtf8Mark.size());
       utf8 = true;
     } else if (!startsWithMark(bytes, kUtf16LeMark) && !startsWithMark(bytes, kUtf16BeMark)) {
-      utf8 = readsAsUtf8(bytes);
+      utf8 = decodesAsUtf8(bytes);
     }
     if (!utf8) {
       ownedText = std::make_unique<std::basic_string<Char>>(textload::decodeFileText(bytes));

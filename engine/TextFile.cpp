@@ -236,7 +236,7 @@ std::u16string decodeFileText(std::string_view bytes) {
   if (startsWithMark(bytes, kUtf16BeMark))
     return decodeUtf16Lines<true>(bytes.substr(kUtf16BeMark.size()));
   if (startsWithMark(bytes, kUtf8Mark)) return decodeUtf8Lines(bytes.substr(kUtf8Mark.size()));
-  return readsAsUtf8(bytes) ? decodeUtf8Lines(bytes) : decodeCodePageLines(bytes);
+  return decodesAsUtf8(bytes) ? decodeUtf8Lines(bytes) : decodeCodePageLines(bytes);
 }
 
 long long sizeLimitBytes(int genMaxFileSize) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/CodePage.h"
+#include "engine/TextLoadSteps.h"
 
 using namespace quillon;
 
@@ -359,3 +360,49 @@ TEST_F(CodePageTest, WideReadingOfUnmarkedBytes) {
   ASSERT_TRUE(setSystemCodePage("UTF-8"));
   EXPECT_TRUE(readsAsUtf8("caf\xE9"));  // UTF-8 with its escapes
 }
+
+namespace {
+
+// Bytes all below 80 without a mark: the wide text is the code page's own reading of
+// them, whether it is taken the quick way (as UTF-8 decodes them) or through the code
+// page; the quick way only where the two agree. A replacement's encoding stays the code
+// page's (readsAsUtf8).
+struct AsciiReadingCase {
+  const char* page;
+  bool quick;
+};
+
+class AsciiReadingTest : public CodePageTest,
+                         public ::testing::WithParamInterface<AsciiReadingCase> {};
+
+TEST_P(AsciiReadingTest, AsciiBytesReadAsTheCodePageReadsThem) {
+  const AsciiReadingCase& c = GetParam();
+  ASSERT_TRUE(setSystemCodePage(c.page));
+  std::string ascii;
+  for (int b = 1; b < 0x80; ++b) ascii += static_cast<char>(b);
+  for (const std::string& bytes :
+       {ascii, std::string("plain ascii\nline\r\nlast"), std::string(300, 'a') + "\r"}) {
+    EXPECT_EQ(decodesAsUtf8(bytes), c.quick) << c.page;
+    EXPECT_FALSE(readsAsUtf8(bytes)) << c.page;
+    EXPECT_EQ(textload::decodeFileText(bytes), decodeCodePageLines(bytes)) << c.page;
+  }
+  // A byte from 80 up decides as before: valid UTF-8 reads as UTF-8, else the code page.
+  EXPECT_TRUE(decodesAsUtf8("caf\xC3\xA9"));
+  EXPECT_FALSE(decodesAsUtf8("caf\xE9"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, AsciiReadingTest,
+                         ::testing::Values(AsciiReadingCase{"windows-1252", true},
+                                           AsciiReadingCase{"ISO-8859-1", true},
+                                           AsciiReadingCase{"US-ASCII", true},
+                                           AsciiReadingCase{"IBM037", false},
+                                           AsciiReadingCase{"Shift_JIS", false},
+                                           AsciiReadingCase{"ISO-2022-JP", false}),
+                         [](const auto& info) {
+                           std::string n = info.param.page;
+                           for (char& ch : n)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
+
+}  // namespace

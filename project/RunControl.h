@@ -6,9 +6,10 @@
 // Lives on one thread with a Qt event loop (the window thread, or the hidden run's main
 // thread). The walk pushes found files into a work list; several scanners take them and
 // a committer hands their results, in walk order, to a collector that makes the records
-// on the workers' threads. This thread only takes the finished rows in batches (at most
-// every kBatchIntervalMs, never per file) and never waits for a worker: ending a run
-// stops the token and leaves the threads to end on their own; they are joined later.
+// on the workers' threads. This thread only takes the finished rows in batches (every
+// kBatchIntervalMs for a viewer, kHiddenBatchIntervalMs without one; never per file) and
+// never waits for a worker: ending a run stops the token and leaves the threads to end on
+// their own; they are joined later.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>

@@ -147,14 +147,9 @@ void BM_DecodeLinesSmall(benchmark::State& state) {
 BENCHMARK(BM_DecodeLinesSmall)->Arg(0)->Arg(1);
 
 // The decoding loop alone over the same file, into room that is already there.
-void BM_DecodeLoopSmall(benchmark::State& state) {
-  std::string bytes = memoryText().substr(0, 10u << 10);
-  if (state.range(0) == 1) {
-    std::string crLf;
-    for (char c : bytes) crLf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    bytes = crLf;
-  }
-  std::u16string out(2 * bytes.size() + codec::kSlack, u'\0');
+// The joining decode loop over bytes, again and again into room for its most units.
+void timeDecodeLoop(benchmark::State& state, const std::string& bytes) {
+  std::u16string out(2 * bytes.size() + 2 + codec::kSlack, u'\0');
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   for (auto _ : state) {
     codec::LineState st;
@@ -162,6 +157,16 @@ void BM_DecodeLoopSmall(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_DecodeLoopSmall(benchmark::State& state) {
+  std::string bytes = memoryText().substr(0, 10u << 10);
+  if (state.range(0) == 1) {
+    std::string crLf;
+    for (char c : bytes) crLf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    bytes = crLf;
+  }
+  timeDecodeLoop(state, bytes);
 }
 BENCHMARK(BM_DecodeLoopSmall)->Arg(0)->Arg(1);
 
@@ -182,14 +187,7 @@ void BM_DecodeLoopLines(benchmark::State& state) {
     bytes += line + (state.range(0) == 1 ? "\r\n" : "\n");
   }
   bytes.resize(10u << 10);
-  std::u16string out(2 * bytes.size() + 2 + codec::kSlack, u'\0');
-  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-  for (auto _ : state) {
-    codec::LineState st;
-    benchmark::DoNotOptimize(codec::decodeUtf8<true>(in, bytes.size(), out.data(), st));
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+  timeDecodeLoop(state, bytes);
 }
 BENCHMARK(BM_DecodeLoopLines)->Arg(0)->Arg(1)->Arg(2);
 

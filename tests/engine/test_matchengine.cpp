@@ -61,8 +61,8 @@ class Engine : public ::testing::Test {
                        settings.regexExtended);
   }
 
-  FilePassResult run(const std::string& text) { return runT(T(text)); }
-  FilePassResult runT(const TString& text) {
+  // The context every pass of these tests starts from.
+  FilePassContext context() {
     FilePassContext ctx;
     ctx.words = &words;
     ctx.settings = &settings;
@@ -72,6 +72,12 @@ class Engine : public ::testing::Test {
     ctx.active = &active;
     ctx.regex = &regex;
     ctx.extractTexts = extractTexts;
+    return ctx;
+  }
+
+  FilePassResult run(const std::string& text) { return runT(T(text)); }
+  FilePassResult runT(const TString& text) {
+    const FilePassContext ctx = context();
     return runFilePass(ctx, text, extractedWords, extractedLines);
   }
 
@@ -900,17 +906,10 @@ class WordList : public Engine, public ::testing::WithParamInterface<cpu::SimdLe
 
   PassOutcome pass(const TString& text, PreparedRules* prepared, bool ruleDetails = true,
                    size_t startsPerScan = PlainStartCursor::kRoom, bool extractTexts = true) {
-    FilePassContext ctx;
+    FilePassContext ctx = context();
     ctx.ruleDetails = ruleDetails;
     ctx.plainStartsPerScan = startsPerScan;
     ctx.extractTexts = extractTexts;
-    ctx.words = &words;
-    ctx.settings = &settings;
-    ctx.stamps.windowNumber = 7;
-    ctx.fileNumber = 3;
-    ctx.filePath = temp.dir() + fileName;
-    ctx.active = &active;
-    ctx.regex = &regex;
     ctx.prepared = prepared;
     ctx.positionFiles = false;
     PassOutcome out;

@@ -21,12 +21,14 @@ namespace quillon {
 
 namespace {
 
-using UChar = std::make_unsigned_t<TChar>;
+template <typename Char>
+using Unsigned = std::make_unsigned_t<Char>;
 
 // Rough frequency of a code unit in ordinary text (higher = more common): the unit of
 // the needle with the lowest score gives the fewest false hits to check.
-int unitFrequency(TChar c) {
-  const auto u = static_cast<UChar>(c);
+template <typename Char>
+int unitFrequency(Char c) {
+  const auto u = static_cast<Unsigned<Char>>(c);
   if (u >= 128) return 60;
   static const std::array<unsigned char, 128> table = [] {
     std::array<unsigned char, 128> t{};
@@ -48,10 +50,11 @@ int unitFrequency(TChar c) {
 
 }  // namespace
 
-size_t findUnit(const TChar* p, size_t n, TChar c) {
-  if constexpr (sizeof(TChar) == 1) {
+template <typename Char>
+size_t findUnit(const Char* p, size_t n, std::type_identity_t<Char> c) {
+  if constexpr (sizeof(Char) == 1) {
     const void* hit = std::memchr(p, static_cast<unsigned char>(c), n);
-    return hit ? static_cast<size_t>(static_cast<const TChar*>(hit) - p) : n;
+    return hit ? static_cast<size_t>(static_cast<const Char*>(hit) - p) : n;
   } else {
 #if defined(QUILLON_HAS_AVX2_SCANS)
     if (cpu::hasAvx2()) return avx2::findUnit(p, n, c);
@@ -74,13 +77,14 @@ size_t findUnit(const TChar* p, size_t n, TChar c) {
   }
 }
 
-size_t findLineBreak(const TChar* p, size_t n) {
+template <typename Char>
+size_t findLineBreak(const Char* p, size_t n) {
 #if defined(QUILLON_HAS_AVX2_SCANS)
   if (cpu::hasAvx2()) return avx2::findLineBreak(p, n);
 #endif
   size_t i = 0;
 #if defined(__SSE2__)
-  if constexpr (sizeof(TChar) == 1) {
+  if constexpr (sizeof(Char) == 1) {
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
     for (; i + 16 <= n; i += 16) {
@@ -101,16 +105,17 @@ size_t findLineBreak(const TChar* p, size_t n) {
   }
 #endif
   for (; i < n; ++i)
-    if (p[i] == TChar('\r') || p[i] == TChar('\n')) return i;
+    if (p[i] == Char('\r') || p[i] == Char('\n')) return i;
   return n;
 }
 
-size_t findLastLineBreak(const TChar* p, size_t n) {
+template <typename Char>
+size_t findLastLineBreak(const Char* p, size_t n) {
   size_t i = n;
 #if defined(__SSE2__)
-  constexpr size_t kLanes = 16 / sizeof(TChar);
+  constexpr size_t kLanes = 16 / sizeof(Char);
   __m128i cr, lf;
-  if constexpr (sizeof(TChar) == 1) {
+  if constexpr (sizeof(Char) == 1) {
     cr = _mm_set1_epi8('\r');
     lf = _mm_set1_epi8('\n');
   } else {
@@ -119,36 +124,36 @@ size_t findLastLineBreak(const TChar* p, size_t n) {
   }
   for (; i >= kLanes; i -= kLanes) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - kLanes));
-    const __m128i hit = sizeof(TChar) == 1
+    const __m128i hit = sizeof(Char) == 1
                             ? _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))
                             : _mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf));
     const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
-    if (mask)
-      return i - kLanes + (31u - static_cast<unsigned>(__builtin_clz(mask))) / sizeof(TChar);
+    if (mask) return i - kLanes + (31u - static_cast<unsigned>(__builtin_clz(mask))) / sizeof(Char);
   }
 #endif
   while (i > 0) {
     --i;
-    if (p[i] == TChar('\r') || p[i] == TChar('\n')) return i;
+    if (p[i] == Char('\r') || p[i] == Char('\n')) return i;
   }
   return n;
 }
 
-size_t countLineEnds(const TChar* text, size_t begin, size_t end) {
+template <typename Char>
+size_t countLineEnds(const Char* text, size_t begin, size_t end) {
   size_t count = 0;
   size_t i = begin;
   auto one = [text](size_t k) -> size_t {
-    return text[k] == TChar('\r') ||
-           (text[k] == TChar('\n') && (k == 0 || text[k - 1] != TChar('\r')));
+    return text[k] == Char('\r') ||
+           (text[k] == Char('\n') && (k == 0 || text[k - 1] != Char('\r')));
   };
   if (i < end && i == 0) count += one(i++);
 #if defined(QUILLON_HAS_AVX2_SCANS)
   if (i < end && cpu::hasAvx2()) return count + avx2::countLineEnds(text, i, end);
 #endif
 #if defined(__SSE2__)
-  constexpr size_t kLanes = 16 / sizeof(TChar);
+  constexpr size_t kLanes = 16 / sizeof(Char);
   __m128i cr, lf;
-  if constexpr (sizeof(TChar) == 1) {
+  if constexpr (sizeof(Char) == 1) {
     cr = _mm_set1_epi8('\r');
     lf = _mm_set1_epi8('\n');
   } else {
@@ -159,7 +164,7 @@ size_t countLineEnds(const TChar* text, size_t begin, size_t end) {
   auto counted = [&](size_t at) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
     const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at - 1));
-    if constexpr (sizeof(TChar) == 1) {
+    if constexpr (sizeof(Char) == 1) {
       const __m128i lone = _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(v, lf));
       return _mm_or_si128(_mm_cmpeq_epi8(v, cr), lone);
     } else {
@@ -183,14 +188,15 @@ size_t countLineEnds(const TChar* text, size_t begin, size_t end) {
     const __m128i sums = _mm_sad_epu8(acc, zero);
     const size_t bytes = static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
                          static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
-    count += bytes / sizeof(TChar);
+    count += bytes / sizeof(Char);
   }
 #endif
   for (; i < end; ++i) count += one(i);
   return count;
 }
 
-size_t countGapsWithLineBreaks(const TChar* text, size_t n, const size_t* p, size_t count) {
+template <typename Char>
+size_t countGapsWithLineBreaks(const Char* text, size_t n, const size_t* p, size_t count) {
 #if defined(QUILLON_HAS_AVX2_SCANS)
   if (cpu::hasAvx2()) return avx2::countGapsWithLineBreaks(text, n, p, count);
 #endif
@@ -203,9 +209,9 @@ size_t countGapsWithLineBreaks(const TChar* text, size_t n, const size_t* p, siz
     size_t a = p[k - 1];
     const size_t b = p[k];
     if (!haveKnown || known < a) {
-      if (text[a] == TChar('\n') && a > 0 && text[a - 1] == TChar('\r')) ++a;
+      if (text[a] == Char('\n') && a > 0 && text[a - 1] == Char('\r')) ++a;
       // Searched to the gap's end; a break found past it is the first one all the same.
-      const size_t reach = std::min(n, b + 64 / sizeof(TChar));
+      const size_t reach = std::min(n, b + 64 / sizeof(Char));
       known = a + findLineBreak(text + a, reach - a);
       haveKnown = known < reach;
     }
@@ -216,11 +222,13 @@ size_t countGapsWithLineBreaks(const TChar* text, size_t n, const size_t* p, siz
 
 // Horspool's skip table over the low byte of each unit; units that share a low byte
 // share the smallest skip, which keeps the search exact.
-struct PlainSearcher::Bmh {
+template <typename Char>
+struct BasicPlainSearcher<Char>::Bmh {
   std::array<size_t, 256> skip{};
 };
 
-PlainSearcher::PlainSearcher(TStringView needle) : needle_(needle) {
+template <typename Char>
+BasicPlainSearcher<Char>::BasicPlainSearcher(View needle) : needle_(needle) {
   const size_t m = needle_.size();
   int best = 1 << 30, second = 1 << 30;
   for (size_t i = 0; i < m; ++i) {
@@ -239,21 +247,23 @@ PlainSearcher::PlainSearcher(TStringView needle) : needle_(needle) {
     bmh_ = std::make_unique<Bmh>();
     bmh_->skip.fill(m);
     for (size_t i = 0; i + 1 < m; ++i)
-      bmh_->skip[static_cast<UChar>(needle_[i]) & 0xFF] = m - 1 - i;
+      bmh_->skip[static_cast<Unsigned<Char>>(needle_[i]) & 0xFF] = m - 1 - i;
   }
 }
 
-PlainSearcher::~PlainSearcher() = default;
+template <typename Char>
+BasicPlainSearcher<Char>::~BasicPlainSearcher() = default;
 
-size_t PlainSearcher::findBmh(const TChar* hay, size_t from, size_t to) const {
+template <typename Char>
+size_t BasicPlainSearcher<Char>::findBmh(const Char* hay, size_t from, size_t to) const {
   const size_t m = needle_.size();
-  const TChar* n = needle_.data();
-  const TChar last = n[m - 1];
+  const Char* n = needle_.data();
+  const Char last = n[m - 1];
   size_t pos = from;
   while (pos + m <= to) {
-    const TChar t = hay[pos + m - 1];
-    if (t == last && std::memcmp(hay + pos, n, (m - 1) * sizeof(TChar)) == 0) return pos;
-    pos += bmh_->skip[static_cast<UChar>(t) & 0xFF];
+    const Char t = hay[pos + m - 1];
+    if (t == last && std::memcmp(hay + pos, n, (m - 1) * sizeof(Char)) == 0) return pos;
+    pos += bmh_->skip[static_cast<Unsigned<Char>>(t) & 0xFF];
   }
   return npos;
 }
@@ -261,12 +271,13 @@ size_t PlainSearcher::findBmh(const TChar* hay, size_t from, size_t to) const {
 // Candidates are the starts where both rare units sit at their places, found a vector of
 // starts at a time; each is checked in full. Mostly false candidates (two common units
 // since the last match) hand the range over to the skip table until its next match.
-size_t PlainSearcher::findPairs(const TChar* h, size_t from, size_t to, size_t* out,
-                                size_t room) const {
+template <typename Char>
+size_t BasicPlainSearcher<Char>::findPairs(const Char* h, size_t from, size_t to, size_t* out,
+                                           size_t room) const {
   const size_t m = needle_.size();
   const size_t lastStart = to - m;
-  const TChar c1 = needle_[rare_], c2 = needle_[rare2_];
-  const TChar* n = needle_.data();
+  const Char c1 = needle_[rare_], c2 = needle_[rare2_];
+  const Char* n = needle_.data();
   size_t found = 0;
   size_t s = from;
   avx2::PairMisses misses{0, from};
@@ -289,8 +300,9 @@ size_t PlainSearcher::findPairs(const TChar* h, size_t from, size_t to, size_t* 
   while (s <= lastStart) {
 #if defined(QUILLON_HAS_AVX2_SCANS)
     if (cpu::hasAvx2()) {
-      const avx2::PairScan r = avx2::findPairs(h, s, lastStart, {n, m, rare_, rare2_, bmh_ != nullptr},
-                                               misses, out + found, room - found);
+      const avx2::PairScan r =
+          avx2::findPairs<Char>(h, s, lastStart, {n, m, rare_, rare2_, bmh_ != nullptr}, misses,
+                                out + found, room - found);
       found += r.found;
       if (r.kind == avx2::PairScan::Full) return found;
       if (r.kind == avx2::PairScan::SwitchToSkipTable) {
@@ -301,11 +313,11 @@ size_t PlainSearcher::findPairs(const TChar* h, size_t from, size_t to, size_t* 
     }
 #endif
 #if defined(__SSE2__)
-    constexpr size_t kLanes = 16 / sizeof(TChar);
-    const TChar* p1 = h + rare_;
-    const TChar* p2 = h + rare2_;
+    constexpr size_t kLanes = 16 / sizeof(Char);
+    const Char* p1 = h + rare_;
+    const Char* p2 = h + rare2_;
     __m128i want1, want2;
-    if constexpr (sizeof(TChar) == 1) {
+    if constexpr (sizeof(Char) == 1) {
       want1 = _mm_set1_epi8(static_cast<char>(c1));
       want2 = _mm_set1_epi8(static_cast<char>(c2));
     } else {
@@ -315,8 +327,9 @@ size_t PlainSearcher::findPairs(const TChar* h, size_t from, size_t to, size_t* 
     auto both = [&](size_t at) {
       const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1 + at));
       const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p2 + at));
-      return sizeof(TChar) == 1 ? _mm_and_si128(_mm_cmpeq_epi8(a, want1), _mm_cmpeq_epi8(b, want2))
-                                : _mm_and_si128(_mm_cmpeq_epi16(a, want1), _mm_cmpeq_epi16(b, want2));
+      return sizeof(Char) == 1
+                 ? _mm_and_si128(_mm_cmpeq_epi8(a, want1), _mm_cmpeq_epi8(b, want2))
+                 : _mm_and_si128(_mm_cmpeq_epi16(a, want1), _mm_cmpeq_epi16(b, want2));
     };
     auto maskOf = [](__m128i hit) { return static_cast<unsigned>(_mm_movemask_epi8(hit)); };
     enum class Next { Scan, Full, SkipTable };
@@ -324,9 +337,9 @@ size_t PlainSearcher::findPairs(const TChar* h, size_t from, size_t to, size_t* 
     auto check = [&](unsigned mask, size_t at) {
       while (mask) {
         const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
-        const size_t cand = at + bit / sizeof(TChar);
-        mask &= sizeof(TChar) == 1 ? mask - 1 : ~(3u << bit);
-        if (std::memcmp(h + cand, n, m * sizeof(TChar)) != 0) {
+        const size_t cand = at + bit / sizeof(Char);
+        mask &= sizeof(Char) == 1 ? mask - 1 : ~(3u << bit);
+        if (std::memcmp(h + cand, n, m * sizeof(Char)) != 0) {
           ++misses.falseHits;
         } else if (!take(cand)) {
           s = cand + 1;
@@ -366,7 +379,7 @@ size_t PlainSearcher::findPairs(const TChar* h, size_t from, size_t to, size_t* 
 #endif
     for (; s <= lastStart; ++s) {
       if (h[s + rare_] != c1 || h[s + rare2_] != c2) continue;
-      if (std::memcmp(h + s, n, m * sizeof(TChar)) == 0) {
+      if (std::memcmp(h + s, n, m * sizeof(Char)) == 0) {
         if (!take(s)) return found;
         continue;
       }
@@ -379,8 +392,9 @@ size_t PlainSearcher::findPairs(const TChar* h, size_t from, size_t to, size_t* 
 }
 
 // A needle of one unit: a unit scan from each match on.
-size_t PlainSearcher::findUnits(const TChar* h, size_t from, size_t to, size_t* out,
-                                size_t room) const {
+template <typename Char>
+size_t BasicPlainSearcher<Char>::findUnits(const Char* h, size_t from, size_t to, size_t* out,
+                                           size_t room) const {
   size_t found = 0;
   while (found < room && from < to) {
     const size_t k = from + findUnit(h + from, to - from, needle_[0]);
@@ -391,8 +405,9 @@ size_t PlainSearcher::findUnits(const TChar* h, size_t from, size_t to, size_t* 
   return found;
 }
 
-size_t PlainSearcher::findAll(TStringView hay, size_t from, size_t to, size_t* out,
-                              size_t room) const {
+template <typename Char>
+size_t BasicPlainSearcher<Char>::findAll(View hay, size_t from, size_t to, size_t* out,
+                                         size_t room) const {
   const size_t m = needle_.size();
   to = std::min(to, hay.size());
   if (m == 0 || room == 0 || from >= to || to - from < m) return 0;
@@ -400,10 +415,31 @@ size_t PlainSearcher::findAll(TStringView hay, size_t from, size_t to, size_t* o
                 : findPairs(hay.data(), from, to, out, room);
 }
 
-size_t PlainSearcher::find(TStringView hay, size_t from, size_t to) const {
+template <typename Char>
+size_t BasicPlainSearcher<Char>::find(View hay, size_t from, size_t to) const {
   size_t at = npos;
   return findAll(hay, from, to, &at, 1) == 1 ? at : npos;
 }
+
+template class BasicPlainSearcher<char>;
+template class BasicPlainSearcher<char16_t>;
+
+template size_t findUnit<char>(const char*, size_t, char);
+template size_t findUnit<char16_t>(const char16_t*, size_t, char16_t);
+template size_t findLineBreak<char>(const char*, size_t);
+template size_t findLineBreak<char16_t>(const char16_t*, size_t);
+template size_t findLastLineBreak<char>(const char*, size_t);
+template size_t findLastLineBreak<char16_t>(const char16_t*, size_t);
+template size_t countLineEnds<char>(const char*, size_t, size_t);
+template size_t countLineEnds<char16_t>(const char16_t*, size_t, size_t);
+template size_t countGapsWithLineBreaks<char>(const char*, size_t, const size_t*, size_t);
+template size_t countGapsWithLineBreaks<char16_t>(const char16_t*, size_t, const size_t*, size_t);
+
+namespace {
+
+using UChar = std::make_unsigned_t<TChar>;
+
+}  // namespace
 
 WordSeparators::WordSeparators(TStringView separators) {
   // In a UTF-8 code page a byte from 80 up is part of a character, never one of its

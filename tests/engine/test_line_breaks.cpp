@@ -20,36 +20,40 @@ using namespace quillon;
 
 namespace {
 
+template <typename Char = TChar>
 struct ExactText {
-  std::unique_ptr<TChar[]> data;
+  std::unique_ptr<Char[]> data;
   size_t size = 0;
-  TStringView view() const { return TStringView(data.get(), size); }
+  std::basic_string_view<Char> view() const { return {data.get(), size}; }
 };
 
 // A text of n units, a break (CR, LF or CR LF) at about one unit in `spacing`.
-ExactText randomText(std::mt19937& rng, size_t n, unsigned spacing) {
-  ExactText t{std::make_unique<TChar[]>(std::max<size_t>(n, 1)), n};
+template <typename Char = TChar>
+ExactText<Char> randomText(std::mt19937& rng, size_t n, unsigned spacing) {
+  ExactText<Char> t{std::make_unique<Char[]>(std::max<size_t>(n, 1)), n};
   for (size_t i = 0; i < n; ++i) {
     const unsigned r = rng() % (spacing * 3);
-    t.data[i] = r == 0 ? TChar('\r') : r == 1 ? TChar('\n') : TChar('a' + r % 5);
+    t.data[i] = r == 0 ? Char('\r') : r == 1 ? Char('\n') : Char('a' + r % 5);
     if (r == 2 && i + 1 < n) {
-      t.data[i] = TChar('\r');
-      t.data[++i] = TChar('\n');
+      t.data[i] = Char('\r');
+      t.data[++i] = Char('\n');
     }
   }
   return t;
 }
 
-size_t referenceLineEnds(TStringView t, size_t begin, size_t end) {
+template <typename Char>
+size_t referenceLineEnds(std::basic_string_view<Char> t, size_t begin, size_t end) {
   size_t n = 0;
   for (size_t i = begin; i < end; ++i)
-    n += t[i] == TChar('\r') || (t[i] == TChar('\n') && (i == 0 || t[i - 1] != TChar('\r')));
+    n += t[i] == Char('\r') || (t[i] == Char('\n') && (i == 0 || t[i - 1] != Char('\r')));
   return n;
 }
 
-size_t referenceLastBreak(TStringView t, size_t n) {
+template <typename Char>
+size_t referenceLastBreak(std::basic_string_view<Char> t, size_t n) {
   for (size_t i = n; i > 0; --i)
-    if (t[i - 1] == TChar('\r') || t[i - 1] == TChar('\n')) return i - 1;
+    if (t[i - 1] == Char('\r') || t[i - 1] == Char('\n')) return i - 1;
   return n;
 }
 
@@ -61,12 +65,13 @@ struct Density {
 
 class LineBreakScan : public ::testing::TestWithParam<Density> {};
 
-TEST_P(LineBreakScan, CountsAndFindsWhatTheUnitLoopsDo) {
-  const Density d = GetParam();
+// For units of either width, in either build.
+template <typename Char>
+void countAndFindAsTheUnitLoops(const Density d) {
   std::mt19937 rng(unsigned(d.length * 31 + d.spacing));
   for (int round = 0; round < 200; ++round) {
     const size_t n = rng() % (d.length + 1);
-    const ExactText t = randomText(rng, n, d.spacing);
+    const ExactText<Char> t = randomText<Char>(rng, n, d.spacing);
     const size_t a = n ? rng() % (n + 1) : 0;
     const size_t b = a + (n > a ? rng() % (n - a + 1) : 0);
     ASSERT_EQ(countLineEnds(t.data.get(), a, b), referenceLineEnds(t.view(), a, b))
@@ -74,10 +79,19 @@ TEST_P(LineBreakScan, CountsAndFindsWhatTheUnitLoopsDo) {
     ASSERT_EQ(findLastLineBreak(t.data.get(), b), referenceLastBreak(t.view(), b)) << round;
     ASSERT_EQ(findLineBreak(t.data.get() + a, b - a),
               std::min(b - a, size_t(std::find_if(t.data.get() + a, t.data.get() + b,
-                                                  [](TChar c) { return c == '\r' || c == '\n'; }) -
+                                                  [](Char c) { return c == '\r' || c == '\n'; }) -
                                      (t.data.get() + a))))
         << round;
   }
+}
+
+TEST_P(LineBreakScan, CountsAndFindsWhatTheUnitLoopsDo) {
+  {
+    SCOPED_TRACE("8-bit units");
+    countAndFindAsTheUnitLoops<char>(GetParam());
+  }
+  SCOPED_TRACE("16-bit units");
+  countAndFindAsTheUnitLoops<char16_t>(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Densities, LineBreakScan,
@@ -86,15 +100,22 @@ INSTANTIATE_TEST_SUITE_P(Densities, LineBreakScan,
                                            Density{"none", 9000, 100000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LineBreakScan, CountsMoreThanTheByteAccumulatorHolds) {
+template <typename Char>
+void countMoreThanTheByteAccumulatorHolds() {
   // Every unit a break for far more than 255 vectors: the partial sums must not wrap.
   const size_t n = 100000;
-  std::vector<TChar> lf(n, TChar('\n'));
-  EXPECT_EQ(countLineEnds(lf.data(), 0, n), n);
-  std::vector<TChar> crlf(n);
-  for (size_t i = 0; i < n; ++i) crlf[i] = i % 2 ? TChar('\n') : TChar('\r');
-  EXPECT_EQ(countLineEnds(crlf.data(), 0, n), n / 2);
-  EXPECT_EQ(countLineEnds(crlf.data(), 1, n), n / 2 - 1);  // the LF at 1 follows the CR at 0
+  std::vector<Char> lf(n, Char('\n'));
+  EXPECT_EQ(countLineEnds(lf.data(), 0, n), n) << sizeof(Char) << "-byte units";
+  std::vector<Char> crlf(n);
+  for (size_t i = 0; i < n; ++i) crlf[i] = i % 2 ? Char('\n') : Char('\r');
+  EXPECT_EQ(countLineEnds(crlf.data(), 0, n), n / 2) << sizeof(Char) << "-byte units";
+  // The LF at 1 follows the CR at 0.
+  EXPECT_EQ(countLineEnds(crlf.data(), 1, n), n / 2 - 1) << sizeof(Char) << "-byte units";
+}
+
+TEST(LineBreakScan, CountsMoreThanTheByteAccumulatorHolds) {
+  countMoreThanTheByteAccumulatorHolds<char>();
+  countMoreThanTheByteAccumulatorHolds<char16_t>();
 }
 
 TEST(LineBreakScan, CodecCountsEveryCrAndLfOfBytesAndUnits) {

@@ -9,18 +9,33 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 
 using namespace quillon;
 
 namespace {
 
-size_t referenceFind(const TString& hay, const TString& needle, size_t from, size_t to) {
+template <typename Char>
+using String = std::basic_string<Char>;
+
+// ASCII (or bytes) to units.
+template <typename Char>
+String<Char> units(std::string_view ascii) {
+  String<Char> s;
+  for (char c : ascii) s.push_back(static_cast<Char>(static_cast<unsigned char>(c)));
+  return s;
+}
+
+constexpr size_t kNone = static_cast<size_t>(-1);
+
+template <typename Char>
+size_t referenceFind(const String<Char>& hay, const String<Char>& needle, size_t from, size_t to) {
   to = std::min(to, hay.size());
-  if (needle.empty() || from >= to || to - from < needle.size()) return PlainSearcher::npos;
+  if (needle.empty() || from >= to || to - from < needle.size()) return kNone;
   auto end = hay.begin() + static_cast<std::ptrdiff_t>(to);
   auto it = std::search(hay.begin() + static_cast<std::ptrdiff_t>(from), end, needle.begin(),
                         needle.end());
-  return it == end ? PlainSearcher::npos : static_cast<size_t>(it - hay.begin());
+  return it == end ? kNone : static_cast<size_t>(it - hay.begin());
 }
 
 struct FindCase {
@@ -35,13 +50,16 @@ std::ostream& operator<<(std::ostream& os, const FindCase& c) { return os << c.n
 
 class PlainFind : public ::testing::TestWithParam<FindCase> {};
 
-TEST_P(PlainFind, FindsTheFirstOccurrenceInsideTheRange) {
-  const FindCase& c = GetParam();
-  PlainSearcher s(T(c.needle));
-  EXPECT_EQ(s.find(T(c.hay), c.from, c.to), c.expected);
+template <typename Char>
+void expectFirstOccurrence(const FindCase& c) {
+  BasicPlainSearcher<Char> s(units<Char>(c.needle));
+  EXPECT_EQ(s.find(units<Char>(c.hay), c.from, c.to), c.expected) << sizeof(Char) << "-byte units";
 }
 
-constexpr size_t kNone = PlainSearcher::npos;
+TEST_P(PlainFind, FindsTheFirstOccurrenceInsideTheRange) {
+  expectFirstOccurrence<char>(GetParam());
+  expectFirstOccurrence<char16_t>(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlainFind,
@@ -58,80 +76,104 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{"rareUnitFirst", "zzzq zq", "zq", 0, 99, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PlainSearcher, AgreesWithStdSearchOnRandomTexts) {
+// The searcher keeps its own copy of the needle.
+template <typename Char>
+void expectNeedleKept() {
+  auto source = std::make_unique<String<Char>>(units<Char>("needle"));
+  const BasicPlainSearcher<Char> s(*source);
+  source.reset();
+  EXPECT_EQ(String<Char>(s.needle()), units<Char>("needle"));
+  EXPECT_EQ(s.size(), 6u);
+  EXPECT_TRUE(BasicPlainSearcher<Char>(String<Char>()).needle().empty());
+}
+
+TEST(PlainSearcher, GivesTheNeedleItSearchesFor) {
+  expectNeedleKept<char>();
+  expectNeedleKept<char16_t>();
+}
+
+template <typename Char>
+void agreeWithStdSearchOnRandomTexts() {
   // Small alphabets make many false hits, so the skip-table path runs too.
   std::mt19937 rng(12345);
   for (int alphabet : {2, 3, 26}) {
     for (int round = 0; round < 300; ++round) {
       std::uniform_int_distribution<int> letter(0, alphabet - 1);
-      TString hay, needle;
+      String<Char> hay, needle;
       const size_t hayLen = std::uniform_int_distribution<size_t>(0, 3000)(rng);
       const size_t needleLen = std::uniform_int_distribution<size_t>(1, 9)(rng);
-      for (size_t i = 0; i < hayLen; ++i) hay.push_back(TChar('a' + letter(rng)));
-      for (size_t i = 0; i < needleLen; ++i) needle.push_back(TChar('a' + letter(rng)));
-      PlainSearcher s(needle);
+      for (size_t i = 0; i < hayLen; ++i) hay.push_back(Char('a' + letter(rng)));
+      for (size_t i = 0; i < needleLen; ++i) needle.push_back(Char('a' + letter(rng)));
+      BasicPlainSearcher<Char> s(needle);
       const size_t from = hayLen ? std::uniform_int_distribution<size_t>(0, hayLen)(rng) : 0;
       size_t pos = from;
       // Walk all occurrences, as the engine does.
       while (true) {
         const size_t got = s.find(hay, pos, hay.size());
         ASSERT_EQ(got, referenceFind(hay, needle, pos, hay.size()))
-            << "alphabet " << alphabet << " round " << round;
-        if (got == PlainSearcher::npos) break;
+            << sizeof(Char) << "-byte units, alphabet " << alphabet << " round " << round;
+        if (got == kNone) break;
         pos = got + 1;
       }
     }
   }
+}
+
+TEST(PlainSearcher, AgreesWithStdSearchOnRandomTexts) {
+  agreeWithStdSearchOnRandomTexts<char>();
+  agreeWithStdSearchOnRandomTexts<char16_t>();
 }
 
 // Long texts in buffers of their exact size (a read past the range shows under
 // AddressSanitizer), needles of every length up to past a vector's width, ranges that
 // end anywhere: the vector scan, its tail and the switch to the skip table all agree
 // with std::search.
-TEST(PlainSearcher, AgreesWithStdSearchOnLongTextsAndNeedles) {
+template <typename Char>
+void agreeWithStdSearchOnLongTextsAndNeedles() {
   std::mt19937 rng(777);
   for (int alphabet : {2, 4, 26}) {
     for (int round = 0; round < 200; ++round) {
       std::uniform_int_distribution<int> letter(0, alphabet - 1);
       const size_t hayLen = std::uniform_int_distribution<size_t>(0, 5000)(rng);
       const size_t needleLen = std::uniform_int_distribution<size_t>(1, 40)(rng);
-      auto buf = std::make_unique<TChar[]>(std::max<size_t>(hayLen, 1));
-      for (size_t i = 0; i < hayLen; ++i) buf[i] = TChar('a' + letter(rng));
-      const TStringView hay(buf.get(), hayLen);
-      TString needle;
+      auto buf = std::make_unique<Char[]>(std::max<size_t>(hayLen, 1));
+      for (size_t i = 0; i < hayLen; ++i) buf[i] = Char('a' + letter(rng));
+      const std::basic_string_view<Char> hay(buf.get(), hayLen);
+      String<Char> needle;
       if (hayLen >= needleLen && round % 2 == 0) {  // one that occurs, near the end at times
         const size_t at = std::uniform_int_distribution<size_t>(0, hayLen - needleLen)(rng);
-        needle = TString(hay.substr(round % 4 == 0 ? hayLen - needleLen : at, needleLen));
+        needle = String<Char>(hay.substr(round % 4 == 0 ? hayLen - needleLen : at, needleLen));
       } else {
-        for (size_t i = 0; i < needleLen; ++i) needle.push_back(TChar('a' + letter(rng)));
+        for (size_t i = 0; i < needleLen; ++i) needle.push_back(Char('a' + letter(rng)));
       }
-      const PlainSearcher s(needle);
-      const TString copy(hay);
+      const BasicPlainSearcher<Char> s(needle);
+      const String<Char> copy(hay);
       const size_t to = hayLen - std::min(hayLen, std::uniform_int_distribution<size_t>(0, 3)(rng));
       size_t pos = 0;
       while (true) {
         const size_t got = s.find(hay, pos, to);
         ASSERT_EQ(got, referenceFind(copy, needle, pos, to))
-            << "alphabet " << alphabet << " round " << round;
-        if (got == PlainSearcher::npos) break;
+            << sizeof(Char) << "-byte units, alphabet " << alphabet << " round " << round;
+        if (got == kNone) break;
         pos = got + 1;
       }
     }
   }
 }
 
+TEST(PlainSearcher, AgreesWithStdSearchOnLongTextsAndNeedles) {
+  agreeWithStdSearchOnLongTextsAndNeedles<char>();
+  agreeWithStdSearchOnLongTextsAndNeedles<char16_t>();
+}
+
 TEST(PlainSearcher, UnitsBeyondTheFirstByteAreComparedWhole) {
-  TString hay, needle;
-  if constexpr (kWideBuild) {
-    // Units that share their low byte must not be confused.
-    hay = {TChar(0x0141), TChar(0x0241), TChar(0x4142), TChar(0x0241), TChar(0x0141)};
-    needle = {TChar(0x0241), TChar(0x0141)};
-    EXPECT_EQ(PlainSearcher(needle).find(hay, 0, hay.size()), 3u);
-  } else {
-    hay = T("\x80\xFF\x80\xFE");
-    needle = T("\x80\xFE");
-    EXPECT_EQ(PlainSearcher(needle).find(hay, 0, hay.size()), 2u);
-  }
+  // Units that share their low byte must not be confused.
+  const std::u16string hay16 = {0x0141, 0x0241, 0x4142, 0x0241, 0x0141};
+  const std::u16string needle16 = {0x0241, 0x0141};
+  EXPECT_EQ(BasicPlainSearcher<char16_t>(needle16).find(hay16, 0, hay16.size()), 3u);
+  // Bytes from 80 up are units of their own.
+  const std::string hay8 = "\x80\xFF\x80\xFE";
+  EXPECT_EQ(BasicPlainSearcher<char>(std::string("\x80\xFE")).find(hay8, 0, hay8.size()), 2u);
 }
 
 TEST(WordSeparators, DefaultSet) {

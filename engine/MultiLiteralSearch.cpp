@@ -19,11 +19,12 @@ namespace {
 inline constexpr int kBuckets = 8;
 inline constexpr int kPrint = 3;  // units of a needle's fingerprint
 
-// The byte a unit is fingerprinted as: the unit itself in the 8-bit build; in the wide
-// build what a signed-saturating pack makes of it (below 0 gives 0, above 255 gives 255),
-// so that the vector loops and the tables agree.
-inline uint8_t printByte(TChar c) {
-  if constexpr (sizeof(TChar) == 1) {
+// The byte a unit is fingerprinted as: an 8-bit unit itself; for a 16-bit unit what a
+// signed-saturating pack makes of it (below 0 gives 0, above 255 gives 255), so that the
+// vector loops and the tables agree.
+template <typename Char>
+inline uint8_t printByte(Char c) {
+  if constexpr (sizeof(Char) == 1) {
     return static_cast<uint8_t>(c);
   } else {
     const auto s = static_cast<int16_t>(c);
@@ -49,7 +50,8 @@ struct Filter {
   alignas(16) uint8_t hi[kPrint][16] = {};
   uint8_t exact[kPrint][256] = {};
 
-  void add(uint8_t bit, const TString& needle, size_t offset) {
+  template <typename Char>
+  void add(uint8_t bit, const std::basic_string<Char>& needle, size_t offset) {
     for (int j = 0; j < kPrint; ++j) {
       if (offset + j < needle.size()) {
         const uint8_t u = printByte(needle[offset + j]);
@@ -71,7 +73,8 @@ struct Filter {
   }
 };
 
-struct MultiLiteralSearch::Tables {
+template <typename Char>
+struct BasicMultiLiteralSearch<Char>::Tables {
   Filter filter;
   std::array<std::vector<uint32_t>, kBuckets> buckets;
   std::vector<uint8_t> bucketOf;  // per needle (empty needles: none)
@@ -82,13 +85,14 @@ struct MultiLiteralSearch::Tables {
 };
 
 // One call of findAll: the text, the hits and how many needles still take starts.
-struct MultiLiteralSearch::Scan {
-  const std::vector<TString>& needles;
+template <typename Char>
+struct BasicMultiLiteralSearch<Char>::Scan {
+  const std::vector<String>& needles;
   const Tables& tables;
-  const TChar* text;
+  const Char* text;
   size_t n;
-  const TChar* print;  // text + the fingerprint offset: position s there is a start s
-  size_t printN;       // units from print on
+  const Char* print;  // text + the fingerprint offset: position s there is a start s
+  size_t printN;      // units from print on
   size_t cap;
   MultiLiteralHits& hits;
   size_t live;  // needles neither empty nor capped
@@ -112,10 +116,10 @@ struct MultiLiteralSearch::Scan {
       bits &= bits - 1;
       for (uint32_t id : tables.buckets[b]) {
         if (hits.capped_[id]) continue;
-        const TString& w = needles[id];
+        const String& w = needles[id];
         const size_t m = w.size();
         if (m > n - p || text[p + m - 1] != w[m - 1] ||
-            std::memcmp(text + p, w.data(), m * sizeof(TChar)) != 0)
+            std::memcmp(text + p, w.data(), m * sizeof(Char)) != 0)
           continue;
         std::vector<size_t>& s = hits.starts_[id];
         s.push_back(p);
@@ -141,8 +145,13 @@ struct MultiLiteralSearch::Scan {
     return true;
   }
 
+#if defined(QUILLON_X86)
+  __attribute__((target("ssse3"))) bool ssse3(size_t& i, size_t to);
+  __attribute__((target("avx2"))) bool avx2(size_t& i, size_t to);
+#else
   bool ssse3(size_t& i, size_t to);
   bool avx2(size_t& i, size_t to);
+#endif
 };
 
 #if defined(QUILLON_X86)
@@ -150,8 +159,9 @@ struct MultiLiteralSearch::Scan {
 namespace {
 
 // Sixteen fingerprint bytes of the positions p .. p + 15.
-__attribute__((target("ssse3"))) inline __m128i printBytes16(const TChar* p) {
-  if constexpr (sizeof(TChar) == 1) {
+template <typename Char>
+__attribute__((target("ssse3"))) inline __m128i printBytes16(const Char* p) {
+  if constexpr (sizeof(Char) == 1) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   } else {
     return _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
@@ -159,8 +169,9 @@ __attribute__((target("ssse3"))) inline __m128i printBytes16(const TChar* p) {
   }
 }
 
-__attribute__((target("avx2"))) inline __m256i printBytes32(const TChar* p) {
-  if constexpr (sizeof(TChar) == 1) {
+template <typename Char>
+__attribute__((target("avx2"))) inline __m256i printBytes32(const Char* p) {
+  if constexpr (sizeof(Char) == 1) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   } else {
     // The pack works per 128-bit lane; the permute puts the positions back in order.
@@ -191,7 +202,7 @@ __attribute__((target("avx2"))) inline void loadFilter32(const Filter& f, __m256
 // The first block of positions from at on (while at + width <= to and its units lie
 // before end) where some bucket fits; returns its start, or the first position not done
 // when none is found (mask 0). Nothing is called inside, so that the tables and blocks
-// stay in registers. In the wide build each block is packed once and its shifted
+// stay in registers. For 16-bit units each block is packed once and its shifted
 // neighbours are cut from it and the next block (carried in next).
 struct BlockHit16 {
   size_t at;
@@ -204,10 +215,11 @@ struct BlockHit32 {
   __m256i bits;
 };
 
-__attribute__((target("ssse3"))) BlockHit16 nextBlock16(const Filter& f, const TChar* p, size_t at,
+template <typename Char>
+__attribute__((target("ssse3"))) BlockHit16 nextBlock16(const Filter& f, const Char* p, size_t at,
                                                         size_t to, size_t end, __m128i& next) {
   constexpr size_t kWidth = 16;
-  constexpr bool kPacked = sizeof(TChar) > 1;
+  constexpr bool kPacked = sizeof(Char) > 1;
   const size_t reach = kPacked ? 2 * kWidth : kWidth + kPrint - 1;  // units read per block
   const __m128i nibble = _mm_set1_epi8(0x0F);
   __m128i lo[kPrint], hi[kPrint];
@@ -243,10 +255,11 @@ __attribute__((target("ssse3"))) BlockHit16 nextBlock16(const Filter& f, const T
   return {at, 0, _mm_setzero_si128()};
 }
 
-__attribute__((target("avx2"))) BlockHit32 nextBlock32(const Filter& f, const TChar* p, size_t at,
+template <typename Char>
+__attribute__((target("avx2"))) BlockHit32 nextBlock32(const Filter& f, const Char* p, size_t at,
                                                        size_t to, size_t end, __m256i& next) {
   constexpr size_t kWidth = 32;
-  constexpr bool kPacked = sizeof(TChar) > 1;
+  constexpr bool kPacked = sizeof(Char) > 1;
   const size_t reach = kPacked ? 2 * kWidth : kWidth + kPrint - 1;
   const __m256i nibble = _mm256_set1_epi8(0x0F);
   __m256i lo[kPrint], hi[kPrint];
@@ -288,10 +301,12 @@ __attribute__((target("avx2"))) BlockHit32 nextBlock32(const Filter& f, const TC
 
 // Blocks of sixteen (or thirty-two) positions while all their units lie inside the text
 // and the block inside [i, to); i is left at the first position not done.
-__attribute__((target("ssse3"))) bool MultiLiteralSearch::Scan::ssse3(size_t& i, size_t to) {
+template <typename Char>
+__attribute__((target("ssse3"))) bool BasicMultiLiteralSearch<Char>::Scan::ssse3(size_t& i,
+                                                                                 size_t to) {
   constexpr size_t kWidth = 16;
   __m128i next = _mm_setzero_si128();
-  if (sizeof(TChar) > 1 && i + 2 * kWidth <= printN) next = printBytes16(print + i);
+  if (sizeof(Char) > 1 && i + 2 * kWidth <= printN) next = printBytes16(print + i);
   alignas(16) uint8_t lanes[kWidth];
   for (;;) {
     BlockHit16 hit = nextBlock16(filter, print, i, to, printN, next);
@@ -306,10 +321,12 @@ __attribute__((target("ssse3"))) bool MultiLiteralSearch::Scan::ssse3(size_t& i,
   }
 }
 
-__attribute__((target("avx2"))) bool MultiLiteralSearch::Scan::avx2(size_t& i, size_t to) {
+template <typename Char>
+__attribute__((target("avx2"))) bool BasicMultiLiteralSearch<Char>::Scan::avx2(size_t& i,
+                                                                               size_t to) {
   constexpr size_t kWidth = 32;
   __m256i next = _mm256_setzero_si256();
-  if (sizeof(TChar) > 1 && i + 2 * kWidth <= printN) next = printBytes32(print + i);
+  if (sizeof(Char) > 1 && i + 2 * kWidth <= printN) next = printBytes32(print + i);
   alignas(32) uint8_t lanes[kWidth];
   for (;;) {
     BlockHit32 hit = nextBlock32(filter, print, i, to, printN, next);
@@ -326,12 +343,19 @@ __attribute__((target("avx2"))) bool MultiLiteralSearch::Scan::avx2(size_t& i, s
 
 #else
 
-bool MultiLiteralSearch::Scan::ssse3(size_t&, size_t) { return true; }
-bool MultiLiteralSearch::Scan::avx2(size_t&, size_t) { return true; }
+template <typename Char>
+bool BasicMultiLiteralSearch<Char>::Scan::ssse3(size_t&, size_t) {
+  return true;
+}
+template <typename Char>
+bool BasicMultiLiteralSearch<Char>::Scan::avx2(size_t&, size_t) {
+  return true;
+}
 
 #endif
 
-MultiLiteralSearch::MultiLiteralSearch(std::vector<TString> needles)
+template <typename Char>
+BasicMultiLiteralSearch<Char>::BasicMultiLiteralSearch(std::vector<String> needles)
     : needles_(std::move(needles)), tables_(std::make_unique<Tables>()) {
   std::vector<uint32_t> order;
   size_t shortest = static_cast<size_t>(-1);
@@ -375,15 +399,22 @@ MultiLiteralSearch::MultiLiteralSearch(std::vector<TString> needles)
   }
 }
 
-MultiLiteralSearch::~MultiLiteralSearch() = default;
-MultiLiteralSearch::MultiLiteralSearch(MultiLiteralSearch&&) noexcept = default;
-MultiLiteralSearch& MultiLiteralSearch::operator=(MultiLiteralSearch&&) noexcept = default;
+template <typename Char>
+BasicMultiLiteralSearch<Char>::~BasicMultiLiteralSearch() = default;
+template <typename Char>
+BasicMultiLiteralSearch<Char>::BasicMultiLiteralSearch(BasicMultiLiteralSearch&&) noexcept =
+    default;
+template <typename Char>
+BasicMultiLiteralSearch<Char>& BasicMultiLiteralSearch<Char>::operator=(
+    BasicMultiLiteralSearch&&) noexcept = default;
 
-void MultiLiteralSearch::findAll(TStringView text, size_t cap, const std::function<bool()>& going,
-                                 MultiLiteralHits& hits) const {
+template <typename Char>
+void BasicMultiLiteralSearch<Char>::findAll(View text, size_t cap,
+                                            const std::function<bool()>& going,
+                                            MultiLiteralHits& hits) const {
   hits.reset(needles_.size());
   size_t live = 0;
-  for (const TString& w : needles_) live += !w.empty();
+  for (const String& w : needles_) live += !w.empty();
   if (live == 0) {
     hits.finished_ = true;
     return;
@@ -419,5 +450,8 @@ void MultiLiteralSearch::findAll(TStringView text, size_t cap, const std::functi
   }
   hits.finished_ = true;
 }
+
+template class BasicMultiLiteralSearch<char>;
+template class BasicMultiLiteralSearch<char16_t>;
 
 }  // namespace quillon

@@ -5,7 +5,7 @@
 // its units (at one offset inside the needles, the same for all) fit the bucket's
 // fingerprint: the low and high nibble of each unit looked up in small tables, sixteen or
 // thirty-two positions at a time with pshufb. Each candidate is then compared unit by
-// unit with the needles of its buckets. In the wide build the fingerprint is taken on the
+// unit with the needles of its buckets. For 16-bit units the fingerprint is taken on the
 // units saturated to a byte, and the comparison on the units. Without SSSE3 the same
 // filter runs one position at a time on exact byte tables. Every level gives the same
 // occurrences.
@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/QText.h"
@@ -25,7 +27,7 @@
 namespace quillon {
 
 // What one pass found: per needle, its starts (0-based, ascending) and whether they are
-// all of them.
+// all of them. The same for a search over units of either width.
 class MultiLiteralHits {
  public:
   const std::vector<size_t>& starts(size_t needle) const { return starts_[needle]; }
@@ -42,7 +44,8 @@ class MultiLiteralHits {
   }
 
  private:
-  friend class MultiLiteralSearch;
+  template <typename Char>
+  friend class BasicMultiLiteralSearch;
   // Room for this many starts per needle stays from one text to the next.
   static constexpr size_t kKeptStarts = 4096;
   void reset(size_t needles);
@@ -51,21 +54,26 @@ class MultiLiteralHits {
   bool finished_ = false;
 };
 
-class MultiLiteralSearch {
+// Made for 8-bit and 16-bit units in either build.
+template <typename Char>
+class BasicMultiLiteralSearch {
  public:
+  using String = std::basic_string<Char>;
+  using View = std::basic_string_view<Char>;
+
   // Empty needles are allowed and never found.
-  explicit MultiLiteralSearch(std::vector<TString> needles);
-  ~MultiLiteralSearch();
-  MultiLiteralSearch(MultiLiteralSearch&&) noexcept;
-  MultiLiteralSearch& operator=(MultiLiteralSearch&&) noexcept;
+  explicit BasicMultiLiteralSearch(std::vector<String> needles);
+  ~BasicMultiLiteralSearch();
+  BasicMultiLiteralSearch(BasicMultiLiteralSearch&&) noexcept;
+  BasicMultiLiteralSearch& operator=(BasicMultiLiteralSearch&&) noexcept;
 
   size_t size() const { return needles_.size(); }
-  const TString& needle(size_t i) const { return needles_[i]; }
+  const String& needle(size_t i) const { return needles_[i]; }
 
   // Records into hits every occurrence of every needle in text, each needle's list cut at
   // cap entries (cap >= 1). going() is asked between pieces of a long text; when it says
   // no, the pass ends and hits.finished() is false.
-  void findAll(TStringView text, size_t cap, const std::function<bool()>& going,
+  void findAll(View text, size_t cap, const std::function<bool()>& going,
                MultiLiteralHits& hits) const;
 
   // Units of text covered between two calls of going().
@@ -74,8 +82,13 @@ class MultiLiteralSearch {
  private:
   struct Tables;
   struct Scan;
-  std::vector<TString> needles_;
+  std::vector<String> needles_;
   std::unique_ptr<Tables> tables_;
 };
+
+extern template class BasicMultiLiteralSearch<char>;
+extern template class BasicMultiLiteralSearch<char16_t>;
+
+using MultiLiteralSearch = BasicMultiLiteralSearch<TChar>;
 
 }  // namespace quillon

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/CpuFeatures.h"
@@ -13,8 +14,18 @@ using namespace quillon;
 
 namespace {
 
+template <typename Char>
+using String = std::basic_string<Char>;
+
+// ASCII to units.
+template <typename Char>
+String<Char> units(std::string_view ascii) {
+  return String<Char>(ascii.begin(), ascii.end());
+}
+
 // Every start of needle in text, overlapping ones included.
-std::vector<size_t> allStarts(const TString& text, const TString& needle) {
+template <typename Char>
+std::vector<size_t> allStarts(const String<Char>& text, const String<Char>& needle) {
   std::vector<size_t> out;
   if (needle.empty()) return out;
   auto it = text.begin();
@@ -45,41 +56,43 @@ std::string levelName(const ::testing::TestParamInfo<cpu::SimdLevel>& info) {
 }
 
 // Units that make fingerprints collide and texts break: ASCII letters, bytes above 0x7F,
-// and in the wide build units above 0xFF, at 0x7FFF / 0x8000 (where a signed pack turns)
+// and of 16-bit units those above 0xFF, at 0x7FFF / 0x8000 (where a signed pack turns)
 // and surrogates.
-std::vector<TChar> alphabet() {
-  std::vector<TChar> a = {TChar('a'),
-                          TChar('b'),
-                          TChar('c'),
-                          TChar('A'),
-                          TChar(' '),
-                          TChar('\n'),
-                          static_cast<TChar>(0x80),
-                          static_cast<TChar>(0xFF)};
-  if constexpr (kWideBuild) {
+template <typename Char>
+std::vector<Char> alphabet() {
+  std::vector<Char> a = {Char('a'),
+                         Char('b'),
+                         Char('c'),
+                         Char('A'),
+                         Char(' '),
+                         Char('\n'),
+                         static_cast<Char>(0x80),
+                         static_cast<Char>(0xFF)};
+  if constexpr (sizeof(Char) == 2) {
     for (unsigned u : {0x100u, 0x1FFu, 0x7FFFu, 0x8000u, 0xD83Du, 0xDE00u, 0xFFFFu, 0x161u})
-      a.push_back(static_cast<TChar>(u));
+      a.push_back(static_cast<Char>(u));
   } else {
-    a.push_back(static_cast<TChar>(0xC3));
-    a.push_back(static_cast<TChar>(0x9F));
+    a.push_back(static_cast<Char>(0xC3));
+    a.push_back(static_cast<Char>(0x9F));
   }
   return a;
 }
 
-TEST_P(AtLevel, FindsWhatASearchPerNeedleFinds) {
+template <typename Char>
+void findWhatASearchPerNeedleFinds() {
   std::mt19937 rng(4242);
-  const std::vector<TChar> units = alphabet();
-  auto unit = [&](size_t narrow) { return units[rng() % std::min(narrow, units.size())]; };
+  const std::vector<Char> alpha = alphabet<Char>();
+  auto unit = [&](size_t narrow) { return alpha[rng() % std::min(narrow, alpha.size())]; };
   for (int round = 0; round < 1500; ++round) {
     // Few units make many candidates and shared beginnings; some rounds use them all.
-    const size_t narrow = round % 3 == 0 ? 3 : units.size();
-    TString text;
+    const size_t narrow = round % 3 == 0 ? 3 : alpha.size();
+    String<Char> text;
     const size_t len = rng() % (round % 10 == 0 ? 400 : 90);
     for (size_t i = 0; i < len; ++i) text.push_back(unit(narrow));
-    std::vector<TString> needles;
+    std::vector<String<Char>> needles;
     const int count = 1 + int(rng() % 20);
     for (int k = 0; k < count; ++k) {
-      TString w;
+      String<Char> w;
       switch (rng() % 5) {
         case 0:  // a piece of the text, often at its start or end
           if (!text.empty()) {
@@ -110,21 +123,21 @@ TEST_P(AtLevel, FindsWhatASearchPerNeedleFinds) {
     if (round % 4 == 1) {
       // Longer needles with a shared beginning: the fingerprint is taken further in.
       needles.clear();
-      TString stem;
+      String<Char> stem;
       for (size_t i = rng() % 4; i > 0; --i) stem.push_back(unit(narrow));
       for (int k = 0; k < count; ++k) {
-        TString w = stem;
+        String<Char> w = stem;
         for (size_t i = 4 + rng() % 4; w.size() < i;) w.push_back(unit(narrow));
         needles.push_back(w);
       }
       for (int k = 0; k < 3 && text.size() > 8; ++k) {  // some of them in the text
-        const TString& w = needles[rng() % needles.size()];
+        const String<Char>& w = needles[rng() % needles.size()];
         const size_t at = rng() % 2 ? text.size() - w.size() : rng() % (text.size() - w.size());
         text.replace(at, w.size(), w);
       }
     }
     const size_t cap = rng() % 4 == 0 ? 1 + rng() % 4 : 1000;
-    MultiLiteralSearch search(needles);
+    BasicMultiLiteralSearch<Char> search(needles);
     MultiLiteralHits hits;
     search.findAll(text, cap, {}, hits);
     ASSERT_TRUE(hits.finished());
@@ -141,24 +154,35 @@ TEST_P(AtLevel, FindsWhatASearchPerNeedleFinds) {
   }
 }
 
-TEST_P(AtLevel, NeedlesAtEveryEdgeOfTheVectorBlocks) {
+TEST_P(AtLevel, FindsWhatASearchPerNeedleFinds) {
+  {
+    SCOPED_TRACE("8-bit units");
+    findWhatASearchPerNeedleFinds<char>();
+  }
+  SCOPED_TRACE("16-bit units");
+  findWhatASearchPerNeedleFinds<char16_t>();
+}
+
+template <typename Char>
+void findNeedlesAtEveryEdgeOfTheVectorBlocks() {
   // One needle placed at every offset of a text longer than two blocks: found exactly
   // there, whatever the block and tail handling.
   for (size_t n : {1u, 2u, 3u, 4u, 7u}) {
-    TString needle;
+    String<Char> needle;
     for (size_t i = 0; i < n; ++i)
-      needle.push_back(static_cast<TChar>(kWideBuild ? 0x100 + i : 0xE0 + i));
+      needle.push_back(static_cast<Char>(sizeof(Char) == 2 ? 0x100 + i : 0xE0 + i));
     // With short companions the fingerprint starts at the needles' start; with long ones
     // it may lie further in.
-    for (const std::vector<TString>& needles :
-         {std::vector<TString>{needle, T("zz"), T("q")},
-          std::vector<TString>{needle, T("zzzzzzz"), T("zzzzzzq"), T("qzzzzzq")}}) {
+    for (const std::vector<String<Char>>& needles :
+         {std::vector<String<Char>>{needle, units<Char>("zz"), units<Char>("q")},
+          std::vector<String<Char>>{needle, units<Char>("zzzzzzz"), units<Char>("zzzzzzq"),
+                                    units<Char>("qzzzzzq")}}) {
       for (size_t len : {n, n + 1, size_t(31), size_t(32), size_t(33), size_t(66), size_t(97)}) {
         if (len < n) continue;
         for (size_t at = 0; at + n <= len; ++at) {
-          TString text(len, TChar('x'));
+          String<Char> text(len, Char('x'));
           text.replace(at, n, needle);
-          MultiLiteralSearch search(needles);
+          BasicMultiLiteralSearch<Char> search(needles);
           MultiLiteralHits hits;
           search.findAll(text, 100, {}, hits);
           ASSERT_EQ(hits.starts(0), std::vector<size_t>{at}) << n << " " << len << " " << at;
@@ -170,23 +194,42 @@ TEST_P(AtLevel, NeedlesAtEveryEdgeOfTheVectorBlocks) {
   }
 }
 
-TEST_P(AtLevel, ManyNeedlesWithOneBeginning) {
+TEST_P(AtLevel, NeedlesAtEveryEdgeOfTheVectorBlocks) {
+  {
+    SCOPED_TRACE("8-bit units");
+    findNeedlesAtEveryEdgeOfTheVectorBlocks<char>();
+  }
+  SCOPED_TRACE("16-bit units");
+  findNeedlesAtEveryEdgeOfTheVectorBlocks<char16_t>();
+}
+
+template <typename Char>
+void tellApartManyNeedlesWithOneBeginning() {
   // Fifty needles that share their first four units: each is told apart from the others.
-  std::vector<TString> needles;
+  std::vector<String<Char>> needles;
   for (int i = 0; i < 50; ++i)
-    needles.push_back(T(std::string("quox") + char('a' + i / 26) + char('a' + i % 26)));
-  TString text;
+    needles.push_back(units<Char>(std::string("quox") + char('a' + i / 26) + char('a' + i % 26)));
+  String<Char> text;
   std::vector<std::vector<size_t>> want(needles.size());
   for (int i = 0; i < 50; i += 3) {
-    text += T("filler quo quox ");
+    text += units<Char>("filler quo quox ");
     want[i].push_back(text.size());
     text += needles[i];
   }
-  text += T(" quoxa");
-  MultiLiteralSearch search(needles);
+  text += units<Char>(" quoxa");
+  BasicMultiLiteralSearch<Char> search(needles);
   MultiLiteralHits hits;
   search.findAll(text, 1000, {}, hits);
   for (size_t k = 0; k < needles.size(); ++k) EXPECT_EQ(hits.starts(k), want[k]) << k;
+}
+
+TEST_P(AtLevel, ManyNeedlesWithOneBeginning) {
+  {
+    SCOPED_TRACE("8-bit units");
+    tellApartManyNeedlesWithOneBeginning<char>();
+  }
+  SCOPED_TRACE("16-bit units");
+  tellApartManyNeedlesWithOneBeginning<char16_t>();
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AtLevel,
@@ -194,10 +237,12 @@ INSTANTIATE_TEST_SUITE_P(Levels, AtLevel,
                                            cpu::SimdLevel::Avx2),
                          levelName);
 
-TEST(MultiLiteralSearch, EveryNeedleCappedEndsThePassEarly) {
+template <typename Char>
+void endThePassEarlyWhenEveryNeedleIsCapped() {
   // Once each needle has its fill, nothing more is recorded, and the lists say so.
-  const TString text(size_t(1) << 20, TChar('a'));
-  MultiLiteralSearch search({T("a"), T("aa"), T("aaa"), T("aaaa")});
+  const String<Char> text(size_t(1) << 20, Char('a'));
+  BasicMultiLiteralSearch<Char> search(
+      {units<Char>("a"), units<Char>("aa"), units<Char>("aaa"), units<Char>("aaaa")});
   MultiLiteralHits hits;
   search.findAll(text, 5, {}, hits);
   ASSERT_TRUE(hits.finished());
@@ -208,10 +253,20 @@ TEST(MultiLiteralSearch, EveryNeedleCappedEndsThePassEarly) {
   }
 }
 
-TEST(MultiLiteralSearch, StopBetweenPiecesLeavesThePassUnfinished) {
-  TString text(MultiLiteralSearch::kPiece + 100, TChar('x'));
-  text.replace(text.size() - 10, 4, T("word"));
-  MultiLiteralSearch search({T("word"), T("other")});
+TEST(MultiLiteralSearch, EveryNeedleCappedEndsThePassEarly) {
+  {
+    SCOPED_TRACE("8-bit units");
+    endThePassEarlyWhenEveryNeedleIsCapped<char>();
+  }
+  SCOPED_TRACE("16-bit units");
+  endThePassEarlyWhenEveryNeedleIsCapped<char16_t>();
+}
+
+template <typename Char>
+void leaveThePassUnfinishedOnAStopBetweenPieces() {
+  String<Char> text(BasicMultiLiteralSearch<Char>::kPiece + 100, Char('x'));
+  text.replace(text.size() - 10, 4, units<Char>("word"));
+  BasicMultiLiteralSearch<Char> search({units<Char>("word"), units<Char>("other")});
   MultiLiteralHits hits;
   int asked = 0;
   search.findAll(
@@ -226,26 +281,55 @@ TEST(MultiLiteralSearch, StopBetweenPiecesLeavesThePassUnfinished) {
   EXPECT_EQ(hits.starts(0), std::vector<size_t>{text.size() - 10});
 }
 
-TEST(MultiLiteralSearch, HitsAreMadeAfreshForEachText) {
-  MultiLiteralSearch search({T("ab"), T("b")});
+TEST(MultiLiteralSearch, StopBetweenPiecesLeavesThePassUnfinished) {
+  {
+    SCOPED_TRACE("8-bit units");
+    leaveThePassUnfinishedOnAStopBetweenPieces<char>();
+  }
+  SCOPED_TRACE("16-bit units");
+  leaveThePassUnfinishedOnAStopBetweenPieces<char16_t>();
+}
+
+template <typename Char>
+void makeTheHitsAfreshForEachText() {
+  BasicMultiLiteralSearch<Char> search({units<Char>("ab"), units<Char>("b")});
   MultiLiteralHits hits;
-  search.findAll(T("abab"), 1, {}, hits);
+  search.findAll(units<Char>("abab"), 1, {}, hits);
   EXPECT_FALSE(hits.complete(0));
-  search.findAll(T("xxb"), 10, {}, hits);
+  search.findAll(units<Char>("xxb"), 10, {}, hits);
   EXPECT_TRUE(hits.starts(0).empty());
   EXPECT_TRUE(hits.complete(0));
   EXPECT_EQ(hits.starts(1), std::vector<size_t>{2});
 }
 
-TEST(MultiLiteralSearch, NoNeedlesOrOnlyEmptyOnes) {
+TEST(MultiLiteralSearch, HitsAreMadeAfreshForEachText) {
+  {
+    SCOPED_TRACE("8-bit units");
+    makeTheHitsAfreshForEachText<char>();
+  }
+  SCOPED_TRACE("16-bit units");
+  makeTheHitsAfreshForEachText<char16_t>();
+}
+
+template <typename Char>
+void searchWithNoNeedlesOrOnlyEmptyOnes() {
   MultiLiteralHits hits;
-  MultiLiteralSearch none({});
-  none.findAll(T("text"), 10, {}, hits);
+  BasicMultiLiteralSearch<Char> none({});
+  none.findAll(units<Char>("text"), 10, {}, hits);
   EXPECT_TRUE(hits.finished());
-  MultiLiteralSearch empty({TString()});
-  empty.findAll(T("text"), 10, {}, hits);
+  BasicMultiLiteralSearch<Char> empty({String<Char>()});
+  empty.findAll(units<Char>("text"), 10, {}, hits);
   EXPECT_TRUE(hits.starts(0).empty());
   EXPECT_TRUE(hits.complete(0));
+}
+
+TEST(MultiLiteralSearch, NoNeedlesOrOnlyEmptyOnes) {
+  {
+    SCOPED_TRACE("8-bit units");
+    searchWithNoNeedlesOrOnlyEmptyOnes<char>();
+  }
+  SCOPED_TRACE("16-bit units");
+  searchWithNoNeedlesOrOnlyEmptyOnes<char16_t>();
 }
 
 }  // namespace

@@ -145,13 +145,8 @@ struct BasicMultiLiteralSearch<Char>::Scan {
     return true;
   }
 
-#if defined(QUILLON_X86)
-  __attribute__((target("ssse3"))) bool ssse3(size_t& i, size_t to);
-  __attribute__((target("avx2"))) bool avx2(size_t& i, size_t to);
-#else
   bool ssse3(size_t& i, size_t to);
   bool avx2(size_t& i, size_t to);
-#endif
 };
 
 #if defined(QUILLON_X86)

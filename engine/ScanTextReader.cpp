@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "engine/ByteOrderMarks.h"
@@ -17,27 +18,23 @@ constexpr size_t kRoomStep = size_t(16) << 10;
 
 size_t roundUp(size_t n) { return (n + kRoomStep - 1) / kRoomStep * kRoomStep; }
 
-// The wide build's decoding of a file's bytes, as loadText decodes them. UTF-8 (and ASCII)
-// goes into kept room when it fits, else into room of the file's own; UTF-16 and other
-// code pages into a text of its own.
+// The text of the bytes when they decode as UTF-8 (or ASCII), as loadText takes them:
+// after a UTF-8 mark, or without a mark of UTF-16 in the bytes that the code page reads as
+// UTF-8. nullopt: the text of a code page or UTF-16.
+std::optional<std::string_view> utf8Body(std::string_view bytes) {
+  if (startsWithMark(bytes, kUtf8Mark)) return bytes.substr(kUtf8Mark.size());
+  if (startsWithMark(bytes, kUtf16LeMark) || startsWithMark(bytes, kUtf16BeMark))
+    return std::nullopt;
+  if (decodesAsUtf8(bytes)) return bytes;
+  return std::nullopt;
+}
+
+// The wide build's decoding of UTF-8 text (without its mark): into kept room when it fits,
+// else into room of the file's own.
 template <typename Char>
-void decodeWideInto(std::string_view bytes, std::unique_ptr<std::basic_string<Char>>& ownedText,
-                    ReusableBuffer<char16_t>& kept, ReusableBuffer<char16_t>& owned,
-                    std::basic_string_view<Char>& text) {
+void decodeUtf8Into(std::string_view body, ReusableBuffer<char16_t>& kept,
+                    ReusableBuffer<char16_t>& owned, std::basic_string_view<Char>& text) {
   if constexpr (sizeof(Char) == 2) {
-    std::string_view body = bytes;
-    bool utf8 = false;
-    if (startsWithMark(bytes, kUtf8Mark)) {
-      body.remove_prefix(kUtf8Mark.size());
-      utf8 = true;
-    } else if (!startsWithMark(bytes, kUtf16LeMark) && !startsWithMark(bytes, kUtf16BeMark)) {
-      utf8 = decodesAsUtf8(bytes);
-    }
-    if (!utf8) {
-      ownedText = std::make_unique<std::basic_string<Char>>(textload::decodeFileText(bytes));
-      text = *ownedText;
-      return;
-    }
     const auto* in = reinterpret_cast<const unsigned char*>(body.data());
     // Every byte gives at most one unit, a line break two, and the last line may get one.
     // Room of the file's own takes memory only where units are written, so the breaks are
@@ -53,7 +50,7 @@ void decodeWideInto(std::string_view bytes, std::unique_ptr<std::basic_string<Ch
     end = codec::finishLines(end, st);
     text = std::basic_string_view<Char>(room.data(), static_cast<size_t>(end - room.data()));
   } else {
-    (void)bytes, (void)ownedText, (void)kept, (void)owned, (void)text;
+    (void)body, (void)kept, (void)owned, (void)text;
   }
 }
 
@@ -113,6 +110,8 @@ ScanText ScanTextReader::load(const std::string& path, bool byFileName, int genM
     loadSmall(file, genMaxFileSize, progress, limits, out);
     if (out.status != ReadStatus::Ok) {
       out.text = {};
+      out.undecoded = {};
+      out.decodePending = false;
       out.contentHash.reset();
     }
     return out;
@@ -155,7 +154,34 @@ void ScanTextReader::loadSmall(fileio::InputFile& file, int genMaxFileSize,
 }
 
 void ScanTextReader::decodeWide(std::string_view bytes, ScanText& out) {
-  decodeWideInto<TChar>(bytes, out.ownedText_, units_, out.ownedUnits_, out.text);
+  if constexpr (kWideBuild) {
+    const std::optional<std::string_view> body = utf8Body(bytes);
+    if (!body) {
+      out.ownedText_ = std::make_unique<TString>(textload::decodeFileText(bytes));
+      out.text = *out.ownedText_;
+    } else if (decodeLater_) {
+      out.undecoded = *body;
+      out.decodePending = true;
+    } else {
+      decodeUtf8Into<TChar>(*body, units_, out.ownedUnits_, out.text);
+    }
+  } else {
+    (void)bytes, (void)out;
+  }
+}
+
+void ScanTextReader::decode(ScanText& loaded) {
+  if (!loaded.decodePending) return;
+  loaded.decodePending = false;
+  try {
+    decodeUtf8Into<TChar>(loaded.undecoded, units_, loaded.ownedUnits_, loaded.text);
+  } catch (const std::bad_alloc&) {
+    loaded.text = {};
+    loaded.status = ReadStatus::Failed;
+    loaded.failReason = kNotEnoughMemory;
+    loaded.contentHash.reset();
+  }
+  loaded.undecoded = {};
 }
 
 }  // namespace quillon

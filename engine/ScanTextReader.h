@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/FileIo.h"
 #include "engine/FolderHandle.h"
@@ -24,6 +25,11 @@ class ScanTextReader;
 // good until the reader's next load, and nothing made from it may keep it.
 struct ScanText {
   TStringView text;
+  // Wide build, with the reader's decoding left for later: the bytes of a UTF-8 text (after
+  // its mark) while decodePending; text is empty until ScanTextReader::decode makes it.
+  // Good as long as text would be.
+  std::string_view undecoded;
+  bool decodePending = false;
   ReadStatus status = ReadStatus::Pending;
   std::string failReason;           // as LoadedText::failReason
   MemoryHold memoryHold;  // the file's share of the run's memory bound
@@ -54,6 +60,14 @@ class ScanTextReader {
   ScanText load(const std::string& path, bool byFileName = false, int genMaxFileSize = 0,
                 const BlockProgress& progress = {}, const LoadLimits& limits = {});
 
+  // While on (wide build), a small file whose bytes decode as UTF-8 is handed over
+  // undecoded: load gives its bytes, and decode gives the text that load would have.
+  void setDecodeLater(bool on) { decodeLater_ = on; }
+  // Makes the text of a ScanText whose decoding was left for later (else does nothing),
+  // before the reader's next load. Without the memory for it, the text is Failed as load
+  // would have given it.
+  void decode(ScanText& loaded);
+
   // The room kept now, for tests.
   size_t keptBytes() const { return bytes_.capacity(); }
   size_t keptUnits() const { return units_.capacity(); }
@@ -62,6 +76,7 @@ class ScanTextReader {
   void loadSmall(fileio::InputFile& file, int genMaxFileSize, const BlockProgress& progress,
                  const LoadLimits& limits, ScanText& out);
   void decodeWide(std::string_view bytes, ScanText& out);
+  bool decodeLater_ = false;
   // Opens the found file from the folder kept when it is the same as the last file's.
   void open(const std::string& path, std::optional<fileio::InputFile>& file);
 

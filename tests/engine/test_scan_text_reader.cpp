@@ -118,19 +118,36 @@ TEST_P(ScanTextReaderOrders, EachTextIsWhatLoadTextGives) {
     paths.push_back(file("f" + std::to_string(i) + ".txt", contents[i]));
   LoadLimits limits;
   limits.contentHash = true;
-  for (const bool backwards : {false, true}) {
-    ScanTextReader reader;
-    for (size_t k = 0; k < paths.size(); ++k) {
-      const size_t i = backwards ? paths.size() - 1 - k : k;
-      const ScanText got = reader.load(paths[i], false, 0, {}, limits);
-      ASSERT_EQ(got.status, ReadStatus::Ok) << paths[i];
-      expectSameAsLoadText(got, paths[i], limits);
-      EXPECT_EQ(got.contentHash, contentHashOf(contents[i]));
+  // With the decoding left for later, a UTF-8 text comes as its bytes after the mark, and
+  // decode then gives the same text.
+  for (const bool backwards : {false, true})
+    for (const bool decodeLater : {false, true}) {
+      ScanTextReader reader;
+      reader.setDecodeLater(decodeLater);
+      for (size_t k = 0; k < paths.size(); ++k) {
+        const size_t i = backwards ? paths.size() - 1 - k : k;
+        ScanText got = reader.load(paths[i], false, 0, {}, limits);
+        ASSERT_EQ(got.status, ReadStatus::Ok) << paths[i];
+        const std::string& bytes = contents[i];
+        const bool marked = bytes.rfind("\xEF\xBB\xBF", 0) == 0;
+        const bool utf16 = bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0;
+        const bool small = bytes.size() < (size_t(8) << 20);
+        const bool pending = kWideBuild && decodeLater && small && !utf16 &&
+                             (marked || codePage == "UTF-8" || decodesAsUtf8(bytes));
+        ASSERT_EQ(got.decodePending, pending) << paths[i];
+        if (pending) {
+          EXPECT_TRUE(got.undecoded == std::string_view(bytes).substr(marked ? 3 : 0)) << paths[i];
+          EXPECT_TRUE(got.text.empty());
+          reader.decode(got);
+          EXPECT_FALSE(got.decodePending);
+        }
+        expectSameAsLoadText(got, paths[i], limits);
+        EXPECT_EQ(got.contentHash, contentHashOf(contents[i]));
+      }
+      // Nothing beyond the bound is kept after the large files.
+      EXPECT_LE(reader.keptBytes(), ScanTextReader::kKeptRoom);
+      EXPECT_LE(reader.keptUnits(), ScanTextReader::kKeptRoom);
     }
-    // Nothing beyond the bound is kept after the large files.
-    EXPECT_LE(reader.keptBytes(), ScanTextReader::kKeptRoom);
-    EXPECT_LE(reader.keptUnits(), ScanTextReader::kKeptRoom);
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePages, ScanTextReaderOrders,

@@ -36,7 +36,9 @@
 namespace quillon {
 
 class PreparedRules;
-class RegexObj;
+template <typename Char>
+class BasicRegexObj;
+using RegexObj = BasicRegexObj<TChar>;
 
 struct FilePassContext {
   const std::vector<TWordObj>* words = nullptr;

@@ -23,7 +23,9 @@
 
 namespace quillon {
 
-class RegexObj;
+template <typename Char>
+class BasicRegexObj;
+using RegexObj = BasicRegexObj<TChar>;
 
 // One rule as a file pass searches it.
 struct PreparedRule {

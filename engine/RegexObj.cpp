@@ -13,8 +13,8 @@ namespace quillon {
 
 namespace {
 
-// One face over the 8-bit and the 16-bit library; only the build's own is used, so
-// only that library is linked.
+// One face over the 8-bit and the 16-bit library: the build's own, and in the wide build
+// the 8-bit one too.
 template <class C>
 struct Pcre;
 
@@ -70,18 +70,18 @@ QUILLON_PCRE2_FACE(8, char)
 QUILLON_PCRE2_FACE(16, char16_t)
 #undef QUILLON_PCRE2_FACE
 
-using P = Pcre<TChar>;
-
+template <typename Char>
 struct Compiled {
-  P::Code* code = nullptr;
+  typename Pcre<Char>::Code* code = nullptr;
   bool jit = false;
   ~Compiled() {
-    if (code) P::freeCode(code);
+    if (code) Pcre<Char>::freeCode(code);
   }
 };
 
-// The options a pattern is compiled with, before any UTF fallback: UTF-16 in the wide
-// build; in the 8-bit build UTF-8 when that is the code page, else bytes. Invalid
+// The options a pattern is compiled with, before any UTF fallback: UTF in the wide build
+// (UTF-16, and UTF-8 for ASCII bytes); in the 8-bit build UTF-8 when that is the code
+// page, else bytes. Invalid
 // sequences in a subject (undecodable bytes) then match nothing but never fail a match.
 uint32_t baseOptions() {
   if constexpr (kWideBuild) return PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
@@ -96,28 +96,31 @@ bool isUtfError(int code) {
 
 }  // namespace
 
-struct RegexObj::Impl {
+template <typename Char>
+struct BasicRegexObj<Char>::Impl {
+  using P = Pcre<Char>;
+  using String = std::basic_string<Char>;
   uint32_t modifierOptions = 0;  // from g, m, s, x
   bool caseless = false;
-  std::shared_ptr<Compiled> current;
+  std::shared_ptr<Compiled<Char>> current;
   std::string error;
   std::string errorMessage;
   size_t errorOffset = 0;
   bool lastFailed = false;
 
   // Least recently used first; the map points into the list.
-  using Key = std::pair<TString, uint32_t>;
+  using Key = std::pair<String, uint32_t>;
   struct KeyHash {
     size_t operator()(const Key& k) const {
-      return std::hash<TString>()(k.first) ^ (size_t(k.second) * 0x9E3779B97F4A7C15ull);
+      return std::hash<String>()(k.first) ^ (size_t(k.second) * 0x9E3779B97F4A7C15ull);
     }
   };
-  std::list<std::pair<Key, std::shared_ptr<Compiled>>> lru;
-  std::unordered_map<Key, decltype(lru)::iterator, KeyHash> cache;
+  std::list<std::pair<Key, std::shared_ptr<Compiled<Char>>>> lru;
+  std::unordered_map<Key, typename decltype(lru)::iterator, KeyHash> cache;
 
-  P::MatchData* matchData = P::newMatchData();
-  P::MatchContext* matchContext = P::newMatchContext();
-  P::JitStack* jitStack = nullptr;
+  typename P::MatchData* matchData = P::newMatchData();
+  typename P::MatchContext* matchContext = P::newMatchContext();
+  typename P::JitStack* jitStack = nullptr;
   bool jitAvailable = P::jitAvailable();
 
   Impl() {
@@ -140,10 +143,10 @@ struct RegexObj::Impl {
   }
 
   // opts include the UTF options when wanted.
-  std::shared_ptr<Compiled> build(TStringView pattern, uint32_t opts) {
+  std::shared_ptr<Compiled<Char>> build(View pattern, uint32_t opts) {
     int code = 0;
     PCRE2_SIZE offset = 0;
-    P::Code* c = P::compile(pattern.data(), pattern.size(), opts, &code, &offset);
+    typename P::Code* c = P::compile(pattern.data(), pattern.size(), opts, &code, &offset);
     if (!c && (opts & PCRE2_UTF) && isUtfError(code)) {
       // A pattern with an invalid sequence (e.g. an undecodable byte) or a surrogate
       // code point: match code unit by code unit instead.
@@ -156,7 +159,7 @@ struct RegexObj::Impl {
       error = errorMessage + " at offset " + std::to_string(offset);
       return nullptr;
     }
-    auto out = std::make_shared<Compiled>();
+    auto out = std::make_shared<Compiled<Char>>();
     out->code = c;
     // The interpreter runs whatever the JIT cannot take (or when it is missing).
     out->jit = jitAvailable && jitStack && P::jitCompile(c) == 0;
@@ -164,18 +167,28 @@ struct RegexObj::Impl {
   }
 };
 
-RegexObj::RegexObj() : d_(std::make_unique<Impl>()) {}
-RegexObj::~RegexObj() = default;
+template <typename Char>
+BasicRegexObj<Char>::BasicRegexObj() : d_(std::make_unique<Impl>()) {}
+template <typename Char>
+BasicRegexObj<Char>::~BasicRegexObj() = default;
 
-void RegexObj::setModifiers(bool greedy, bool multiLine, bool singleLine, bool extended) {
+template <typename Char>
+void BasicRegexObj<Char>::setModifiers(bool greedy, bool multiLine, bool singleLine, bool extended) {
   d_->modifierOptions = (greedy ? 0 : PCRE2_UNGREEDY) | (multiLine ? PCRE2_MULTILINE : 0) |
                         (singleLine ? PCRE2_DOTALL : 0) | (extended ? PCRE2_EXTENDED : 0);
 }
 
-void RegexObj::setCaseless(bool caseless) { d_->caseless = caseless; }
-bool RegexObj::caseless() const { return d_->caseless; }
+template <typename Char>
+void BasicRegexObj<Char>::setCaseless(bool caseless) { d_->caseless = caseless; }
+template <typename Char>
+uint32_t BasicRegexObj<Char>::modifierOptions() const { return d_->modifierOptions; }
+template <typename Char>
+void BasicRegexObj<Char>::setModifierOptions(uint32_t options) { d_->modifierOptions = options; }
+template <typename Char>
+bool BasicRegexObj<Char>::caseless() const { return d_->caseless; }
 
-bool RegexObj::compile(TStringView pattern) {
+template <typename Char>
+bool BasicRegexObj<Char>::compile(View pattern) {
   Impl& d = *d_;
   d.error.clear();
   d.errorMessage.clear();
@@ -183,9 +196,9 @@ bool RegexObj::compile(TStringView pattern) {
   const uint32_t options = d.options();
   // The pattern in use again (a rule's, file after file): no key to make and look up.
   if (d.current && !d.lru.empty() && d.lru.back().second == d.current &&
-      d.lru.back().first.second == options && TStringView(d.lru.back().first.first) == pattern)
+      d.lru.back().first.second == options && View(d.lru.back().first.first) == pattern)
     return true;
-  Impl::Key key{TString(pattern), options};
+  typename Impl::Key key{typename Impl::String(pattern), options};
   if (auto it = d.cache.find(key); it != d.cache.end()) {
     d.lru.splice(d.lru.end(), d.lru, it->second);
     d.current = it->second->second;
@@ -202,30 +215,41 @@ bool RegexObj::compile(TStringView pattern) {
   return true;
 }
 
-bool RegexObj::isCompiled() const { return d_->current != nullptr; }
-const std::string& RegexObj::errorText() const { return d_->error; }
-const std::string& RegexObj::errorMessage() const { return d_->errorMessage; }
-size_t RegexObj::errorOffset() const { return d_->errorOffset; }
-bool RegexObj::usesJit() const { return d_->current && d_->current->jit; }
-bool RegexObj::lastExecFailed() const { return d_->lastFailed; }
+template <typename Char>
+bool BasicRegexObj<Char>::isCompiled() const { return d_->current != nullptr; }
+template <typename Char>
+const std::string& BasicRegexObj<Char>::errorText() const { return d_->error; }
+template <typename Char>
+const std::string& BasicRegexObj<Char>::errorMessage() const { return d_->errorMessage; }
+template <typename Char>
+size_t BasicRegexObj<Char>::errorOffset() const { return d_->errorOffset; }
+template <typename Char>
+bool BasicRegexObj<Char>::usesJit() const { return d_->current && d_->current->jit; }
+template <typename Char>
+bool BasicRegexObj<Char>::lastExecFailed() const { return d_->lastFailed; }
 
-std::optional<RegexMatch> RegexObj::exec(TStringView subject, size_t start) {
+template <typename Char>
+std::optional<RegexMatch> BasicRegexObj<Char>::exec(View subject, size_t start) {
   Impl& d = *d_;
   d.lastFailed = false;
   if (!d.current || start > subject.size()) {
     d.lastFailed = !d.current;
     return std::nullopt;
   }
-  int rc =
-      P::match(d.current->code, subject.data(), subject.size(), start, d.matchData, d.matchContext);
+  int rc = Impl::P::match(d.current->code, subject.data(), subject.size(), start, d.matchData, d.matchContext);
   if (rc == PCRE2_ERROR_NOMATCH) return std::nullopt;
   if (rc < 0) {
     d.lastFailed = true;
     return std::nullopt;
   }
-  const PCRE2_SIZE* ov = P::ovector(d.matchData);
+  const PCRE2_SIZE* ov = Impl::P::ovector(d.matchData);
   if (ov[1] < ov[0]) return RegexMatch{ov[0], 0};  // \K in a look-ahead
   return RegexMatch{ov[0], ov[1] - ov[0]};
 }
+
+template class BasicRegexObj<TChar>;
+#if defined(QUILLON_WIDE)
+template class BasicRegexObj<char>;
+#endif
 
 }  // namespace quillon

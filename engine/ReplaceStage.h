@@ -64,7 +64,9 @@
 
 namespace quillon {
 
-class RegexObj;
+template <typename Char>
+class BasicRegexObj;
+using RegexObj = BasicRegexObj<TChar>;
 
 // Where the changed copy of a found file goes: destDir + the file's name ("" when
 // destDir is empty). The View Diff window finds the copy through this.

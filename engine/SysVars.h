@@ -8,7 +8,9 @@
 
 namespace quillon {
 
-class RegexObj;
+template <typename Char>
+class BasicRegexObj;
+using RegexObj = BasicRegexObj<TChar>;
 
 // Expands the fifteen variables in their order for the file at filePath (the queue
 // entry's path). runStartTime stamps @svCURRENTDATE and @svCURRENTTIME.

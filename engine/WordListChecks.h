@@ -12,7 +12,9 @@
 
 namespace quillon {
 
-class RegexObj;
+template <typename Char>
+class BasicRegexObj;
+using RegexObj = BasicRegexObj<TChar>;
 
 struct BrokenRegexRule {
   size_t ruleIndex = 0;  // 0-based position in the word list

@@ -11,12 +11,15 @@
 
 #include "engine/JobModel.h"
 #include "engine/PreparedRules.h"
+#include "engine/QText.h"
 #include "engine/ScanTextReader.h"
 #include "workers/ScannedFile.h"
 
 namespace quillon {
 
-class RegexObj;
+template <typename Char>
+class BasicRegexObj;
+using RegexObj = BasicRegexObj<TChar>;
 class RunToken;
 
 struct ScanSetup {

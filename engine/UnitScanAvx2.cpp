@@ -204,10 +204,14 @@ QUILLON_AVX2 PairScan findPairs(const Char* h, size_t from, size_t lastStart,
   const __m256i whole = load(padded);
   const unsigned wholeBits = bytes >= 32 ? ~0u : (1u << bytes) - 1;
   const size_t hayEnd = lastStart + needle.size;
+  // No call on the way (memcmp would have the scan's vectors saved around it at every
+  // candidate).
   auto matchesAt = [&](size_t cand) QUILLON_AVX2 {
     if (inVector && cand + kLanes <= hayEnd)
       return (bitsOf(equal<Char>(load(h + cand), whole)) & wholeBits) == wholeBits;
-    return std::memcmp(h + cand, needle.units, bytes) == 0;
+    for (size_t k = 0; k < needle.size; ++k)
+      if (h[cand + k] != needle.units[k]) return false;
+    return true;
   };
   size_t found = 0;
   size_t s = from;

@@ -109,14 +109,35 @@ std::optional<ScannedFile> FileScanner::scan(WorkItem&& item, const RunToken& to
     out.contentHashTaken = hash.has_value();
     out.contentHash = hash.value_or(0);
   }
+  // The pass's context is made before the load: a job whose rules can take the pass over
+  // an ASCII file's bytes leaves the decoding for later (for the files that need it).
+  FilePassContext ctx;
+  ctx.words = setup_.words;
+  ctx.settings = settings;
+  ctx.stamps.windowNumber = setup_.windowNumber;
+  ctx.stamps.runStartTime = setup_.runStartTime;
+  ctx.stamps.resultsCount = int(item.seq);
+  ctx.fileNumber = int(item.seq);
+  ctx.active = token.goingFlag();
+  ctx.stop = token.haltFlag();
+  ctx.regex = regex_.get();
+  ctx.prepared = &prepared_;
+  ctx.positionFiles = false;  // made from the match list when someone needs them
+  ctx.extractTexts = setup_.keepExtractedTexts;
+  ctx.ruleDetails = false;  // only the matches go on
+  ctx.matchesRoom = &matchesRoom_;
+  const bool tryBytes = setup_.words && settings && bytePass_.accepts(ctx);
+  // The path serves rules with system variables only, and those take no byte pass.
+  if (!tryBytes) ctx.filePath = found.path;
+  reader_.setDecodeLater(tryBytes);
   const int genMax = settings ? settings->genMaxFileSize : 0;
   LoadLimits limits;
   limits.stop = token.haltFlag();
   limits.budget = settings ? settings->memoryBudget.get() : nullptr;
   limits.contentHash = hashFound && readsFoundFile;
   // The text may be a view into the reader's room: what the scan keeps is made from it.
-  const ScanText loaded = reader_.load(out.textFile, found.byFileName, genMax,
-                                       [&] { return !token.halted(); }, limits);
+  ScanText loaded = reader_.load(
+      out.textFile, found.byFileName, genMax, [&] { return !token.halted(); }, limits);
   if (token.halted()) {  // a halted load is no read error
     dropCopy();
     return std::nullopt;
@@ -142,27 +163,23 @@ std::optional<ScannedFile> FileScanner::scan(WorkItem&& item, const RunToken& to
     return out;
   }
 
-  FilePassContext ctx;
-  ctx.words = setup_.words;
-  ctx.settings = settings;
-  ctx.stamps.windowNumber = setup_.windowNumber;
-  ctx.stamps.runStartTime = setup_.runStartTime;
-  ctx.stamps.resultsCount = int(item.seq);
-  ctx.fileNumber = int(item.seq);
-  ctx.filePath = found.path;
-  ctx.active = token.goingFlag();
-  ctx.stop = token.haltFlag();
-  ctx.regex = regex_.get();
-  ctx.prepared = &prepared_;
-  ctx.positionFiles = false;  // made from the match list when someone needs them
-  ctx.extractTexts = setup_.keepExtractedTexts;
-  ctx.ruleDetails = false;  // only the matches go on
-  ctx.matchesRoom = &matchesRoom_;
   TString& words = setup_.keepExtractedTexts ? out.words : unusedWords_;
   TString& lines = setup_.keepExtractedTexts ? out.lines : unusedLines_;
   unusedWords_.clear();
   unusedLines_.clear();
-  FilePassResult r = runFilePass(ctx, loaded.text, words, lines);
+  std::optional<BytePassResult> fromBytes;
+  if (loaded.decodePending) {
+    fromBytes = bytePass_.run(ctx, loaded.undecoded);
+    if (!fromBytes) reader_.decode(loaded);
+    if (loaded.status == ReadStatus::Failed) {  // no memory for the text
+      out.readFailed = true;
+      out.readFailReason = loaded.failReason;
+      dropCopy();
+      return out;
+    }
+  }
+  FilePassResult r =
+      fromBytes ? std::move(fromBytes->pass) : runFilePass(ctx, loaded.text, words, lines);
   // The match list's room serves the next file too, unless a file with very many matches
   // made it big; the packed list made from it is what a result keeps.
   struct KeepRoom {
@@ -177,9 +194,10 @@ std::optional<ScannedFile> FileScanner::scan(WorkItem&& item, const RunToken& to
     return std::nullopt;
   }
   // A file whose pass or records do not fit in memory is an error of that file alone.
-  const int64_t records =
-      !r.outOfMemory && r.matchTotal > 0 ? countLineRecords(loaded.text, r.matches, token.haltFlag())
-                                         : 0;
+  int64_t records = 0;
+  if (!r.outOfMemory && r.matchTotal > 0)
+    records = fromBytes ? fromBytes->lineRecords
+                        : countLineRecords(loaded.text, r.matches, token.haltFlag());
   if (token.halted()) {
     dropCopy();
     return std::nullopt;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/AsciiBytePass.h"
 #include "engine/JobModel.h"
 #include "engine/PreparedRules.h"
 #include "engine/QText.h"
@@ -53,6 +54,7 @@ class FileScanner {
   ScanSetup setup_;
   std::unique_ptr<RegexObj> regex_;
   PreparedRules prepared_;  // the rules made ready at the first file, for the whole run
+  AsciiBytePass bytePass_;  // wide build: an ASCII file's pass without decoding it
   ScanTextReader reader_;  // its room is reused from file to file
   TString unusedWords_, unusedLines_;  // the pass's texts when none are kept
   std::vector<MatchEntry> matchesRoom_;  // the pass's match list, its room kept for the next file

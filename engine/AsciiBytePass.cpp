@@ -38,6 +38,21 @@ bool passGoesOn(const FilePassContext& ctx) {
   return (!ctx.active || ctx.active->load(std::memory_order_relaxed)) && !stopRequested(ctx.stop);
 }
 
+// ASCII bytes as the units they decode to.
+void appendWidened(TString& out, std::string_view bytes) {
+  const size_t at = out.size();
+  out.resize(at + bytes.size());
+  TChar* to = out.data() + at;
+  for (size_t i = 0; i < bytes.size(); ++i)
+    to[i] = static_cast<TChar>(static_cast<unsigned char>(bytes[i]));
+}
+
+// Each extracted word and line ends so, as the file pass ends them.
+void appendLineEnd(TString& out) {
+  out.push_back(TChar('\r'));
+  out.push_back(TChar('\n'));
+}
+
 }  // namespace
 
 // One rule as this pass searches it.
@@ -80,11 +95,9 @@ bool AsciiBytePass::accepts(const FilePassContext& ctx) {
     (void)ctx;
     return false;
   } else {
-    // Only the matches are kept: no position files, extracted texts or rule details.
+    // The matches and the extracted texts are made here; position files and rule details
+    // are not.
     if (!ctx.words || !ctx.prepared || !ctx.regex || ctx.ruleDetails || ctx.plainStartsPerScan <= 1)
-      return false;
-    if (ctx.extractTexts &&
-        (!ctx.settings || ctx.settings->extractWords || ctx.settings->extractLines))
       return false;
     if (ctx.settings && !ctx.rulesAsGiven && ctx.positionFiles) return false;
     static const TString kDefaultSeparators = defaultWordDelimiters();
@@ -175,7 +188,9 @@ inline bool isWholeWord(std::string_view bytes, size_t pos, size_t m, const Word
 }  // namespace
 
 std::optional<BytePassResult> AsciiBytePass::run(const FilePassContext& ctx,
-                                                 std::string_view bytes) {
+                                                 std::string_view bytes,
+                                                 TString& extractedWords,
+                                                 TString& extractedLines) {
   if (!plan_ || !feeds_.build(bytes)) return std::nullopt;
   // The room a large file took goes with it; what a small one takes is kept.
   struct KeepRoom {
@@ -188,6 +203,7 @@ std::optional<BytePassResult> AsciiBytePass::run(const FilePassContext& ctx,
   } keepRoom{*this};
   BytePassResult out;
   FilePassResult& r = out.pass;
+  const size_t wordsBefore = extractedWords.size(), linesBefore = extractedLines.size();
   try {
     if (ctx.matchesRoom) {
       r.matches = std::move(*ctx.matchesRoom);
@@ -224,8 +240,18 @@ std::optional<BytePassResult> AsciiBytePass::run(const FilePassContext& ctx,
       if (needle.stopsRun) r.stopRunRequested = true;
       r.matchTotal += static_cast<int64_t>(count);
     }
+    // Each list only when the run keeps it (settings may ask for one of the two).
+    const bool texts = ctx.extractTexts;
+    TString* words = texts && (!ctx.settings || ctx.settings->extractWords) ? &extractedWords
+                                                                             : nullptr;
+    TString* lines = texts && (!ctx.settings || ctx.settings->extractLines) ? &extractedLines
+                                                                             : nullptr;
+    if (words || lines) extract(r.matches, bytes, words, lines);
     out.lineRecords = toUnitPositions(r.matches, inOrder);
   } catch (const std::bad_alloc&) {
+    // A huge line to extract: the file is given up, the run is not.
+    extractedWords.resize(std::min(wordsBefore, extractedWords.size()));
+    extractedLines.resize(std::min(linesBefore, extractedLines.size()));
     BytePassResult failed;
     failed.pass.outOfMemory = true;
     return failed;
@@ -286,6 +312,37 @@ void AsciiBytePass::collectRegex(const Needle& needle, std::string_view bytes,
                              static_cast<int64_t>(m->length)});
     if (needle.once) return;
     cur = m->offset + m->length;
+  }
+}
+
+void AsciiBytePass::extract(const std::vector<MatchEntry>& matches, std::string_view bytes,
+                            TString* words, TString* lines) {
+  // A match holds no line break, so it lies in one line; the matches of a rule come
+  // together and in position order, so a line is the rule's last one unless the match
+  // begins past that line's end.
+  int rule = -1;
+  bool lineTaken = false;  // the rule extracted a line, which ends at lineEnd
+  size_t lineEnd = 0;      // its line feed, or the end of the bytes
+  for (const MatchEntry& e : matches) {
+    const auto s = static_cast<size_t>(e.position - 1);
+    if (words) {
+      appendWidened(*words, bytes.substr(s, static_cast<size_t>(e.length)));
+      appendLineEnd(*words);
+    }
+    if (!lines) continue;
+    if (e.ruleIndex != rule) {
+      rule = e.ruleIndex;
+      lineTaken = false;
+    }
+    if (lineTaken && s <= lineEnd) continue;
+    // Back to the line feed before (at lineEnd at most), on to the one after.
+    const size_t before = s == 0 ? std::string_view::npos : bytes.rfind('\n', s - 1);
+    const size_t start = before == std::string_view::npos ? 0 : before + 1;
+    const size_t after = bytes.find('\n', s);
+    lineEnd = after == std::string_view::npos ? bytes.size() : after;
+    appendWidened(*lines, bytes.substr(start, lineEnd - start));
+    appendLineEnd(*lines);
+    lineTaken = true;
   }
 }
 

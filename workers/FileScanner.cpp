@@ -169,7 +169,7 @@ std::optional<ScannedFile> FileScanner::scan(WorkItem&& item, const RunToken& to
   unusedLines_.clear();
   std::optional<BytePassResult> fromBytes;
   if (loaded.decodePending) {
-    fromBytes = bytePass_.run(ctx, loaded.undecoded);
+    fromBytes = bytePass_.run(ctx, loaded.undecoded, words, lines);
     if (!fromBytes) reader_.decode(loaded);
     if (loaded.status == ReadStatus::Failed) {  // no memory for the text
       out.readFailed = true;

@@ -1,6 +1,7 @@
 #include "engine/AsciiBytePass.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -32,8 +33,10 @@ TWordObj rule(const std::string& search) {
   return w;
 }
 
-// A scanner's view of one file: its bytes read with the decoding left for later, the pass
-// over the bytes, and the file pass over the decoded text to compare with.
+// A scanner's view of a run's files: each one's bytes read with the decoding left for
+// later, the pass over the bytes (or, when it declines, the file pass over the decoded
+// text), and the file pass over the decoded text to compare with. Both append the
+// extracted words and lines to their own run-wide texts, file after file.
 class Harness {
  public:
   Harness() {
@@ -57,15 +60,23 @@ class Harness {
     ctx.regex = &regex;
     ctx.prepared = &prepared;
     ctx.positionFiles = false;
-    ctx.extractTexts = false;
+    ctx.extractTexts = extractTexts;
     ctx.ruleDetails = false;
     return ctx;
+  }
+
+  // What the run keeps: the extracted words, the lines, both or neither.
+  void keepExtracted(bool words, bool lines) {
+    extractTexts = words || lines;
+    settings.extractWords = words;
+    settings.extractLines = lines;
   }
 
   struct Outcome {
     bool fromBytes = false;
     FilePassResult pass;
     int64_t records = 0;
+    TString words, lines;  // the run's extracted texts after this file
   };
 
   // The file's outcome both ways; fromBytes tells whether the byte pass gave it.
@@ -79,19 +90,25 @@ class Harness {
     ScanText loaded = reader.load(path);
     EXPECT_EQ(loaded.status, ReadStatus::Ok);
     if (loaded.decodePending) {
-      if (std::optional<BytePassResult> r = pass.run(ctx, loaded.undecoded)) {
+      if (std::optional<BytePassResult> r = pass.run(ctx, loaded.undecoded, fastWords, fastLines)) {
         fast.fromBytes = true;
         fast.pass = std::move(r->pass);
         fast.records = r->lineRecords;
       }
       reader.decode(loaded);
     }
-    TString unusedWords, unusedLines;
+    if (!fast.fromBytes) {
+      fast.pass = runFilePass(ctx, loaded.text, fastWords, fastLines);
+      fast.records =
+          fast.pass.matchTotal > 0 ? countLineRecords(loaded.text, fast.pass.matches) : 0;
+    }
     PreparedRules own;
     FilePassContext slow = ctx;
     slow.prepared = &own;
-    full.pass = runFilePass(slow, loaded.text, unusedWords, unusedLines);
+    full.pass = runFilePass(slow, loaded.text, fullWords, fullLines);
     full.records = full.pass.matchTotal > 0 ? countLineRecords(loaded.text, full.pass.matches) : 0;
+    fast.words = fastWords, fast.lines = fastLines;
+    full.words = fullWords, full.lines = fullLines;
     return {fast, full};
   }
 
@@ -106,9 +123,13 @@ class Harness {
     EXPECT_EQ(a.pass.stopRunRequested, b.pass.stopRunRequested) << what;
     EXPECT_EQ(a.pass.outOfMemory, b.pass.outOfMemory) << what;
     EXPECT_EQ(a.records, b.records) << what;
+    EXPECT_EQ(toUtf8(a.words), toUtf8(b.words)) << what << ": extracted words";
+    EXPECT_EQ(toUtf8(a.lines), toUtf8(b.lines)) << what << ": extracted lines";
   }
 
   std::string dir_;
+  bool extractTexts = false;
+  TString fastWords, fastLines, fullWords, fullLines;
   RunSettings settings;
   RegexObj regex;
   std::atomic<bool> active{true};
@@ -144,7 +165,15 @@ TEST_P(BytePassJobs, TakeTheBytePassOrNot) {
   const std::string text = "a needle, NEEDLE.\nneedle\nother needleneedle\nneed\nle needle";
   const auto [fast, full] = bothWays(text);
   EXPECT_EQ(fast.fromBytes, GetParam().accepted);
-  if (fast.fromBytes) expectSame(fast, full, GetParam().name);
+  expectSame(fast, full, GetParam().name);
+  // And so with the extracted words and lines kept.
+  Harness extracting;
+  extracting.keepExtracted(true, true);
+  extracting.words = words;
+  EXPECT_EQ(extracting.pass.accepts(extracting.context()), GetParam().accepted);
+  const auto [fastTexts, fullTexts] = extracting.bothWays(text);
+  EXPECT_EQ(fastTexts.fromBytes, GetParam().accepted);
+  expectSame(fastTexts, fullTexts, GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,17 +228,160 @@ TEST_F(BytePassTest, ContextsThatKeepMoreThanMatchesDecode) {
   const std::vector<std::pair<const char*, std::function<void(FilePassContext&)>>> cases = {
       {"position files", [](FilePassContext& c) { c.positionFiles = true; }},
       {"rule details", [](FilePassContext& c) { c.ruleDetails = true; }},
-      {"a search per match", [](FilePassContext& c) { c.plainStartsPerScan = 1; }},
-      {"extracted words", [this](FilePassContext& c) {
-         c.extractTexts = true;
-         settings.extractWords = true;
-       }}};
+      {"a search per match", [](FilePassContext& c) { c.plainStartsPerScan = 1; }}};
   for (const auto& [name, change] : cases) {
     FilePassContext ctx = context();
     change(ctx);
     EXPECT_FALSE(pass.accepts(ctx)) << name;
-    settings.extractWords = false;
   }
+}
+
+// The extracted words and lines are made by the pass, whichever of them the run keeps.
+TEST_F(BytePassTest, ContextsThatExtractTextsTakeIt) {
+  if (!kWideBuild) GTEST_SKIP() << "a wide-build pass";
+  words = {rule("needle")};
+  for (const auto& [keepWords, keepLines] :
+       std::vector<std::pair<bool, bool>>{{true, true}, {true, false}, {false, true}}) {
+    keepExtracted(keepWords, keepLines);
+    EXPECT_TRUE(pass.accepts(context())) << keepWords << keepLines;
+  }
+  FilePassContext noSettings = context();
+  noSettings.settings = nullptr;  // both texts kept then
+  EXPECT_TRUE(pass.accepts(noSettings));
+}
+
+// What a file adds to the run's extracted words and lines: each match's text as it stands
+// in the file, and each line a rule search touches, once for that search, without its
+// line end; every entry ended by CR LF, in the order the rules are searched.
+struct ExtractCase {
+  const char* name;
+  std::vector<TWordObj> rules;
+  std::string text;
+  std::string words;
+  std::string lines;
+};
+
+TWordObj changed(TWordObj w, const std::function<void(TWordObj&)>& change) {
+  change(w);
+  return w;
+}
+
+class BytePassExtracts : public ::testing::TestWithParam<ExtractCase>, public Harness {};
+
+TEST_P(BytePassExtracts, WhatTheFilePassExtracts) {
+  if (!kWideBuild) GTEST_SKIP() << "a wide-build pass";
+  const ExtractCase& c = GetParam();
+  words = c.rules;
+  keepExtracted(true, true);
+  ASSERT_TRUE(pass.accepts(context()));
+  const auto [fast, full] = bothWays(c.text);
+  ASSERT_TRUE(fast.fromBytes);
+  expectSame(fast, full, c.name);
+  EXPECT_EQ(toUtf8(fast.words), c.words);
+  EXPECT_EQ(toUtf8(fast.lines), c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, BytePassExtracts,
+    ::testing::Values(
+        ExtractCase{"aLineOncePerRuleSearch", {rule("needle")}, "a needle needle\nno\nneedle",
+                    "needle\r\nneedle\r\nneedle\r\n", "a needle needle\r\nneedle\r\n"},
+        ExtractCase{"eachRuleTakesItsLines", {rule("needle"), rule("a")}, "a needle\nb a",
+                    "needle\r\na\r\na\r\n", "a needle\r\na needle\r\nb a\r\n"},
+        ExtractCase{"rulesInTheOrderOfTheirGroups",
+                    {changed(rule("x"), [](TWordObj& w) { w.GroupNo = 2; }),
+                     changed(rule("y"), [](TWordObj& w) { w.GroupNo = 1; }),
+                     changed(rule("z"), [](TWordObj& w) { w.GroupNo = 2; })},
+                    "y z x\nx",
+                    "x\r\nx\r\nz\r\ny\r\n", "y z x\r\nx\r\ny z x\r\ny z x\r\n"},
+        ExtractCase{"lastLineWithoutLineFeed", {rule("needle")}, "first\nlast needle",
+                    "needle\r\n", "last needle\r\n"},
+        ExtractCase{"firstLastAndEmptyLines", {rule("needle")}, "needle\n\n\nneedle\n",
+                    "needle\r\nneedle\r\n", "needle\r\nneedle\r\n"},
+        ExtractCase{"aLineOfOnlyTheMatch", {rule("needle")}, "x\nneedle\nx",
+                    "needle\r\n", "needle\r\n"},
+        ExtractCase{"afterTheMark", {rule("needle")}, "\xEF\xBB\xBFneedle x\ny needle",
+                    "needle\r\nneedle\r\n", "needle x\r\ny needle\r\n"},
+        ExtractCase{"caselessKeepsTheTextsCase",
+                    {changed(rule("NEEDLE"), [](TWordObj& w) { w.CaseSens = false; })},
+                    "a NeEdLe", "NeEdLe\r\n", "a NeEdLe\r\n"},
+        ExtractCase{"regexMatches",
+                    {changed(rule("e+d"), [](TWordObj& w) { w.RegExUse = true; })},
+                    "needle eeed\nd", "eed\r\neeed\r\n", "needle eeed\r\n"},
+        ExtractCase{"onceInFile",
+                    {changed(rule("needle"), [](TWordObj& w) { w.OnceInFile = true; })},
+                    "x\nneedle needle\nneedle", "needle\r\n", "needle needle\r\n"},
+        ExtractCase{"wholeWords",
+                    {changed(rule("needle"), [](TWordObj& w) { w.WholeWords = true; })},
+                    "needles\nneedle;needles needle\nneedle", "needle\r\nneedle\r\nneedle\r\n",
+                    "needle;needles needle\r\nneedle\r\n"},
+        ExtractCase{"noMatchAddsNothing", {rule("needle")}, "nothing\nhere", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The run appends file after file, a file that has to decode among them; a run that keeps
+// one of the two texts leaves the other empty, and one whose context keeps none makes
+// neither, whatever the settings ask.
+TEST_F(BytePassTest, TheTextsOfARunsFilesFollowEachOther) {
+  if (!kWideBuild) GTEST_SKIP() << "a wide-build pass";
+  words = {rule("needle"), rule("le n")};
+  const std::vector<std::pair<std::string, bool>> files = {
+      {"one needle\nneedle needle", true},
+      {"a needle\r\nneedle\r\n", false},
+      {"", true},
+      {"caf\xC3\xA9 needle\nneedle", false},
+      {"needle needle\n", true}};
+  struct Kept {
+    bool context, words, lines;
+  };
+  for (const Kept kept : {Kept{true, true, true}, Kept{true, true, false}, Kept{true, false, true},
+                          Kept{false, false, false}, Kept{false, true, true}}) {
+    Harness h;
+    h.words = words;
+    h.keepExtracted(kept.words, kept.lines);
+    h.extractTexts = kept.context;
+    for (const auto& [text, inBytes] : files) {
+      const auto [fast, full] = h.bothWays(text);
+      EXPECT_EQ(fast.fromBytes, inBytes) << text;
+      expectSame(fast, full, text);
+    }
+    EXPECT_EQ(h.fastWords.empty(), !(kept.context && kept.words));
+    EXPECT_EQ(h.fastLines.empty(), !(kept.context && kept.lines));
+  }
+}
+
+// A line too long to extract in the memory left gives the file up, and the run's texts
+// stand as they were before the file, the word extracted before the line included.
+TEST_F(BytePassTest, AFileWhoseTextsDoNotFitIsGivenUpAndTheTextsStay) {
+  if (!kWideBuild) GTEST_SKIP() << "a wide-build pass";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "an address-space limit does not work under a sanitizer";
+#else
+  words = {rule("needle")};
+  keepExtracted(true, true);
+  ASSERT_TRUE(pass.accepts(context()));
+  const std::string bytes = std::string(size_t(96) << 20, 'x') + " needle";
+  EXPECT_EXIT(
+      {
+        const FilePassContext ctx = context();
+        TString extractedWords = T("earlier\r\n");
+        TString extractedLines = T("an earlier line\r\n");
+        extractedWords.reserve(64);
+        extractedLines.reserve(64);
+        struct rlimit lim {};
+        std::ifstream statm("/proc/self/statm");
+        size_t pages = 0;
+        statm >> pages;
+        lim.rlim_cur = lim.rlim_max = pages * size_t(sysconf(_SC_PAGESIZE)) + (size_t(48) << 20);
+        setrlimit(RLIMIT_AS, &lim);
+        const std::optional<BytePassResult> r =
+            pass.run(ctx, bytes, extractedWords, extractedLines);
+        const bool given = r && r->pass.outOfMemory && r->pass.matches.empty() &&
+                           r->pass.matchTotal == 0 && extractedWords == T("earlier\r\n") &&
+                           extractedLines == T("an earlier line\r\n");
+        std::_Exit(given ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 // Bytes that are not all ASCII, or hold a CR, are decoded and searched as text.
@@ -230,7 +402,7 @@ TEST_F(BytePassTest, OnlyAsciiWithoutCarriageReturnsIsSearchedInTheBytes) {
   for (const auto& [text, inBytes] : cases) {
     const auto [fast, full] = bothWays(text);
     EXPECT_EQ(fast.fromBytes, inBytes) << text;
-    if (fast.fromBytes) expectSame(fast, full, text);
+    expectSame(fast, full, text);
   }
 }
 
@@ -247,16 +419,20 @@ TEST_F(BytePassTest, AWordListFindsWhatTheFilePassFindsAlsoPastTheKeptStarts) {
   words.back().CaseSens = false;
   std::string text;
   for (int i = 0; i < 12000; ++i) text += i % 100 == 0 ? "w7x w42x\n" : "ab ";
-  const auto [fast, full] = bothWays(text);
-  ASSERT_TRUE(fast.fromBytes);
-  ASSERT_GT(full.pass.matchTotal, 20000);
-  expectSame(fast, full, "word list");
+  for (const bool extract : {false, true}) {
+    keepExtracted(extract, extract);
+    const auto [fast, full] = bothWays(text);
+    ASSERT_TRUE(fast.fromBytes);
+    ASSERT_GT(full.pass.matchTotal, 20000);
+    expectSame(fast, full, extract ? "word list, texts extracted" : "word list");
+  }
 }
 
 // Random jobs of the rules this pass takes (plain texts and regular expressions blind to
 // line ends, with the job's modifiers), over random ASCII texts with line feeds, at each
 // vector level: the same matches, totals, stop requests and line records as the file
-// pass over the decoded text.
+// pass over the decoded text, and the same extracted words and lines, whichever the run
+// keeps, appended file after file.
 class BytePassLevels : public test::SimdLevelTest {};
 
 TEST_P(BytePassLevels, FindsWhatTheFilePassFindsInTheDecodedText) {
@@ -271,6 +447,11 @@ TEST_P(BytePassLevels, FindsWhatTheFilePassFindsInTheDecodedText) {
   for (int round = 0; round < 400; ++round) {
     Harness h;  // the prepared rules and the pass serve one rule list
     std::vector<TWordObj>& words = h.words;
+    // Both texts, the words, the lines, neither; or neither by the context whatever the
+    // settings ask.
+    const unsigned keep = rng() % 5;
+    h.keepExtracted(keep == 4 || (keep & 1), keep == 4 || (keep & 2));
+    if (keep == 4) h.extractTexts = false;
     // Separators with only one of CR and LF tell the ends of lines and of the text apart.
     const TString separators[] = {defaultWordDelimiters(), T(" \n"), T(" \r"), T(" ;")};
     h.settings.wordDelimiters = separators[rng() % 4];

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/CodePage.h"
 #include "support/TempTree.h"
 #include "workers/FileScanner.h"
 #include "workers/RunToken.h"
@@ -29,12 +30,13 @@ class ScannerBytePass : public ::testing::Test {
     settings.tempDir = tree.dir("tmp") + "/";
     settings.programDir = tree.dir("prog") + "/";
   }
-  ScannedFile scan(const std::vector<TWordObj>& words, const std::string& path) {
+  ScannedFile scan(const std::vector<TWordObj>& words, const std::string& path,
+                   bool keepExtractedTexts = false) {
     ScanSetup setup;
     setup.words = &words;
     setup.settings = &settings;
     setup.windowNumber = 7;
-    setup.keepExtractedTexts = false;
+    setup.keepExtractedTexts = keepExtractedTexts;
     FileScanner scanner(setup);
     std::optional<ScannedFile> out = scanner.scan(WorkItem{3, FoundFile{path, "", false}}, token);
     EXPECT_TRUE(out.has_value());
@@ -66,25 +68,36 @@ TEST_F(ScannerBytePass, EachFileGivesWhatTheDecodingScannerGives) {
       {"none.txt", "nothing here\n"},
       {"empty.txt", ""},
   };
-  for (const auto& [name, content] : files) {
-    const std::string path = tree.file(name, content);
-    const ScannedFile want = scan(decoding, path);
-    const ScannedFile got = scan(fastRegex, path);
-    EXPECT_EQ(got.matchTotal, want.matchTotal) << name;
-    EXPECT_EQ(got.lineRecordCount, want.lineRecordCount) << name;
-    EXPECT_EQ(got.readFailed, want.readFailed) << name;
-    EXPECT_EQ(got.size, want.size) << name;
-    const std::vector<MatchEntry> a = got.matches.entries(), b = want.matches.entries();
-    ASSERT_EQ(a.size(), b.size()) << name;
-    for (size_t i = 0; i < a.size(); ++i) {
-      EXPECT_EQ(a[i].ruleIndex, b[i].ruleIndex) << name << " match " << i;
-      EXPECT_EQ(a[i].position, b[i].position) << name << " match " << i;
-      EXPECT_EQ(a[i].length, b[i].length) << name << " match " << i;
+  // Without the extracted texts, as a hidden run without word or line files scans; with
+  // them, as a window run does.
+  for (const bool keep : {false, true}) {
+    for (const auto& [name, content] : files) {
+      const std::string what = std::string(name) + (keep ? ", texts kept" : "");
+      const std::string path = tree.file(name, content);
+      const ScannedFile want = scan(decoding, path, keep);
+      const ScannedFile got = scan(fastRegex, path, keep);
+      EXPECT_EQ(toUtf8(got.words), toUtf8(want.words)) << what;
+      EXPECT_EQ(toUtf8(got.lines), toUtf8(want.lines)) << what;
+      EXPECT_EQ(got.words.empty(), !keep || want.matchTotal == 0) << what;
+      EXPECT_EQ(got.matchTotal, want.matchTotal) << what;
+      EXPECT_EQ(got.lineRecordCount, want.lineRecordCount) << what;
+      EXPECT_EQ(got.readFailed, want.readFailed) << what;
+      EXPECT_EQ(got.size, want.size) << what;
+      const std::vector<MatchEntry> a = got.matches.entries(), b = want.matches.entries();
+      ASSERT_EQ(a.size(), b.size()) << what;
+      for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].ruleIndex, b[i].ruleIndex) << what << " match " << i;
+        EXPECT_EQ(a[i].position, b[i].position) << what << " match " << i;
+        EXPECT_EQ(a[i].length, b[i].length) << what << " match " << i;
+      }
     }
   }
   // The first file's matches as the wide text counts them: CR LF for each line end.
-  const ScannedFile lf = scan(fastRegex, tree.path("lf.txt"));
+  const ScannedFile lf = scan(fastRegex, tree.path("lf.txt"), true);
   EXPECT_EQ(lf.matchTotal, 5 + 5 + 5);
+  // Each rule's words and lines (a line once per rule), repeats dropped by the scanner.
+  EXPECT_EQ(toUtf8(lf.words), "needle\r\nedle\r\nneed\r\n");
+  EXPECT_EQ(toUtf8(lf.lines), "a needle\r\nneedle needle\r\nneedleneedle\r\n");
   if (kWideBuild) {
     const std::vector<MatchEntry> e = lf.matches.entries();
     ASSERT_FALSE(e.empty());

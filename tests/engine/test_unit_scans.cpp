@@ -196,13 +196,14 @@ TYPED_TEST(UnitScans, PlainSearchFindsTheFirstMatchInsideTheRange) {
 }
 
 // A needle of two common units in a text full of them gives many false candidates: the
-// search hands over to the skip table part way, and must find the same match.
+// search hands over to the skip table part way, and must find the same match. Every unit
+// of the needle is one the text is made of, so its rarest two sit at nearly every place.
 TYPED_TEST(UnitScans, PlainSearchWithManyFalseCandidatesFindsTheSameMatch) {
   using Char = typename TypeParam::Char;
   for (size_t n : {200u, 1000u, 5000u}) {
     String<Char> hay;
     for (size_t i = 0; i < n; ++i) hay += i % 2 ? Char('e') : Char(' ');
-    const String<Char> needle = {Char(' '), Char('e'), Char(' '), Char('e'), Char('x')};
+    const String<Char> needle = {Char(' '), Char('e'), Char(' '), Char('e'), Char('e')};
     for (size_t at : {n - 5, n / 2, size_t(70)}) {
       String<Char> h = hay;
       h.replace(at, 5, needle);

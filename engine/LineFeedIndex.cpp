@@ -53,28 +53,50 @@ bool buildWords(const unsigned char* p, size_t n, size_t i, uint32_t feeds, uint
 }
 
 #if defined(__x86_64__) || defined(__i386__)
+// The line feeds among 64 bytes, as a bit mask.
+__attribute__((target("avx2"))) inline uint64_t feedBits(__m256i a, __m256i b, __m256i lf) {
+  return uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, lf)))) |
+         uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, lf)))) << 32;
+}
+
 // A CR compares to all ones, so one test of the high bits finds it and the bytes from 80.
 __attribute__((target("avx2,popcnt"))) bool buildAvx2(const unsigned char* p, size_t n,
                                                       uint32_t* before) {
+  static_assert(LineFeedIndex::kBlock == 128);
   const __m256i cr = _mm256_set1_epi8('\r');
   const __m256i lf = _mm256_set1_epi8('\n');
   __m256i bad = _mm256_setzero_si256();
   uint32_t feeds = 0;
   size_t i = 0;
-  for (; i + LineFeedIndex::kBlock <= n; i += LineFeedIndex::kBlock) {
-    before[i / LineFeedIndex::kBlock] = feeds;
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
-    bad = _mm256_or_si256(bad, _mm256_or_si256(_mm256_or_si256(a, _mm256_cmpeq_epi8(a, cr)),
-                                               _mm256_or_si256(b, _mm256_cmpeq_epi8(b, cr))));
-    const uint64_t feedBits =
-        uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, lf)))) |
-        uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, lf)))) << 32;
-    feeds += static_cast<uint32_t>(_mm_popcnt_u64(feedBits));
-    if ((i & 1023) == 1024 - LineFeedIndex::kBlock && _mm256_movemask_epi8(bad) != 0) return false;
+  uint32_t* entry = before;
+  for (unsigned steps = 0; i + LineFeedIndex::kBlock <= n; i += LineFeedIndex::kBlock) {
+    *entry++ = feeds;
+    const auto* q = reinterpret_cast<const __m256i*>(p + i);
+    const __m256i a = _mm256_loadu_si256(q), b = _mm256_loadu_si256(q + 1);
+    const __m256i c = _mm256_loadu_si256(q + 2), d = _mm256_loadu_si256(q + 3);
+    const __m256i crs =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(a, cr), _mm256_cmpeq_epi8(b, cr)),
+                        _mm256_or_si256(_mm256_cmpeq_epi8(c, cr), _mm256_cmpeq_epi8(d, cr)));
+    bad = _mm256_or_si256(
+        bad, _mm256_or_si256(crs, _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d))));
+    feeds += static_cast<uint32_t>(_mm_popcnt_u64(feedBits(a, b, lf)) +
+                                   _mm_popcnt_u64(feedBits(c, d, lf)));
+    if (++steps % 8 == 0 && _mm256_movemask_epi8(bad) != 0) return false;  // every 1 KiB
   }
   if (_mm256_movemask_epi8(bad) != 0) return false;
   return buildWords(p, n, i, feeds, before);
+}
+
+// The line feeds in the 128 bytes from p up to (not with) p[count], count below 128.
+__attribute__((target("avx2,popcnt"))) size_t feedsInBlockAvx2(const unsigned char* p,
+                                                               size_t count) {
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const auto* q = reinterpret_cast<const __m256i*>(p);
+  const uint64_t low = feedBits(_mm256_loadu_si256(q), _mm256_loadu_si256(q + 1), lf);
+  const uint64_t high = feedBits(_mm256_loadu_si256(q + 2), _mm256_loadu_si256(q + 3), lf);
+  if (count < 64) return size_t(_mm_popcnt_u64(low & ((uint64_t(1) << count) - 1)));
+  const uint64_t rest = count == 64 ? 0 : high & ((uint64_t(1) << (count - 64)) - 1);
+  return size_t(_mm_popcnt_u64(low) + _mm_popcnt_u64(rest));
 }
 
 bool buildSse2(const unsigned char* p, size_t n, uint32_t* before) {
@@ -85,7 +107,8 @@ bool buildSse2(const unsigned char* p, size_t n, uint32_t* before) {
   size_t i = 0;
   for (; i + LineFeedIndex::kBlock <= n; i += LineFeedIndex::kBlock) {
     before[i / LineFeedIndex::kBlock] = feeds;
-    // Each lane counts its line feeds down from zero; one sum of the lanes per block.
+    // Each lane counts its line feeds down from zero (eight at most); one sum of the lanes
+    // per block.
     __m128i lanes = _mm_setzero_si128();
     for (size_t k = 0; k < LineFeedIndex::kBlock; k += 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + k));
@@ -120,6 +143,10 @@ size_t LineFeedIndex::feedsBefore(size_t pos) const {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data());
   size_t k = pos / kBlock * kBlock;
   size_t feeds = before_[pos / kBlock];
+#if defined(__x86_64__) || defined(__i386__)
+  if (k + kBlock <= bytes_.size() && cpu::hasAvx2())
+    return feeds + feedsInBlockAvx2(p + k, pos - k);
+#endif
   for (; k + 8 <= pos; k += 8) feeds += feedsIn(load8(p + k));
   for (; k < pos; ++k) feeds += p[k] == '\n';
   return feeds;

@@ -1,5 +1,5 @@
 #pragma once
-// The line feeds of a text of ASCII bytes without a CR, counted per block of 64 bytes by
+// The line feeds of a text of ASCII bytes without a CR, counted per block of 128 bytes by
 // the same pass that checks that the bytes are such a text. The line feeds before any
 // place are then a table entry and the count in one block: the byte pass moves its
 // matches to the decoded text's positions with it, which puts a CR before every LF.
@@ -25,7 +25,7 @@ class LineFeedIndex {
     if (before_.capacity() > bytes / kBlock + 1) before_ = {};
   }
 
-  static constexpr size_t kBlock = 64;
+  static constexpr size_t kBlock = 128;
 
  private:
   std::string_view bytes_;

@@ -23,12 +23,12 @@ std::string asciiText(std::mt19937& rng, size_t size) {
   return s;
 }
 
-// Sizes on both sides of a block, of the 1 KiB between the vector loop's checks, and a
+// Sizes on both sides of a block and of half a block, of the 1 KiB between the vector loop's checks, and a
 // few more: every place's count is the plain count of the line feeds before it.
 TEST_P(LineFeedIndexTest, CountsTheLineFeedsBeforeEveryPlace) {
   std::mt19937 rng(99);
   LineFeedIndex index;
-  for (const size_t size : {0, 1, 7, 8, 63, 64, 65, 127, 128, 200, 1023, 1024, 1025, 5000}) {
+  for (const size_t size : {0, 1, 7, 8, 63, 64, 65, 127, 128, 129, 200, 255, 256, 1023, 1024, 1025, 5000}) {
     const std::string text = asciiText(rng, size);
     ASSERT_TRUE(index.build(text)) << size;
     size_t feeds = 0;

@@ -32,10 +32,11 @@ inline size_t feedsIn(uint64_t w) {
   return static_cast<size_t>(((zeroBytes(w ^ kFeeds) >> 7) * 0x0101010101010101ull) >> 56);
 }
 
-// Eight bytes at a time; from `i` on, with `feeds` line feeds before it.
+// Eight bytes at a time; from `i` on, with `feeds` line feeds before it. Without a table
+// (before null) the bytes are only checked, here and in the vector loops.
 bool buildWords(const unsigned char* p, size_t n, size_t i, uint32_t feeds, uint32_t* before) {
   for (; i < n; i += LineFeedIndex::kBlock) {
-    before[i / LineFeedIndex::kBlock] = feeds;
+    if (before) before[i / LineFeedIndex::kBlock] = feeds;
     const size_t end = i + LineFeedIndex::kBlock < n ? i + LineFeedIndex::kBlock : n;
     size_t k = i;
     for (; k + 8 <= end; k += 8) {
@@ -48,7 +49,7 @@ bool buildWords(const unsigned char* p, size_t n, size_t i, uint32_t feeds, uint
       feeds += p[k] == '\n';
     }
   }
-  if (n % LineFeedIndex::kBlock == 0) before[n / LineFeedIndex::kBlock] = feeds;
+  if (before && n % LineFeedIndex::kBlock == 0) before[n / LineFeedIndex::kBlock] = feeds;
   return true;
 }
 
@@ -70,7 +71,7 @@ __attribute__((target("avx2,popcnt"))) bool buildAvx2(const unsigned char* p, si
   size_t i = 0;
   uint32_t* entry = before;
   for (unsigned steps = 0; i + LineFeedIndex::kBlock <= n; i += LineFeedIndex::kBlock) {
-    *entry++ = feeds;
+    if (before) *entry++ = feeds;
     const auto* q = reinterpret_cast<const __m256i*>(p + i);
     const __m256i a = _mm256_loadu_si256(q), b = _mm256_loadu_si256(q + 1);
     const __m256i c = _mm256_loadu_si256(q + 2), d = _mm256_loadu_si256(q + 3);
@@ -79,8 +80,9 @@ __attribute__((target("avx2,popcnt"))) bool buildAvx2(const unsigned char* p, si
                         _mm256_or_si256(_mm256_cmpeq_epi8(c, cr), _mm256_cmpeq_epi8(d, cr)));
     bad = _mm256_or_si256(
         bad, _mm256_or_si256(crs, _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d))));
-    feeds += static_cast<uint32_t>(_mm_popcnt_u64(feedBits(a, b, lf)) +
-                                   _mm_popcnt_u64(feedBits(c, d, lf)));
+    if (before)
+      feeds += static_cast<uint32_t>(_mm_popcnt_u64(feedBits(a, b, lf)) +
+                                     _mm_popcnt_u64(feedBits(c, d, lf)));
     if (++steps % 8 == 0 && _mm256_movemask_epi8(bad) != 0) return false;  // every 1 KiB
   }
   if (_mm256_movemask_epi8(bad) != 0) return false;
@@ -106,7 +108,7 @@ bool buildSse2(const unsigned char* p, size_t n, uint32_t* before) {
   uint32_t feeds = 0;
   size_t i = 0;
   for (; i + LineFeedIndex::kBlock <= n; i += LineFeedIndex::kBlock) {
-    before[i / LineFeedIndex::kBlock] = feeds;
+    if (before) before[i / LineFeedIndex::kBlock] = feeds;
     // Each lane counts its line feeds down from zero (eight at most); one sum of the lanes
     // per block.
     __m128i lanes = _mm_setzero_si128();
@@ -125,6 +127,16 @@ bool buildSse2(const unsigned char* p, size_t n, uint32_t* before) {
 #endif
 
 }  // namespace
+
+bool LineFeedIndex::isAsciiWithoutCr(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+#if defined(__x86_64__) || defined(__i386__)
+  if (cpu::hasAvx2()) return buildAvx2(p, bytes.size(), nullptr);
+  return buildSse2(p, bytes.size(), nullptr);
+#else
+  return buildWords(p, bytes.size(), 0, 0, nullptr);
+#endif
+}
 
 bool LineFeedIndex::build(std::string_view bytes) {
   if (bytes.size() >= (uint64_t(1) << 32)) return false;

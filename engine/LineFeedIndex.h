@@ -17,6 +17,9 @@ class LineFeedIndex {
   // up or a CR, or there are 4 GiB of them: the index is then not to be asked.
   bool build(std::string_view bytes);
 
+  // Whether the bytes are such a text (none from 80 up, no CR), without counting.
+  static bool isAsciiWithoutCr(std::string_view bytes);
+
   // The line feeds in bytes[0, pos), pos at most the size.
   size_t feedsBefore(size_t pos) const;
 

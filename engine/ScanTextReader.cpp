@@ -7,6 +7,7 @@
 
 #include "engine/ByteOrderMarks.h"
 #include "engine/CodePage.h"
+#include "engine/LineFeedIndex.h"
 #include "engine/ContentHash.h"
 #include "engine/TextCodec.h"
 #include "engine/TextLoadSteps.h"
@@ -95,6 +96,7 @@ ScanText ScanTextReader::load(const std::string& path, bool byFileName, int genM
     }
     out.memoryHold = std::move(admitted.memoryHold);
     if (file.size() >= textload::kStreamFrom) {
+      if (kWideBuild && decodeLater_ && loadLargeBytes(file, progress, limits, out)) return out;
       // Large files are read as loadText reads them (in blocks, the wide build's UTF-8
       // decoded block by block), into a text of their own.
       LoadedText loaded;
@@ -151,6 +153,46 @@ void ScanTextReader::loadSmall(fileio::InputFile& file, int genMaxFileSize,
     out.text = TStringView(reinterpret_cast<const TChar*>(read.data()), read.size());
   }
   out.status = ReadStatus::Ok;
+}
+
+bool ScanTextReader::loadLargeBytes(fileio::InputFile& file, const BlockProgress& progress,
+                                    const LoadLimits& limits, ScanText& out) {
+  const auto size = static_cast<size_t>(file.size());
+  if (size >= (size_t(1) << 32)) return false;  // beyond what the byte pass indexes
+  ReusableBuffer<char>& room = out.ownedBytes_;
+  // Not handed over: the bytes go, and the file is read again from its start.
+  auto giveUp = [&] {
+    room.release();
+    if (file.rewind()) return false;
+    out.status = ReadStatus::Failed;
+    return true;
+  };
+  room.reserve(size + 1);
+  size_t got = 0;
+  while (got < size) {
+    const size_t want = std::min(kLargeReadBlock, size - got);
+    const long long n = file.readFull(room.data() + got, want);
+    if (n <= 0) return giveUp();  // an error, or the file shrank
+    std::string_view block(room.data() + got, static_cast<size_t>(n));
+    if (got == 0 && startsWithMark(block, kUtf8Mark)) block.remove_prefix(kUtf8Mark.size());
+    if (!LineFeedIndex::isAsciiWithoutCr(block)) return giveUp();
+    got += static_cast<size_t>(n);
+    if ((progress && !progress()) || stopRequested(limits.stop)) {
+      room.release();
+      out.status = ReadStatus::Failed;  // a halted load: no text
+      return true;
+    }
+  }
+  char past = 0;
+  if (file.read(&past, 1) != 0) return giveUp();  // it grew while read, or failed
+  const std::string_view bytes(room.data(), size);
+  const std::optional<std::string_view> body = utf8Body(bytes);
+  if (!body) return giveUp();  // ASCII that the code page reads otherwise
+  if (limits.contentHash) out.contentHash = contentHashOf(bytes);
+  out.undecoded = *body;
+  out.decodePending = true;
+  out.status = ReadStatus::Ok;
+  return true;
 }
 
 void ScanTextReader::decodeWide(std::string_view bytes, ScanText& out) {

@@ -50,6 +50,7 @@ class ScanTextReader {
  public:
   // The most room, in bytes for the file and in units for its text, kept between files.
   static constexpr size_t kKeptRoom = size_t(1) << 20;
+  static constexpr size_t kLargeReadBlock = size_t(16) << 20;
 
   ScanTextReader() = default;
   ScanTextReader(const ScanTextReader&) = delete;
@@ -61,7 +62,10 @@ class ScanTextReader {
                 const BlockProgress& progress = {}, const LoadLimits& limits = {});
 
   // While on (wide build), a small file whose bytes decode as UTF-8 is handed over
-  // undecoded: load gives its bytes, and decode gives the text that load would have.
+  // undecoded: load gives its bytes, and decode gives the text that load would have. A
+  // large one is so only when it is ASCII without a CR (checked as it is read, in blocks
+  // of kLargeReadBlock); any other is read again and decoded as before, so that it never
+  // holds its bytes and its text at once.
   void setDecodeLater(bool on) { decodeLater_ = on; }
   // Makes the text of a ScanText whose decoding was left for later (else does nothing),
   // before the reader's next load. Without the memory for it, the text is Failed as load
@@ -76,6 +80,10 @@ class ScanTextReader {
   void loadSmall(fileio::InputFile& file, int genMaxFileSize, const BlockProgress& progress,
                  const LoadLimits& limits, ScanText& out);
   void decodeWide(std::string_view bytes, ScanText& out);
+  // A large file's bytes, handed over undecoded; false when it is to be read as loadText
+  // reads it (the file is back at its start).
+  bool loadLargeBytes(fileio::InputFile& file, const BlockProgress& progress,
+                      const LoadLimits& limits, ScanText& out);
   bool decodeLater_ = false;
   // Opens the found file from the folder kept when it is the same as the last file's.
   void open(const std::string& path, std::optional<fileio::InputFile>& file);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -101,6 +102,13 @@ std::vector<std::string> kContents() {
       lines(kept + 1, "ab\n"),
       lines(3 * kept, "\xC3\xA9t\xC3\xA9\n"),
       lines((size_t(8) << 20) + 5, "streamed\r\n"),  // read as loadText reads large files
+      // Large ASCII without a CR goes undecoded when asked; a CR or a byte from 80 past the
+      // first block read, or a mark of UTF-16, has it read again and decoded.
+      lines((size_t(20) << 20) + 7, "read whole\n"),
+      "\xEF\xBB\xBF" + lines((size_t(9) << 20), "marked\n"),
+      lines((size_t(18) << 20), "ab\n") + "late\r\n",
+      lines((size_t(18) << 20), "ab\n") + "caf\xC3\xA9\n",
+      "\xFF\xFE" + lines((size_t(9) << 20), "a\0"),
   };
 }
 
@@ -132,11 +140,15 @@ TEST_P(ScanTextReaderOrders, EachTextIsWhatLoadTextGives) {
         const bool marked = bytes.rfind("\xEF\xBB\xBF", 0) == 0;
         const bool utf16 = bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0;
         const bool small = bytes.size() < (size_t(8) << 20);
-        const bool pending = kWideBuild && decodeLater && small && !utf16 &&
+        const std::string_view body = std::string_view(bytes).substr(marked ? 3 : 0);
+        const bool asciiWithoutCr = std::none_of(body.begin(), body.end(), [](char c) {
+          return static_cast<unsigned char>(c) >= 0x80 || c == '\r';
+        });
+        const bool pending = kWideBuild && decodeLater && !utf16 && (small || asciiWithoutCr) &&
                              (marked || codePage == "UTF-8" || decodesAsUtf8(bytes));
         ASSERT_EQ(got.decodePending, pending) << paths[i];
         if (pending) {
-          EXPECT_TRUE(got.undecoded == std::string_view(bytes).substr(marked ? 3 : 0)) << paths[i];
+          EXPECT_TRUE(got.undecoded == body) << paths[i];
           EXPECT_TRUE(got.text.empty());
           reader.decode(got);
           EXPECT_FALSE(got.decodePending);
@@ -255,13 +267,26 @@ TEST_F(ScanTextReaderTest, AStoppedLoadGivesFailedAndNoText) {
   std::atomic<bool> stop{true};
   LoadLimits limits;
   limits.stop = &stop;
-  ScanTextReader reader;
-  for (const size_t size : {size_t(100), size_t(10) << 20}) {
-    const ScanText t = reader.load(file("s.txt", std::string(size, 's')), false, 0, {}, limits);
-    EXPECT_EQ(t.status, ReadStatus::Failed) << size;
-    EXPECT_TRUE(t.text.empty()) << size;
-    EXPECT_TRUE(t.failReason.empty()) << size;
+  for (const bool decodeLater : {false, true}) {
+    ScanTextReader reader;
+    reader.setDecodeLater(decodeLater);
+    for (const size_t size : {size_t(100), size_t(10) << 20, size_t(40) << 20}) {
+      const ScanText t = reader.load(file("s.txt", std::string(size, 's')), false, 0, {}, limits);
+      EXPECT_EQ(t.status, ReadStatus::Failed) << size;
+      EXPECT_TRUE(t.text.empty()) << size;
+      EXPECT_TRUE(t.failReason.empty()) << size;
+      EXPECT_FALSE(t.decodePending) << size;
+    }
   }
+  // A stop asked for while a large file is read ends the read after that block.
+  ScanTextReader reader;
+  reader.setDecodeLater(true);
+  int blocks = 0;
+  const ScanText t = reader.load(file("s.txt", std::string(size_t(40) << 20, 's')), false, 0,
+                                 [&] { return ++blocks < 2; }, {});
+  EXPECT_EQ(t.status, ReadStatus::Failed);
+  EXPECT_FALSE(t.decodePending);
+  EXPECT_EQ(blocks, 2);
 }
 
 TEST_F(ScanTextReaderTest, WhatCannotBeReadFailsAsInLoadText) {

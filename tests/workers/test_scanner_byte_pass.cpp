@@ -23,6 +23,14 @@ TWordObj rule(const char* text, bool caseSens = true) {
   return w;
 }
 
+// Over 8 MiB of lines with a needle now and then, and `tail` after them.
+std::string largeText(const std::string& tail) {
+  std::string s;
+  for (int i = 0; s.size() < (size_t(9) << 20); ++i)
+    s += i % 1000 == 0 ? "a needle in line " + std::to_string(i) + "\n" : "filler words\n";
+  return s + tail;
+}
+
 class ScannerBytePass : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -67,6 +75,9 @@ TEST_F(ScannerBytePass, EachFileGivesWhatTheDecodingScannerGives) {
       {"utf16.txt", std::string("\xFF\xFEn\0e\0e\0d\0l\0e\0", 14)},
       {"none.txt", "nothing here\n"},
       {"empty.txt", ""},
+      // Large files: ASCII read whole as bytes, and one with a CR far in, read again.
+      {"large.txt", largeText("")},
+      {"largecr.txt", largeText("needle\r\n")},
   };
   // Without the extracted texts, as a hidden run without word or line files scans; with
   // them, as a window run does.

@@ -5,6 +5,7 @@
 #include <new>
 #include <numeric>
 
+#include "engine/CaseFold.h"
 #include "engine/LineBlindPattern.h"
 #include "engine/PlainSearch.h"
 #include "engine/PlainStartCursor.h"
@@ -14,14 +15,6 @@
 namespace quillon {
 
 namespace {
-
-// The upper case of ASCII bytes: what the simple mapping makes of their units.
-void upperCaseAscii(const char* in, char* out, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    const auto c = static_cast<unsigned char>(in[i]);
-    out[i] = static_cast<char>(unsigned(c) - 'a' < 26u ? c - 0x20 : c);
-  }
-}
 
 // The needle as bytes when each of its units is ASCII and none is a line break.
 bool asciiNeedle(TStringView needle, std::string& out) {
@@ -212,7 +205,7 @@ std::optional<BytePassResult> AsciiBytePass::run(const FilePassContext& ctx,
     std::string_view folded;
     if (plan_->anyFolded) {
       foldedRoom_.reserve(bytes.size() + 1);
-      upperCaseAscii(bytes.data(), foldedRoom_.data(), bytes.size());
+      upperCaseAsciiCopy(bytes.data(), foldedRoom_.data(), bytes.size());
       folded = std::string_view(foldedRoom_.data(), bytes.size());
     }
     // A word list's needles are found in one pass over the bytes (and one over their upper

@@ -290,6 +290,11 @@ void upperCaseCopy(const TChar* source, TChar* target, size_t length) {
 
 void upperCaseInPlace(TString& text) { upperCaseRange(text.data(), text.size()); }
 
+void upperCaseAsciiCopy(const char* source, char* target, size_t length) {
+  for (size_t i = 0; i < length; ++i)
+    target[i] = static_cast<char>(upperAscii(static_cast<unsigned char>(source[i])));
+}
+
 TString upperCase(TStringView text) {
   TString out(text);
   upperCaseInPlace(out);

@@ -21,6 +21,9 @@ void upperCaseRange(TChar* text, size_t length);
 // upperCaseRange would make it of a copy.
 void upperCaseCopy(const TChar* source, TChar* target, size_t length);
 void upperCaseInPlace(TString& text);
+// The upper case of ASCII bytes into target: what the simple mapping makes of their
+// units in either build (the letters a to z; every other ASCII byte stays).
+void upperCaseAsciiCopy(const char* source, char* target, size_t length);
 TString upperCase(TStringView text);
 
 }  // namespace quillon

@@ -1,7 +1,6 @@
 #include "engine/AsciiBytePass.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,6 +17,7 @@
 #include "engine/PreparedRules.h"
 #include "engine/RegexObj.h"
 #include "engine/ScanTextReader.h"
+#include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/SimdLevelTest.h"
 
 using namespace quillon;
@@ -367,12 +367,7 @@ TEST_F(BytePassTest, AFileWhoseTextsDoNotFitIsGivenUpAndTheTextsStay) {
         TString extractedLines = T("an earlier line\r\n");
         extractedWords.reserve(64);
         extractedLines.reserve(64);
-        struct rlimit lim {};
-        std::ifstream statm("/proc/self/statm");
-        size_t pages = 0;
-        statm >> pages;
-        lim.rlim_cur = lim.rlim_max = pages * size_t(sysconf(_SC_PAGESIZE)) + (size_t(48) << 20);
-        setrlimit(RLIMIT_AS, &lim);
+        test::limitAddressSpace(size_t(48) << 20);
         const std::optional<BytePassResult> r =
             pass.run(ctx, bytes, extractedWords, extractedLines);
         const bool given = r && r->pass.outOfMemory && r->pass.matches.empty() &&

@@ -1,7 +1,6 @@
 #include "engine/MatchEngine.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "engine/PreparedRules.h"
 #include "engine/RegexObj.h"
 #include "engine/Scopes.h"
+#include "tests/support/AddressSpaceLimit.h"
 
 using namespace quillon;
 namespace fs = std::filesystem;
@@ -769,12 +769,7 @@ TEST_F(Engine, AFileTooLargeForMemoryIsGivenUpNotThrown) {
   words = {rule("needle")};
   EXPECT_EXIT(
       {
-        struct rlimit lim {};
-        std::ifstream statm("/proc/self/statm");
-        size_t pages = 0;
-        statm >> pages;
-        lim.rlim_cur = lim.rlim_max = pages * size_t(sysconf(_SC_PAGESIZE)) + (size_t(48) << 20);
-        setrlimit(RLIMIT_AS, &lim);
+        test::limitAddressSpace(size_t(48) << 20);
         TString w;
         TString l;
         FilePassContext ctx;
